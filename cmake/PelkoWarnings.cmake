@@ -1,0 +1,11 @@
+# Common compile settings for every target of the project.
+function(pelko_target_settings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow)
+  if(PELKO_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+  if(PELKO_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+endfunction()
