@@ -1,0 +1,9 @@
+#include "panelhandles.h"
+
+namespace app {
+
+PanelHandles panelHandles;
+
+void ResetPanelHandles() { panelHandles = PanelHandles{}; }
+
+} // namespace app

@@ -1,0 +1,14 @@
+#include "linkpanels.h"
+
+namespace link {
+
+namespace {
+LinkPanels none;
+LinkPanels* installed = &none;
+} // namespace
+
+void SetLinkPanels(LinkPanels* panels) { installed = panels != nullptr ? panels : &none; }
+
+LinkPanels& Panels() { return *installed; }
+
+} // namespace link
