@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <span>
 
+inline namespace pelko {
 namespace link {
 
 constexpr uint16_t sync = 85;          // word 0 of every request (0x0055)
@@ -109,3 +110,4 @@ void GetRxBufPara();
 void GetRxBufData();
 
 } // namespace link
+} // namespace pelko
