@@ -8,13 +8,9 @@ LinkPanels none;
 LinkPanels* installed = &none;
 } // namespace
 
-void SetLinkPanels(LinkPanels* panels) {
-    installed = panels != nullptr ? panels : &none;
-}
+void SetLinkPanels(LinkPanels* panels) { installed = panels != nullptr ? panels : &none; }
 
-LinkPanels& Panels() {
-    return *installed;
-}
+LinkPanels& Panels() { return *installed; }
 
 } // namespace link
 } // namespace pelko
