@@ -35,7 +35,8 @@ QStringList ParseAddressList(QByteArrayView bytes) {
         if (line.endsWith('\r')) {
             line.chop(1);
         }
-        line.truncate(addressRecordText);
+        // QByteArrayView::truncate would lengthen a shorter view past its data.
+        line = line.first(std::min<qsizetype>(line.size(), addressRecordText));
         const qsizetype nul = line.indexOf('\0');
         if (nul >= 0) {
             line.truncate(nul);

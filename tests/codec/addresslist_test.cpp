@@ -1,6 +1,7 @@
 #include "link/addresslist.h"
 
 #include "app/programpaths.h"
+#include "tests/codec/qtprint.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,15 @@ TEST(ParseAddressList, FollowsLinesAndSizes) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(link::ParseAddressList(c.bytes), c.entries);
     }
+}
+
+// The reader sees only the bytes it is given, even when memory after them holds more text.
+TEST(ParseAddressList, StopsAtTheEndOfItsBytes) {
+    QByteArray memory = QByteArray(200, 'q') + "\n" + "tail";
+    const qsizetype fileSize = memory.size();
+    memory += QByteArray(200, 'Z');
+    const QByteArrayView file(memory.constData(), fileSize);
+    EXPECT_EQ(link::ParseAddressList(file), QStringList({QString(100, QChar(u'q')), "tail"}));
 }
 
 TEST(AddressEntered, MovesToTopAndKeepsTen) {

@@ -3,6 +3,7 @@
 #include "app/programpaths.h"
 #include "link/baudrate.h"
 #include "link/linkstate.h"
+#include "tests/codec/qtprint.h"
 
 #include <gtest/gtest.h>
 
