@@ -1,5 +1,6 @@
 #include "linkpanels.h"
 
+inline namespace pelko {
 namespace link {
 
 namespace {
@@ -12,3 +13,4 @@ void SetLinkPanels(LinkPanels* panels) { installed = panels != nullptr ? panels 
 LinkPanels& Panels() { return *installed; }
 
 } // namespace link
+} // namespace pelko

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+inline namespace pelko {
 namespace link {
 
 // What the sensor exchanges hand to the operator panels. The program installs the
@@ -38,3 +39,4 @@ void SetLinkPanels(LinkPanels* panels);
 LinkPanels& Panels();
 
 } // namespace link
+} // namespace pelko

@@ -1,5 +1,6 @@
 #include "linkstate.h"
 
+inline namespace pelko {
 namespace link {
 
 LinkState linkState;
@@ -13,3 +14,4 @@ void ResetLinkState() {
 }
 
 } // namespace link
+} // namespace pelko

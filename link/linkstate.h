@@ -5,6 +5,12 @@
 
 #include <cstdint>
 
+// POSIX declares a function ::link (unistd.h, which Qt and the standard library pull in),
+// and a namespace may not share its name at global scope. Inside an inline namespace,
+// link:: names resolve unchanged from everywhere; reopen it the same way in every file:
+//   inline namespace pelko {
+//   namespace link {
+inline namespace pelko {
 namespace link {
 
 // The one link to the sensor: how it is reached and the state of the exchange under way.
@@ -58,3 +64,4 @@ extern TransferState transfer;
 void ResetLinkState();
 
 } // namespace link
+} // namespace pelko
