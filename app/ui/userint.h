@@ -100,6 +100,9 @@ void ClearPanelContracts();
 // parent loads a child panel inside it. The result is a handle > 0, or UIE_FILE,
 // UIE_NO_RESOURCE or UIE_CONTRACT. The file is parsed once and kept.
 int LoadPanel(int parent, const QString& fileName, int resource);
+// Why the last LoadPanel failed, in one line naming the file, panel and control (empty
+// after a success). The program ends quietly; developers and tests read it here.
+QString LastLoadPanelError();
 int DisplayPanel(int panel);
 int HidePanel(int panel);
 int DiscardPanel(int panel); // also discards its child panels
@@ -111,6 +114,9 @@ int RemovePopup(int panel);
 // The panel's title text.
 int SetPanelTitle(int panel, const QString& title);
 
+// Every operation with an output parameter sets it to 0 (or empty) when it fails, so
+// that a caller who misses the error code reads no garbage.
+//
 // Values. Numeric kinds hold a double internally; ring values are the items' integer
 // values; toggles, check boxes and LEDs hold 0 or 1; text kinds hold a string. Setting
 // a numeric value does not clamp it to the control's range (the panel file's range
