@@ -39,6 +39,7 @@ Control::Control(const ControlDesc& desc_, int panelHandle_, QWidget* parent)
 
 void Control::SetField(QWidget* field_, LabelPlace place) {
     field = field_;
+    field->setObjectName(QStringLiteral("field"));
     labelPlace = place;
     if (place == LabelPlace::Above) {
         label = new QLabel(this);

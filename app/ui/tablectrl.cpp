@@ -167,7 +167,7 @@ TableControl::TableControl(const ControlDesc& desc_, int panelHandle_, QWidget* 
     } else {
         view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     }
-    view->setCurrentIndex(model->index(0, 0));
+    view->selectionModel()->setCurrentIndex(model->index(0, 0), QItemSelectionModel::NoUpdate);
     connect(model, &TableModel::CellEdited, this, [this](int row, int column, bool changed) {
         PostCommit(changed, row + 1, column + 1);
     });

@@ -7,24 +7,47 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QValidator>
 
 namespace ui {
 
 namespace {
-// QLineEdit's own "no limit".
-constexpr int kNoLimit = 32767;
+
+// Holds the operator to a string's maximum length. A validator and not the line edit's own
+// limit: that would also cut a longer text the program sets, and the program's texts are
+// shown whole. Such a text may still be shortened by the operator, never lengthened.
+class LengthValidator final : public QValidator {
+public:
+    LengthValidator(QLineEdit* line, int* limit_)
+        : QValidator(line), limit(limit_), before(line->text()) {
+        // The line edit already holds the new text when it asks; remember the one before.
+        connect(line, &QLineEdit::textChanged, this,
+                [this](const QString& text) { before = text; });
+    }
+    State validate(QString& input, int&) const override {
+        if (*limit <= 0 || input.size() <= *limit) {
+            return Acceptable;
+        }
+        return input.size() < before.size() ? Intermediate : Invalid;
+    }
+
+private:
+    int* limit;
+    QString before;
+};
+
 } // namespace
 
 StringControl::StringControl(const ControlDesc& desc_, int panelHandle_, QWidget* parent)
     : Control(desc_, panelHandle_, parent), edit(new QLineEdit(this)),
       committed(desc_.defaultText) {
-    edit->setMaxLength(desc.maxLength > 0 ? desc.maxLength : kNoLimit);
     edit->setText(desc.defaultText);
     Connect(edit);
     SetField(edit, LabelPlace::Above);
 }
 
 void StringControl::Connect(QLineEdit* line) {
+    line->setValidator(new LengthValidator(line, &desc.maxLength));
     connect(line, &QLineEdit::returnPressed, this, &StringControl::EnterPressed);
     connect(line, &QLineEdit::editingFinished, this, &StringControl::LeftField);
     connect(line, &QLineEdit::textEdited, this, [this] {
@@ -81,7 +104,6 @@ int StringControl::SetIntAttribute(int attribute, int value) {
             return UIE_BAD_VALUE;
         }
         desc.maxLength = value;
-        Line()->setMaxLength(value > 0 ? value : kNoLimit);
         return 0;
     }
     return Control::SetIntAttribute(attribute, value);
@@ -106,7 +128,6 @@ int StringControl::ConvertToComboBox() {
     // add the typed text on its own.
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setFocusPolicy(Qt::StrongFocus);
-    combo->lineEdit()->setMaxLength(edit->maxLength());
     combo->setEditText(text);
     Connect(combo->lineEdit());
     connect(combo, &QComboBox::activated, this, [this] { EnterPressed(); });
@@ -128,7 +149,6 @@ int StringControl::ConvertToPasswordField(QChar mask, int maxLength) {
     edit->setStyleSheet(
         QStringLiteral("QLineEdit { lineedit-password-character: %1; }").arg(mask.unicode()));
     desc.maxLength = maxLength;
-    edit->setMaxLength(maxLength > 0 ? maxLength : kNoLimit);
     return 0;
 }
 
