@@ -74,10 +74,12 @@ void Control::Relayout() {
         fieldHeight = h;
         h += labelHeight;
     }
-    setGeometry(desc.left, top, w, h);
+    // A label is never cut: one wider than its field reaches past the field's right edge.
+    const int labelWidth = labelled ? std::max(w, label->sizeHint().width()) : w;
+    setGeometry(desc.left, top, labelWidth, h);
     if (label != nullptr) {
         label->setVisible(labelled);
-        label->setGeometry(0, 0, w, labelHeight);
+        label->setGeometry(0, 0, labelWidth, labelHeight);
     }
     field->setGeometry(0, fieldTop, w, fieldHeight);
 }
@@ -269,7 +271,7 @@ int Control::GetIntAttribute(int attribute, int* value) const {
         *value = desc.left;
         return 0;
     case attr::Width:
-        *value = width();
+        *value = desc.width > 0 ? desc.width : field->width();
         return 0;
     case attr::Height:
         *value = desc.height > 0 ? desc.height : height();
