@@ -181,6 +181,30 @@ TEST_F(Events, CommitsOfEachKind) {
     EXPECT_EQ(d, 12);
 }
 
+// The server-address field: a combo box that commits on Enter and on a choice from its
+// list, once per action.
+TEST_F(Events, ComboBoxCommits) {
+    const int c = MAINF::StringPlain;
+    ASSERT_EQ(ui::ConvertToComboBox(main, c), 0);
+    ui::InsertListItem(main, c, -1, "10.0.0.7", 0);
+    ui::InsertListItem(main, c, -1, "sensor-2", 0);
+    auto* combo = ui::ControlWidget(main, c)->findChild<QComboBox*>();
+    combo->lineEdit()->setFocus();
+    combo->lineEdit()->selectAll();
+    QTest::keyClicks(combo->lineEdit(), "sensor-2"); // the text of an entry: two signals
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    Flush();
+    EXPECT_EQ(Log().Events(main, c), QList<int>({EVENT_VAL_CHANGED, EVENT_COMMIT}));
+    Log().calls.clear();
+    combo->setCurrentIndex(-1);
+    QTest::keyClick(combo, Qt::Key_Down); // choose the first entry of the list
+    Flush();
+    EXPECT_EQ(Log().Events(main, c), QList<int>({EVENT_VAL_CHANGED, EVENT_COMMIT}));
+    QString s;
+    ui::GetCtrlVal(main, c, &s);
+    EXPECT_EQ(s, combo->currentText());
+}
+
 TEST_F(Events, IndicatorsReportClicksButAreNotOperable) {
     ASSERT_EQ(
         ui::SetCtrlAttribute(main, MAINF::EditTrigger, ui::attr::CtrlMode, ui::MODE_INDICATOR), 0);

@@ -3,6 +3,8 @@
 
 #include "uitest.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -56,6 +58,33 @@ TEST_F(Panels, ControlsSitAtTheirPlaces) {
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(), "No.:");
     EXPECT_EQ(ui::ControlWidget(main, 99), nullptr);
+
+    // Given only the field's height, the label goes above the rectangle; the field keeps
+    // its place and size.
+    QWidget* no = ui::ControlWidget(main, MAINF::EditNo);
+    ASSERT_EQ(ui::SetCtrlAttribute(main, MAINF::EditNo, ui::attr::Height, 22), 0);
+    auto* field = no->findChild<QWidget*>("field");
+    EXPECT_EQ(QRect(no->mapToParent(field->pos()), field->size()), QRect(10, 10, 90, 22));
+    EXPECT_EQ(no->y() + label->height(), 10);
+    int top = 0;
+    ui::GetCtrlAttribute(main, MAINF::EditNo, ui::attr::Top, &top);
+    EXPECT_EQ(top, 10);
+}
+
+TEST_F(Panels, ActiveControlAndWaitCursor) {
+    const int main = Load(MAINF::Resource);
+    EXPECT_EQ(ui::SetActiveCtrl(main, MAINF::StringName), 0);
+    EXPECT_EQ(ui::GetActiveCtrl(main), MAINF::StringName);
+    EXPECT_TRUE(ui::ControlWidget(main, MAINF::StringName)->isAncestorOf(ui::PanelWidget(main)->focusWidget()));
+    EXPECT_EQ(ui::SetActiveCtrl(main, 99), ui::UIE_NO_CONTROL);
+    EXPECT_EQ(ui::GetActiveCtrl(main + 9), ui::UIE_NO_PANEL);
+
+    ui::SetWaitCursor(true);
+    ui::SetWaitCursor(true); // not stacked: one "off" ends it
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    ui::SetWaitCursor(false);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(Panels, LoadFailuresGiveTheirCodeAndSayWhy) {
