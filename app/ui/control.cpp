@@ -205,8 +205,12 @@ int Control::SetIntAttribute(int attribute, int value) {
         if (!IsColour(value)) {
             return UIE_BAD_VALUE;
         }
-        (attribute == attr::TextColor ? desc.textColor : desc.color) = value;
-        ApplyLook();
+        // The program recolours some displays with every frame; only a change is drawn.
+        if (int& colour = attribute == attr::TextColor ? desc.textColor : desc.color;
+            colour != value) {
+            colour = value;
+            ApplyLook();
+        }
         return 0;
     case attr::TextPointSize:
         if (value < 1 || value > 200) {

@@ -37,8 +37,13 @@ int NumericBase::SetNumber(double v) {
     if (!std::isfinite(v)) {
         return UIE_BAD_VALUE;
     }
-    value = desc.numeric.data == NumData::Double ? v : std::trunc(v);
-    ShowValue();
+    v = desc.numeric.data == NumData::Double ? v : std::trunc(v);
+    // Displays get the same value frame after frame; and an entry the operator is typing
+    // into keeps the typing when the program sets the value it already holds.
+    if (v != value) {
+        value = v;
+        ShowValue();
+    }
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace ui {
 
@@ -25,18 +26,24 @@ QString Shown(const QString& text) {
 } // namespace
 
 void WidgetPopups::Message(const QString& title, const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, title, Shown(text), QMessageBox::Ok, Owner());
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    // On the heap and watched: should the window it belongs to be discarded while it is
+    // open, the box goes with it and exec returns.
+    QPointer<QMessageBox> box =
+        new QMessageBox(QMessageBox::NoIcon, title, Shown(text), QMessageBox::Ok, Owner());
+    box->setTextFormat(Qt::PlainText);
+    box->exec();
+    delete box.data();
 }
 
 int WidgetPopups::Confirm(const QString& title, const QString& text) {
-    QMessageBox box(QMessageBox::Question, title, Shown(text), QMessageBox::Yes | QMessageBox::No,
-                    Owner());
-    box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(QMessageBox::No);
-    box.setEscapeButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes ? 1 : 0;
+    QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Question, title, Shown(text),
+                                                QMessageBox::Yes | QMessageBox::No, Owner());
+    box->setTextFormat(Qt::PlainText);
+    box->setDefaultButton(QMessageBox::No);
+    box->setEscapeButton(QMessageBox::No);
+    const int answer = box->exec() == QMessageBox::Yes ? 1 : 0;
+    delete box.data();
+    return answer;
 }
 
 QString StartDirectory(const QString& defaultDirectory) {
@@ -70,25 +77,29 @@ QStringList NameFilters(const FileSelectRequest& request) {
 int WidgetPopups::FileSelect(const FileSelectRequest& request, QString* path) {
     const QString directory = StartDirectory(request.defaultDirectory);
     for (;;) {
-        QFileDialog dialog(Owner(), request.title, directory);
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::AnyFile); // an existing file or a new name
-        dialog.setOption(QFileDialog::ReadOnly, !request.allowMakeDirectory);
-        dialog.setNameFilters(NameFilters(request));
+        QPointer<QFileDialog> dialog = new QFileDialog(Owner(), request.title, directory);
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setFileMode(QFileDialog::AnyFile); // an existing file or a new name
+        dialog->setOption(QFileDialog::ReadOnly, !request.allowMakeDirectory);
+        dialog->setNameFilters(NameFilters(request));
         if (!request.buttonLabel.isEmpty()) {
-            dialog.setLabelText(QFileDialog::Accept, request.buttonLabel);
+            dialog->setLabelText(QFileDialog::Accept, request.buttonLabel);
         }
         if (!request.defaultName.isEmpty()) {
-            dialog.selectFile(request.defaultName);
+            dialog->selectFile(request.defaultName);
         }
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        const bool accepted = dialog->exec() == QDialog::Accepted && dialog != nullptr &&
+                              !dialog->selectedFiles().isEmpty();
+        const QString selected = accepted ? dialog->selectedFiles().first() : QString();
+        delete dialog.data();
+        if (!accepted) {
             if (request.allowCancel) {
                 return FILE_SELECT_NONE;
             }
             continue;
         }
-        QString chosen = QFileInfo(dialog.selectedFiles().first()).absoluteFilePath();
+        QString chosen = QFileInfo(selected).absoluteFilePath();
         if (request.restrictDirectory && !directory.isEmpty() &&
             QFileInfo(chosen).absolutePath() != QFileInfo(directory).absoluteFilePath()) {
             QMessageBox::warning(Owner(), request.title,

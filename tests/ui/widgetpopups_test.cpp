@@ -10,6 +10,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QPointer>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -52,6 +54,22 @@ TEST(WidgetPopups, MessageShowsTheExactTitleAndTextAsPlainText) {
     popups.Message("INFO!",
                    "Wrong cell selected! \r\nOnly cells in columne PELKO can be selected! ");
     EXPECT_EQ(text, "Wrong cell selected! \nOnly cells in columne PELKO can be selected! ");
+}
+
+// A callback that runs while a message is open may discard the window it belongs to.
+TEST(WidgetPopups, MessageSurvivesItsWindowBeingDiscarded) {
+    auto* window = new QWidget;
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QPointer<QWidget> owner;
+    WhenShown([&](QWidget* box) {
+        owner = box->parentWidget();
+        delete window;
+    });
+    ui::WidgetPopups popups;
+    popups.Message("INFO!", "x");
+    EXPECT_TRUE(owner.isNull());
 }
 
 TEST(WidgetPopups, ConfirmAnswersYesOrNoAndDefaultsToNo) {
