@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 TEST(EventWait, ReturnsWhenAQueuedEventMakesTheConditionTrue) {
@@ -29,6 +31,17 @@ TEST(EventWait, ReturnsFalseAtItsDeadline) {
     // hundreds of thousands of times.
     EXPECT_GE(asked, 2);
     EXPECT_LT(asked, 1000);
+}
+
+// A time limit computed from bad data must not turn into a wait without end.
+TEST(EventWait, LimitsThatAreNoTimeEndAtOnce) {
+    for (const double limit : {std::nan(""), -1.0, 0.0}) {
+        QTimer never;
+        never.start(60000); // something to wait for, far away
+        const double start = ui::Timer();
+        EXPECT_FALSE(ui::WaitUntil([] { return false; }, limit)) << limit;
+        EXPECT_LT(ui::Timer() - start, 30.0) << limit;
+    }
 }
 
 TEST(EventWait, AConditionAlreadyTrueReturnsAtOnce) {
