@@ -165,7 +165,9 @@ int GetLabelFromIndex(int panel, int control, int index, QString* label);
 int ConvertToComboBox(int panel, int control);
 int ConvertToPasswordField(int panel, int control, QChar maskChar, int maxLength);
 
-// Tables of doubles, cells addressed (column, row) from 1.
+// Tables of doubles, cells addressed (column, row) from 1. The operator's finished cell
+// edit commits (EVENT_VAL_CHANGED first when the value changed) with eventData1 = row and
+// eventData2 = column.
 int SetTableCellVal(int panel, int control, Point cell, double value);
 int GetTableCellVal(int panel, int control, Point cell, double* value);
 int SetTableCellAttribute(int panel, int control, Point cell, int attribute, int value);

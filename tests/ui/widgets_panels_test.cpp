@@ -75,7 +75,8 @@ TEST_F(Panels, ActiveControlAndWaitCursor) {
     const int main = Load(MAINF::Resource);
     EXPECT_EQ(ui::SetActiveCtrl(main, MAINF::StringName), 0);
     EXPECT_EQ(ui::GetActiveCtrl(main), MAINF::StringName);
-    EXPECT_TRUE(ui::ControlWidget(main, MAINF::StringName)->isAncestorOf(ui::PanelWidget(main)->focusWidget()));
+    EXPECT_TRUE(ui::ControlWidget(main, MAINF::StringName)
+                    ->isAncestorOf(ui::PanelWidget(main)->focusWidget()));
     EXPECT_EQ(ui::SetActiveCtrl(main, 99), ui::UIE_NO_CONTROL);
     EXPECT_EQ(ui::GetActiveCtrl(main + 9), ui::UIE_NO_PANEL);
 
