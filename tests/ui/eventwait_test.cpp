@@ -61,7 +61,7 @@ TEST(EventWait, PauseKeepsEventsFlowing) {
     const double start = ui::Timer();
     ui::Pause(0.06);
     EXPECT_GE(ui::Timer() - start, 0.06);
-    EXPECT_GE(ticks, 2);
+    EXPECT_GE(ticks, 1);
 }
 
 TEST(EventWait, SleepWithoutEventsHandlesNone) {

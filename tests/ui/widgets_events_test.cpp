@@ -349,9 +349,13 @@ TEST_F(Events, ActionsOnAControlWhoseCallbackRunsAreDropped) {
         }
         ++commits;
         if (commits == 1) {
-            QTimer::singleShot(
-                0, [this] { QTest::mouseClick(Button(MAINF::ButtonGo), Qt::LeftButton); });
-            ui::Pause(0.05);
+            bool pressed = false;
+            QTimer::singleShot(0, [&] {
+                QTest::mouseClick(Button(MAINF::ButtonGo), Qt::LeftButton);
+                pressed = true;
+            });
+            ui::WaitUntil([&] { return pressed; }, 30.0);
+            ui::ProcessSystemEvents(); // the second press is delivered here, while this runs
         }
     };
     QTest::mouseClick(Button(MAINF::ButtonGo), Qt::LeftButton);
