@@ -11,12 +11,19 @@
 
 namespace ui {
 
-void ProcessSystemEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void ProcessSystemEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 bool WaitUntil(const std::function<bool()>& done, double limitSeconds) {
     const double start = Timer();
     if (done()) {
         return true;
+    }
+    // A limit that is no number would never be reached: the wait would last until the
+    // condition came true, if ever. It counts as no time at all.
+    if (std::isnan(limitSeconds)) {
+        limitSeconds = 0.0;
     }
     // The deadline timer only exists to wake the sleeping event loop in time; its
     // timeout itself does nothing.
