@@ -139,12 +139,13 @@ def Where(panel, control=None):
 
 def CheckKeys(obj, allowed, where, errors):
     for key, value in obj.items():
+        types = allowed.get(key)
+        types = types if isinstance(types, tuple) else (types,)
         if key not in allowed:
             errors.append(f"{where}: unknown key '{key}'")
-        elif isinstance(value, bool) and allowed[key] is not bool and bool not in (
-                allowed[key] if isinstance(allowed[key], tuple) else (allowed[key],)):
+        elif isinstance(value, bool) and bool not in types:  # JSON true is no number
             errors.append(f"{where}: '{key}' must not be a boolean")
-        elif not isinstance(value, allowed[key]):
+        elif not isinstance(value, types):
             errors.append(f"{where}: '{key}' has the wrong type")
     for key in obj:
         if key in ("color", "textColor", "background", "onColor", "offColor") \
