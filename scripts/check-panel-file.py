@@ -367,8 +367,11 @@ def CheckGeometry(doc):
                 fa, fb = Footprint(a), Footprint(b)
                 if not Overlap(fa, fb):
                     continue
-                if (a["kind"] == "decoration" and Inside(fb, fa)) or \
-                        (b["kind"] == "decoration" and Inside(fa, fb)):
+                if a["kind"] == "decoration" and Inside(fb, fa):
+                    continue  # a frame listed first lies behind what it holds
+                if b["kind"] == "decoration" and Inside(fa, fb):
+                    errors.append(f"{const}: {Where(p, b)} is listed after {Where(p, a)} "
+                                  "and would cover it")
                     continue
                 if any(a.get("name") in g and b.get("name") in g for g in groups):
                     continue

@@ -131,6 +131,8 @@ FAULTS = [
     ("label band outside its panel", Set("PARAP", "SlidePower", top=10), "overlaps"),
     ("controls overlap", MoveOnto("PARAP", "EditHold", "EditIntlim"), "PARAP/EditIntlim overlaps PARAP/EditHold"),
     ("control not inside its frame", Set("RECP", "DispRecordTimeDays", top=200), "overlaps"),
+    ("frame listed after what it holds", lambda d: Panel(d, "RECP")["controls"].sort(
+        key=lambda c: c.get("name") == "DispRecordTimeFrame"), "DispRecordTimeFrame is listed after"),
     ("slot panel of another size", SetPanel("TTP", height=540), "panels differ in size"),
     ("slot reaches the transfer row", lambda d: [Panel(d, c).update(height=620) for c in
         checker.RIGHT_SLOT[1]], "covers MAINP/ButtonGo"),
