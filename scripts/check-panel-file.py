@@ -98,12 +98,18 @@ NO_CALLBACK = {
 }
 
 
-def LoadKindNames(userintH):
-    """CtrlKind enumerator -> kind string of the file, from the comments in userint.h."""
-    kinds = dict(re.findall(r"^\s*(\w+),\s*//\s*\"(\w+)\"", userintH, re.M))
+def LoadKindNames(headers):
+    """CtrlKind enumerator -> kind string of the file, from the comments of the enum."""
+    enum = re.search(r"enum class CtrlKind \{(.*?)\};", headers, re.S)
+    kinds = dict(re.findall(r"^\s*(\w+),\s*//\s*\"(\w+)\"", enum.group(1), re.M)) if enum else {}
     if not kinds:
-        raise ValueError("no CtrlKind names found in userint.h")
+        raise ValueError("no CtrlKind names found in the headers of app/ui")
     return kinds
+
+
+def UiHeaders(root):
+    """The headers of the UI layer, where the enum of control kinds lives."""
+    return "\n".join(h.read_text() for h in sorted((root / "app/ui").glob("*.h")))
 
 
 def LoadContracts(paneldefsH, paneldefsCpp, kindNames):
@@ -547,7 +553,7 @@ def main(argv=None):
     args = parser.parse_args(argv)
     panelFile = args.file or args.root / "app" / "PelkoV47.uir"
     try:
-        kinds = LoadKindNames((args.root / "app/ui/userint.h").read_text())
+        kinds = LoadKindNames(UiHeaders(args.root))
         contracts = LoadContracts((args.root / "app/paneldefs.h").read_text(),
                                   (args.root / "app/paneldefs.cpp").read_text(), kinds)
         doc = json.loads(panelFile.read_text(encoding="utf-8"))

@@ -15,7 +15,7 @@ _spec = importlib.util.spec_from_file_location("checker", ROOT / "scripts/check-
 checker = importlib.util.module_from_spec(_spec)
 _spec.loader.exec_module(checker)
 
-KINDS = checker.LoadKindNames((ROOT / "app/ui/userint.h").read_text())
+KINDS = checker.LoadKindNames(checker.UiHeaders(ROOT))
 CONTRACTS = checker.LoadContracts((ROOT / "app/paneldefs.h").read_text(),
                                   (ROOT / "app/paneldefs.cpp").read_text(), KINDS)
 PANEL_FILE = json.loads((ROOT / "app/PelkoV47.uir").read_text(encoding="utf-8"))
