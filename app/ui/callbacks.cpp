@@ -15,16 +15,22 @@ QStringList& Unbound() {
 }
 } // namespace
 
-void RegisterCallback(const QString& name, Callback function) { Registry().insert(name, function); }
+void RegisterCallback(const QString& name, Callback function) {
+    Registry().insert(name, function);
+}
 
-Callback FindCallback(const QString& name) { return Registry().value(name, nullptr); }
+Callback FindCallback(const QString& name) {
+    return Registry().value(name, nullptr);
+}
 
 void ClearCallbacks() {
     Registry().clear();
     Unbound().clear();
 }
 
-QStringList UnboundCallbacks() { return Unbound(); }
+QStringList UnboundCallbacks() {
+    return Unbound();
+}
 
 void NoteUnboundCallback(const QString& name) {
     if (!Unbound().contains(name)) {

@@ -11,7 +11,9 @@
 
 namespace ui {
 
-void ProcessSystemEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void ProcessSystemEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 bool WaitUntil(const std::function<bool()>& done, double limitSeconds) {
     const double start = Timer();

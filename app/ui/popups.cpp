@@ -16,16 +16,22 @@ SilentPopups silent;
 PopupService* installed = nullptr;
 } // namespace
 
-void SetPopupService(PopupService* service) { installed = service; }
+void SetPopupService(PopupService* service) {
+    installed = service;
+}
 
-PopupService& Popups() { return installed != nullptr ? *installed : silent; }
+PopupService& Popups() {
+    return installed != nullptr ? *installed : silent;
+}
 
 int MessagePopup(const QString& title, const QString& text) {
     Popups().Message(title, text);
     return 0;
 }
 
-int ConfirmPopup(const QString& title, const QString& text) { return Popups().Confirm(title, text); }
+int ConfirmPopup(const QString& title, const QString& text) {
+    return Popups().Confirm(title, text);
+}
 
 int FileSelectPopup(const FileSelectRequest& request, QString* path) {
     return Popups().FileSelect(request, path);

@@ -2,9 +2,13 @@
 
 namespace ui {
 
-ScriptedPopups::ScriptedPopups() : previous(&Popups()) { SetPopupService(this); }
+ScriptedPopups::ScriptedPopups() : previous(&Popups()) {
+    SetPopupService(this);
+}
 
-ScriptedPopups::~ScriptedPopups() { SetPopupService(previous); }
+ScriptedPopups::~ScriptedPopups() {
+    SetPopupService(previous);
+}
 
 QList<QString> ScriptedPopups::messageTexts() const {
     QList<QString> texts;

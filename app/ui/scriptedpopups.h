@@ -25,7 +25,7 @@ public:
         QString path;
     };
 
-    ScriptedPopups();  // installs itself
+    ScriptedPopups();           // installs itself
     ~ScriptedPopups() override; // restores the previous service
 
     // Answers are taken in order; when the queue is empty the defaults apply.

@@ -10,6 +10,7 @@
 // in timer.h, eventwait.h and eventloop.h.
 
 #include "callbacks.h"
+#include "uitypes.h"
 
 #include <QColor>
 #include <QString>
@@ -35,16 +36,16 @@ enum : int {
 };
 
 // Attributes. Dimmed and Visible carry their fixed numbers; the others are this
-// layer's own. Colours are 0xRRGGBB integers; VAL_TRANSPARENT is transparent.
+// layer's own. Colours are 0xRRGGBB integers or VAL_TRANSPARENT (uitypes.h).
 namespace attr {
-constexpr int Dimmed = 500;  // 1 dims (disables) the control, 0 undims it
-constexpr int Visible = 530; // 1 shows the control, 0 hides it
-constexpr int CmdButtonColor = 1001; // face colour of a command or toggle button
-constexpr int TextBgColor = 1002;    // background of a numeric, text or display control
-constexpr int TextColor = 1003;      // colour of the control's text
-constexpr int LabelText = 1004;      // the control's label (string)
-constexpr int Precision = 1005;      // digits after the decimal point (numeric kinds)
-constexpr int CtrlMode = 1006;       // MODE_NORMAL, MODE_INDICATOR or MODE_HOT
+constexpr int Dimmed = 500;           // 1 dims (disables) the control, 0 undims it
+constexpr int Visible = 530;          // 1 shows the control, 0 hides it
+constexpr int CmdButtonColor = 1001;  // face colour of a command or toggle button
+constexpr int TextBgColor = 1002;     // background of a numeric, text or display control
+constexpr int TextColor = 1003;       // colour of the control's text
+constexpr int LabelText = 1004;       // the control's label (string)
+constexpr int Precision = 1005;       // digits after the decimal point (numeric kinds)
+constexpr int CtrlMode = 1006;        // MODE_NORMAL, MODE_INDICATOR or MODE_HOT
 constexpr int PointsPerScreen = 1007; // strip chart: points shown across the width
 constexpr int MaxEntryLength = 1008;  // text field: maximum number of characters
 constexpr int Min = 1009;             // numeric and slide range (double)
@@ -56,38 +57,11 @@ constexpr int Width = 1014;
 constexpr int Height = 1015;
 constexpr int FrameColor = 1016; // decoration and picture background
 // Table row, column and cell attributes (SetTable...Attribute).
-constexpr int RowLabelColor = 1101;    // text colour of a row's label
-constexpr int ColumnLabelText = 1102;  // heading of a column (string)
-constexpr int CellPrecision = 1103;    // digits after the decimal point of a cell
-constexpr int CellBgColor = 1104;      // background of a cell
+constexpr int RowLabelColor = 1101;   // text colour of a row's label
+constexpr int ColumnLabelText = 1102; // heading of a column (string)
+constexpr int CellPrecision = 1103;   // digits after the decimal point of a cell
+constexpr int CellBgColor = 1104;     // background of a cell
 } // namespace attr
-
-constexpr int VAL_TRANSPARENT = 0x1000000;
-constexpr int MODE_NORMAL = 0;    // operable; commits on enter or focus loss
-constexpr int MODE_INDICATOR = 1; // shows a value, not operable
-constexpr int MODE_HOT = 2;       // operable; commits on every change
-
-// Kinds of controls, as named in the panel file ("kind").
-enum class CtrlKind {
-    Numeric,     // "numeric": number entry with range and increment
-    Slide,       // "slide": horizontal slider with its value
-    Bar,         // "bar": vertical level indicator
-    Ring,        // "ring": drop-down list of labelled integer values
-    Toggle,      // "toggle": two-state button (RAM, EEPROM, FILE)
-    CheckBox,    // "checkbox": two-state switch
-    Command,     // "command": push button
-    String,      // "string": one-line text entry
-    TextBox,     // "textbox": multi-line text, read-only in indicator mode
-    NumDisplay,  // "numdisplay": numeric indicator
-    TextDisplay, // "textdisplay": one-line text indicator
-    Led,         // "led": round lamp, lit for a non-zero value
-    Table,       // "table": grid of doubles with row and column labels
-    StripChart,  // "stripchart": scrolling chart of one or more traces
-    Graph,       // "graph": XY graph whose plots accumulate until deleted
-    Picture,     // "picture": image
-    Decoration,  // "decoration": coloured rectangle behind other controls
-    TextMessage, // "textmsg": static text
-};
 
 // Axes of graphs and strip charts.
 enum class Axis { X, LeftY };
@@ -99,14 +73,18 @@ struct Point {
     int x = 0; // column
     int y = 0; // row
 };
-inline Point MakePoint(int column, int row) { return {column, row}; }
+inline Point MakePoint(int column, int row) {
+    return {column, row};
+}
 struct Rect {
     int top = 0;
     int left = 0;
     int height = 0;
     int width = 0;
 };
-inline Rect MakeRect(int top, int left, int height, int width) { return {top, left, height, width}; }
+inline Rect MakeRect(int top, int left, int height, int width) {
+    return {top, left, height, width};
+}
 
 // What the program expects of a panel: the control numbers it uses, with their names
 // (and kinds) as the file must give them. LoadPanel checks a panel against its contract.
@@ -122,6 +100,9 @@ void ClearPanelContracts();
 // parent loads a child panel inside it. The result is a handle > 0, or UIE_FILE,
 // UIE_NO_RESOURCE or UIE_CONTRACT. The file is parsed once and kept.
 int LoadPanel(int parent, const QString& fileName, int resource);
+// Why the last LoadPanel failed, in one line naming the file, panel and control (empty
+// after a success). The program ends quietly; developers and tests read it here.
+QString LastLoadPanelError();
 int DisplayPanel(int panel);
 int HidePanel(int panel);
 int DiscardPanel(int panel); // also discards its child panels
@@ -133,6 +114,9 @@ int RemovePopup(int panel);
 // The panel's title text.
 int SetPanelTitle(int panel, const QString& title);
 
+// Every operation with an output parameter sets it to 0 (or empty) when it fails, so
+// that a caller who misses the error code reads no garbage.
+//
 // Values. Numeric kinds hold a double internally; ring values are the items' integer
 // values; toggles, check boxes and LEDs hold 0 or 1; text kinds hold a string. Setting
 // a numeric value does not clamp it to the control's range (the panel file's range
@@ -187,7 +171,8 @@ int GetTableCellVal(int panel, int control, Point cell, double* value);
 int SetTableCellAttribute(int panel, int control, Point cell, int attribute, int value);
 int SetTableCellRangeAttribute(int panel, int control, Rect range, int attribute, int value);
 int SetTableRowAttribute(int panel, int control, int row, int attribute, int value);
-int SetTableColumnAttribute(int panel, int control, int column, int attribute, const QString& value);
+int SetTableColumnAttribute(int panel, int control, int column, int attribute,
+                            const QString& value);
 int SetTableColumnAttribute(int panel, int control, int column, int attribute, int value);
 int GetTableColumnAttribute(int panel, int control, int column, int attribute, QString* value);
 int GetTableRowAttribute(int panel, int control, int row, int attribute, int* value);
@@ -199,8 +184,7 @@ int GetActiveTableCell(int panel, int control, Point* cell);
 int SetActiveTableCell(int panel, int control, Point cell);
 
 // XY graphs. Plots accumulate until deleted; each PlotXY returns a plot handle > 0.
-// style: PLOT_LINE connects the points, PLOT_POINTS draws them alone.
-enum : int { PLOT_LINE = 0, PLOT_POINTS = 1 };
+// style: PLOT_LINE connects the points, PLOT_POINTS draws them alone (uitypes.h).
 int PlotXY(int panel, int control, const double* x, const double* y, int count, int colour,
            int style = PLOT_LINE);
 int DeleteGraphPlot(int panel, int control, int plot /* -1: all */, bool redrawNow = true);
@@ -208,7 +192,8 @@ int GetNumGraphPlots(int panel, int control, int* count);
 
 // Graphs and strip charts: fixed range (Manual) or fitted to the data (AutoScale).
 int SetAxisScalingMode(int panel, int control, Axis axis, ScaleMode mode, double min, double max);
-int GetAxisScalingMode(int panel, int control, Axis axis, ScaleMode* mode, double* min, double* max);
+int GetAxisScalingMode(int panel, int control, Axis axis, ScaleMode* mode, double* min,
+                       double* max);
 
 // Strip charts. values holds count/traces points of every trace, interleaved (point 0 of
 // trace 0, point 0 of trace 1, ...). Each point scrolls the chart by one; the chart

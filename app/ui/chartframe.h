@@ -1,0 +1,54 @@
+#pragma once
+
+// The static part of a chart: background, plot area, grid, ticks with their numbers, axis
+// labels, title and legend. It is drawn once into a pixmap and reused until the size, a
+// range or a text changes, so that a redraw only strokes the data.
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QPixmap>
+#include <QRect>
+#include <QString>
+
+class QPainter;
+
+namespace ui {
+
+struct LegendEntry {
+    QColor colour;
+    QString label;
+    bool operator==(const LegendEntry&) const = default;
+};
+
+struct ChartTexts {
+    QString title, xLabel, yLabel;
+    QList<LegendEntry> legend;
+    bool operator==(const ChartTexts&) const = default;
+};
+
+class ChartFrame {
+public:
+    // Lays the frame out for a widget of this size and font; true when anything changed
+    // (the pixmap is then drawn anew by Pixmap).
+    bool Update(QSize size, const QFont& font, const ChartTexts& texts, double xLo, double xHi,
+                double yLo, double yHi, bool enabled, qreal pixelRatio);
+    // Where the data go, in widget coordinates.
+    QRect PlotArea() const { return plot; }
+    const QPixmap& Pixmap();
+
+private:
+    void Draw();
+
+    QSize size;
+    QFont font;
+    ChartTexts texts;
+    double xLo = 0, xHi = 1, yLo = 0, yHi = 1;
+    bool enabled = true;
+    qreal ratio = 1.0;
+    QRect plot;
+    QPixmap pixmap;
+    bool dirty = true;
+};
+
+} // namespace ui

@@ -1,0 +1,61 @@
+#pragma once
+
+// One loaded panel: a window of its own (top-level) or a widget placed inside its parent
+// panel. It owns its controls, reports the close box and clicks on its background to the
+// panel callback, and, as a window, binds the shortcut keys of every control inside it.
+
+#include "callbacks.h"
+#include "paneldesc.h"
+
+#include <QMap>
+#include <QWidget>
+
+class QShortcut;
+
+namespace ui {
+
+class Control;
+
+class Panel : public QWidget {
+    Q_OBJECT
+public:
+    // parentPanel nullptr makes a window. directory is where the panel file lies.
+    Panel(const PanelDesc& desc, int handle, Panel* parentPanel, const QString& directory);
+
+    int Handle() const { return handle; }
+    int ParentHandle() const { return parentHandle; }
+    bool IsTopLevel() const { return parentHandle == 0; }
+    const QString& Directory() const { return directory; }
+    Callback callback = nullptr;
+
+    Control* FindControl(int id) const { return controls.value(id, nullptr); }
+    QList<Control*> Controls() const { return controls.values(); }
+    // Takes the control into the panel and binds its shortcut key in the window.
+    void AddControl(Control* control);
+    // Removes and deletes the control.
+    void DiscardControl(int id);
+    int UnusedControlId() const;
+
+    // The control the program made active last, or the one the operator focused last.
+    int activeControl = 0;
+    bool popupInstalled = false;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void BindShortcut(int key);
+    void ShortcutPressed(int key);
+    void PostMouse(QMouseEvent* event, bool twice);
+
+    int handle;
+    int parentHandle;
+    QString directory;
+    QMap<int, Control*> controls;
+    QMap<int, QShortcut*> shortcuts; // windows only: by key combination
+};
+
+} // namespace ui

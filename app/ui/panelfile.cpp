@@ -1,0 +1,532 @@
+#include "paneldesc.h"
+
+#include "jsonreader.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+constexpr double kLowest = std::numeric_limits<double>::lowest();
+constexpr double kHighest = std::numeric_limits<double>::max();
+
+bool IsWhole(double v) {
+    return std::isfinite(v) && std::floor(v) == v;
+}
+
+QString Num(double v) {
+    return QString::number(v, 'g', 10);
+}
+
+// Range, default and format of the four numeric kinds. Whole-number data keeps whole
+// numbers in its range so that an operator can never type a fraction into a u16.
+void ReadNumeric(JsonReader& r, ControlDesc& c) {
+    const QString data = r.String("data", QStringLiteral("double"));
+    double typeMin = kLowest, typeMax = kHighest;
+    if (data == u"u16") {
+        c.numeric.data = NumData::U16;
+        typeMin = 0;
+        typeMax = 65535;
+    } else if (data == u"i32") {
+        c.numeric.data = NumData::I32;
+        typeMin = std::numeric_limits<int>::min();
+        typeMax = std::numeric_limits<int>::max();
+    } else if (data == u"double") {
+        c.numeric.data = NumData::Double;
+    } else {
+        r.Fail("data",
+               QStringLiteral("must be \"u16\", \"i32\" or \"double\", not \"%1\"").arg(data));
+        return;
+    }
+    const bool whole = c.numeric.data != NumData::Double;
+    c.numeric.min = r.Number("min", typeMin);
+    c.numeric.max = r.Number("max", typeMax);
+    c.numeric.increment = r.Number("increment", 1.0);
+    c.numeric.precision = r.Int("precision", whole ? 0 : 2, 0, 15);
+    const double fallback = (0.0 >= c.numeric.min && 0.0 <= c.numeric.max) ? 0.0 : c.numeric.min;
+    c.defaultValue = r.Number("default", fallback);
+    if (r.Failed()) {
+        return;
+    }
+    const NumericDesc& n = c.numeric;
+    for (const auto& [key, v] :
+         {std::pair{"min", n.min}, std::pair{"max", n.max}, std::pair{"default", c.defaultValue}}) {
+        if (v < typeMin || v > typeMax) {
+            r.Fail(key, QStringLiteral("%1 does not fit %2 data").arg(Num(v), data));
+            return;
+        }
+        if (whole && !IsWhole(v)) {
+            r.Fail(key, QStringLiteral("must be a whole number for %1 data").arg(data));
+            return;
+        }
+    }
+    if (n.min > n.max) {
+        r.Fail("min", QStringLiteral("%1 is greater than \"max\" %2").arg(Num(n.min), Num(n.max)));
+    } else if (c.defaultValue < n.min || c.defaultValue > n.max) {
+        r.Fail("default", QStringLiteral("%1 lies outside %2..%3")
+                              .arg(Num(c.defaultValue), Num(n.min), Num(n.max)));
+    } else if (!(n.increment > 0) || (whole && !IsWhole(n.increment))) {
+        r.Fail("increment", QStringLiteral("must be a positive%1 number")
+                                .arg(whole ? QStringLiteral(" whole") : QString()));
+    }
+}
+
+void ReadRing(JsonReader& r, ControlDesc& c) {
+    const QJsonArray items = r.Array("items", false);
+    QSet<int> values;
+    for (qsizetype i = 0; i < items.size() && !r.Failed(); ++i) {
+        const QString where = QStringLiteral("%1, item %2").arg(r.Where()).arg(i + 1);
+        if (!items[i].isObject()) {
+            r.FailAt(where, QStringLiteral("must be an object with \"label\" and \"value\""));
+            return;
+        }
+        JsonReader item(items[i].toObject(), where, r.FaultSink());
+        RingItem ri;
+        ri.label = item.String("label", std::nullopt);
+        ri.value = item.Int("value", std::nullopt, std::numeric_limits<int>::min(),
+                            std::numeric_limits<int>::max());
+        item.RejectUnread();
+        if (r.Failed()) {
+            return;
+        }
+        if (values.contains(ri.value)) {
+            r.FailAt(where,
+                     QStringLiteral("value %1 is given to an earlier item too").arg(ri.value));
+            return;
+        }
+        values.insert(ri.value);
+        c.items.append(ri);
+    }
+    const int fallback = c.items.isEmpty() ? 0 : c.items.first().value;
+    const int def = r.Int("default", fallback, std::numeric_limits<int>::min(),
+                          std::numeric_limits<int>::max());
+    if (!r.Failed() && !c.items.isEmpty() && !values.contains(def)) {
+        r.Fail("default", QStringLiteral("%1 is not the value of any item").arg(def));
+    }
+    c.defaultValue = def;
+}
+
+void ReadText(JsonReader& r, ControlDesc& c) {
+    c.defaultText = r.String("default", QString());
+    c.maxLength = r.Int("maxLength", 0, 0, 1000000);
+    if (!r.Failed() && c.maxLength > 0 && c.defaultText.size() > c.maxLength) {
+        r.Fail("default", QStringLiteral("is longer than \"maxLength\" %1").arg(c.maxLength));
+    }
+}
+
+// Row labels are a list of texts or "index0" (0, 1, 2 ...); without them rows count from 1.
+void ReadRowLabels(JsonReader& r, TableDesc& t) {
+    const QJsonValue v = r.Value("rowLabels");
+    if (v.isUndefined()) {
+        for (int i = 1; i <= t.rows; ++i) {
+            t.rowLabels.append(QString::number(i));
+        }
+    } else if (v.isString() && v.toString() == u"index0") {
+        for (int i = 0; i < t.rows; ++i) {
+            t.rowLabels.append(QString::number(i));
+        }
+    } else if (v.isArray()) {
+        t.rowLabels = r.Strings("rowLabels", t.rows);
+        while (t.rowLabels.size() < t.rows) {
+            t.rowLabels.append(QString());
+        }
+    } else {
+        r.Fail("rowLabels", QStringLiteral("must be an array of strings or \"index0\""));
+    }
+}
+
+void ReadTableCells(JsonReader& r, TableDesc& t) {
+    const qsizetype count = qsizetype(t.rows) * t.columns;
+    const QJsonValue v = r.Value("cells");
+    if (v.isUndefined()) {
+        t.cells = QList<double>(count, std::clamp(0.0, t.min, t.max));
+        return;
+    }
+    if (!v.isObject()) {
+        r.Fail("cells", QStringLiteral("must be {\"default\": value} or {\"rows\": [[...], ...]}"));
+        return;
+    }
+    JsonReader cells(v.toObject(), r.Where() + QStringLiteral(", \"cells\""), r.FaultSink());
+    if (cells.Has("default") == cells.Has("rows")) {
+        r.Fail("cells", QStringLiteral("must hold exactly one of \"default\" and \"rows\""));
+        return;
+    }
+    if (cells.Has("default")) {
+        t.cells = QList<double>(count, cells.Number("default", 0.0));
+    } else {
+        const QJsonArray rows = cells.Array("rows", true);
+        if (!r.Failed() && rows.size() != t.rows) {
+            cells.Fail("rows",
+                       QStringLiteral("has %1 rows, the table %2").arg(rows.size()).arg(t.rows));
+        }
+        for (qsizetype i = 0; i < rows.size() && !r.Failed(); ++i) {
+            const QJsonArray row = rows[i].toArray();
+            if (!rows[i].isArray() || row.size() != t.columns) {
+                cells.Fail("rows", QStringLiteral("row %1 must be an array of %2 numbers")
+                                       .arg(i + 1)
+                                       .arg(t.columns));
+                return;
+            }
+            for (const QJsonValue& x : row) {
+                if (!x.isDouble()) {
+                    cells.Fail(
+                        "rows",
+                        QStringLiteral("row %1 holds something other than a number").arg(i + 1));
+                    return;
+                }
+                t.cells.append(x.toDouble());
+            }
+        }
+    }
+    cells.RejectUnread();
+    for (qsizetype i = 0; i < t.cells.size() && !r.Failed(); ++i) {
+        if (t.cells[i] < t.min || t.cells[i] > t.max) {
+            r.Fail("cells", QStringLiteral("row %1, column %2: %3 lies outside %4..%5")
+                                .arg(i / t.columns + 1)
+                                .arg(i % t.columns + 1)
+                                .arg(Num(t.cells[i]), Num(t.min), Num(t.max)));
+        }
+    }
+}
+
+void ReadTable(JsonReader& r, ControlDesc& c) {
+    TableDesc& t = c.table;
+    t.rows = r.Int("rows", std::nullopt, 1, 100000);
+    t.columns = r.Int("columns", std::nullopt, 1, 1000);
+    if (r.Failed()) {
+        return;
+    }
+    t.columnLabels = r.Strings("columnLabels", t.columns);
+    while (t.columnLabels.size() < t.columns) {
+        t.columnLabels.append(QString());
+    }
+    ReadRowLabels(r, t);
+    t.precision = r.Int("precision", 2, 0, 15);
+    t.min = r.Number("min", kLowest);
+    t.max = r.Number("max", kHighest);
+    t.columnWidth = r.Int("columnWidth", 0, 0, 10000);
+    if (r.Failed()) {
+        return;
+    }
+    if (t.min > t.max) {
+        r.Fail("min", QStringLiteral("%1 is greater than \"max\" %2").arg(Num(t.min), Num(t.max)));
+        return;
+    }
+    ReadTableCells(r, t);
+}
+
+// An axis range must be a real interval: a chart cannot map equal ends to pixels.
+void ReadAxis(JsonReader& r, const char* minKey, const char* maxKey, double* lo, double* hi) {
+    *lo = r.Number(minKey, *lo);
+    *hi = r.Number(maxKey, *hi);
+    if (!r.Failed() && !(*lo < *hi)) {
+        r.Fail(minKey,
+               QStringLiteral("%1 must be lower than \"%2\" %3").arg(Num(*lo), maxKey, Num(*hi)));
+    }
+}
+
+void ReadStripChart(JsonReader& r, ControlDesc& c) {
+    const QJsonArray traces = r.Array("traces", true);
+    if (!r.Failed() && traces.isEmpty()) {
+        r.Fail("traces", QStringLiteral("must name at least one trace"));
+    }
+    for (qsizetype i = 0; i < traces.size() && !r.Failed(); ++i) {
+        const QString where = QStringLiteral("%1, trace %2").arg(r.Where()).arg(i + 1);
+        if (!traces[i].isObject()) {
+            r.FailAt(where, QStringLiteral("must be an object with \"color\" and \"label\""));
+            return;
+        }
+        JsonReader tr(traces[i].toObject(), where, r.FaultSink());
+        TraceDesc t;
+        t.color = tr.Colour("color");
+        t.label = tr.String("label", QString());
+        tr.RejectUnread();
+        c.chart.traces.append(t);
+    }
+    c.chart.pointsPerScreen = r.Int("pointsPerScreen", 100, 2, 1000000);
+    ReadAxis(r, "yMin", "yMax", &c.chart.yMin, &c.chart.yMax);
+    c.chart.yAutoscale = r.Bool("yAutoscale", false);
+    c.chart.xLabel = r.String("xLabel", QString());
+    c.chart.yLabel = r.String("yLabel", QString());
+}
+
+void ReadGraph(JsonReader& r, ControlDesc& c) {
+    ReadAxis(r, "xMin", "xMax", &c.chart.xMin, &c.chart.xMax);
+    ReadAxis(r, "yMin", "yMax", &c.chart.yMin, &c.chart.yMax);
+    c.chart.xAutoscale = r.Bool("xAutoscale", false);
+    c.chart.yAutoscale = r.Bool("yAutoscale", false);
+    c.chart.xLabel = r.String("xLabel", QString());
+    c.chart.yLabel = r.String("yLabel", QString());
+}
+
+void ReadKindKeys(JsonReader& r, ControlDesc& c) {
+    switch (c.kind) {
+    case CtrlKind::Numeric:
+    case CtrlKind::NumDisplay:
+    case CtrlKind::Slide:
+    case CtrlKind::Bar:
+        ReadNumeric(r, c);
+        break;
+    case CtrlKind::Ring:
+        ReadRing(r, c);
+        break;
+    case CtrlKind::Led:
+        c.onColor = r.Colour("onColor");
+        c.offColor = r.Colour("offColor");
+        [[fallthrough]];
+    case CtrlKind::Toggle:
+    case CtrlKind::CheckBox:
+        c.defaultValue = r.Int("default", 0, 0, 1);
+        break;
+    case CtrlKind::String:
+    case CtrlKind::TextDisplay:
+    case CtrlKind::TextBox:
+        ReadText(r, c);
+        break;
+    case CtrlKind::Table:
+        ReadTable(r, c);
+        break;
+    case CtrlKind::StripChart:
+        ReadStripChart(r, c);
+        break;
+    case CtrlKind::Graph:
+        ReadGraph(r, c);
+        break;
+    case CtrlKind::Picture:
+        c.image = r.String("image", QString());
+        break;
+    case CtrlKind::Command:
+    case CtrlKind::Decoration:
+    case CtrlKind::TextMessage:
+        break;
+    }
+}
+
+ControlDesc ReadControl(const QJsonValue& value, const QString& panelWhere, int index,
+                        Fault* fault) {
+    ControlDesc c;
+    if (!value.isObject()) {
+        fault->Set(
+            QStringLiteral("%1, control #%2: must be an object").arg(panelWhere).arg(index + 1));
+        return c;
+    }
+    const QJsonObject obj = value.toObject();
+    JsonReader r(obj, QStringLiteral("%1, control #%2").arg(panelWhere).arg(index + 1), fault);
+    c.id = r.Int("id", std::nullopt, 1, std::numeric_limits<int>::max());
+    c.name = r.String("name", QString());
+    if (fault->Failed()) {
+        return c;
+    }
+    r.SetWhere(c.name.isEmpty()
+                   ? QStringLiteral("%1, control %2").arg(panelWhere).arg(c.id)
+                   : QStringLiteral("%1, control %2 (%3)").arg(panelWhere).arg(c.id).arg(c.name));
+    const QString kind = r.String("kind", std::nullopt);
+    if (fault->Failed()) {
+        return c;
+    }
+    const std::optional<CtrlKind> k = CtrlKindFromName(kind);
+    if (!k) {
+        r.Fail("kind", QStringLiteral("unknown kind \"%1\"").arg(kind));
+        return c;
+    }
+    c.kind = *k;
+    c.label = r.String("label", QString());
+    c.top = r.Int("top", std::nullopt, -10000, 10000);
+    c.left = r.Int("left", std::nullopt, -10000, 10000);
+    c.width = r.Int("width", 0, 0, 10000);
+    c.height = r.Int("height", 0, 0, 10000);
+    c.callback = r.String("callback", QString());
+    c.visible = r.Bool("visible", true);
+    c.dimmed = r.Bool("dimmed", false);
+    const QString mode = r.String("mode", QStringLiteral("normal"));
+    if (mode == u"normal") {
+        c.mode = MODE_NORMAL;
+    } else if (mode == u"indicator") {
+        c.mode = MODE_INDICATOR;
+    } else if (mode == u"hot") {
+        c.mode = MODE_HOT;
+    } else if (!fault->Failed()) {
+        r.Fail(
+            "mode",
+            QStringLiteral("must be \"normal\", \"indicator\" or \"hot\", not \"%1\"").arg(mode));
+    }
+    c.color = r.Colour("color");
+    c.textColor = r.Colour("textColor");
+    c.pointSize = r.Int("pointSize", 0, 1, 200);
+    c.shortcut = r.String("shortcut", QString());
+    if (!fault->Failed() && !c.shortcut.isEmpty()) {
+        c.shortcutKey = ParseShortcut(c.shortcut);
+        if (c.shortcutKey == 0) {
+            r.Fail("shortcut",
+                   QStringLiteral("\"%1\" is not a key this program binds").arg(c.shortcut));
+        }
+    }
+    r.String("help", QString());
+    if (!fault->Failed()) {
+        ReadKindKeys(r, c);
+    }
+    if (!fault->Failed()) {
+        r.RejectUnread(QStringLiteral(" for a control of kind \"%1\"").arg(kind));
+    }
+    return c;
+}
+
+PanelDesc ReadPanel(const QJsonValue& value, int index, Fault* fault) {
+    PanelDesc p;
+    if (!value.isObject()) {
+        fault->Set(QStringLiteral("panel #%1: must be an object").arg(index + 1));
+        return p;
+    }
+    JsonReader r(value.toObject(), QStringLiteral("panel #%1").arg(index + 1), fault);
+    p.resource = r.Int("resource", std::nullopt, 1, std::numeric_limits<int>::max());
+    p.constant = r.String("constant", std::nullopt);
+    if (fault->Failed()) {
+        return p;
+    }
+    r.SetWhere(QStringLiteral("panel %1 (%2)").arg(p.resource).arg(p.constant));
+    p.title = r.String("title", QString());
+    p.callback = r.String("callback", QString());
+    p.top = r.Int("top", 0, -10000, 10000);
+    p.left = r.Int("left", 0, -10000, 10000);
+    p.width = r.Int("width", std::nullopt, 1, 10000);
+    p.height = r.Int("height", std::nullopt, 1, 10000);
+    p.background = r.Colour("background");
+    r.String("help", QString());
+    const QJsonArray controls = r.Array("controls", true);
+    r.RejectUnread(QStringLiteral(" for a panel"));
+    QSet<int> ids;
+    QSet<QString> names;
+    for (qsizetype i = 0; i < controls.size() && !fault->Failed(); ++i) {
+        ControlDesc c = ReadControl(controls[i], r.Where(), int(i), fault);
+        if (fault->Failed()) {
+            break;
+        }
+        if (ids.contains(c.id)) {
+            fault->Set(
+                QStringLiteral("%1: control number %2 is used twice").arg(r.Where()).arg(c.id));
+        } else if (!c.name.isEmpty() && names.contains(c.name)) {
+            fault->Set(
+                QStringLiteral("%1: control name \"%2\" is used twice").arg(r.Where(), c.name));
+        }
+        ids.insert(c.id);
+        names.insert(c.name);
+        p.controls.append(std::move(c));
+    }
+    return p;
+}
+
+} // namespace
+
+const ControlDesc* PanelDesc::FindControl(int id) const {
+    for (const ControlDesc& c : controls) {
+        if (c.id == id) {
+            return &c;
+        }
+    }
+    return nullptr;
+}
+
+const PanelDesc* PanelFileDesc::FindResource(int resource) const {
+    for (const PanelDesc& p : panels) {
+        if (p.resource == resource) {
+            return &p;
+        }
+    }
+    return nullptr;
+}
+
+bool ParsePanelFile(const QByteArray& json, PanelFileDesc* out, QString* error) {
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
+    Fault fault;
+    if (parseError.error != QJsonParseError::NoError) {
+        const QByteArray before = json.left(parseError.offset);
+        const qsizetype line = before.count('\n') + 1;
+        const qsizetype column = parseError.offset - (before.lastIndexOf('\n') + 1) + 1;
+        fault.Set(QStringLiteral("line %1, column %2: %3")
+                      .arg(line)
+                      .arg(column)
+                      .arg(parseError.errorString()));
+    } else if (!doc.isObject()) {
+        fault.Set(QStringLiteral("the file must hold one JSON object"));
+    }
+    PanelFileDesc result;
+    if (!fault.Failed()) {
+        JsonReader r(doc.object(), QStringLiteral("top level"), &fault);
+        const QString format = r.String("format", std::nullopt);
+        if (!fault.Failed() && format != u"pelko-panels") {
+            r.Fail("format", QStringLiteral("must be \"pelko-panels\", not \"%1\"").arg(format));
+        }
+        const int version = r.Int("version", std::nullopt, 0, std::numeric_limits<int>::max());
+        if (!fault.Failed() && version != 1) {
+            r.Fail(
+                "version",
+                QStringLiteral("%1 is not supported; this program reads version 1").arg(version));
+        }
+        r.String("help", QString());
+        const QJsonArray panels = r.Array("panels", true);
+        r.RejectUnread(QString());
+        QSet<int> resources;
+        QSet<QString> constants;
+        for (qsizetype i = 0; i < panels.size() && !fault.Failed(); ++i) {
+            PanelDesc p = ReadPanel(panels[i], int(i), &fault);
+            if (fault.Failed()) {
+                break;
+            }
+            if (resources.contains(p.resource)) {
+                fault.Set(QStringLiteral("panel %1 (%2): resource number %1 is used twice")
+                              .arg(p.resource)
+                              .arg(p.constant));
+            } else if (constants.contains(p.constant)) {
+                fault.Set(QStringLiteral("panel %1 (%2): constant \"%2\" is used twice")
+                              .arg(p.resource)
+                              .arg(p.constant));
+            }
+            resources.insert(p.resource);
+            constants.insert(p.constant);
+            result.panels.append(std::move(p));
+        }
+    }
+    if (fault.Failed()) {
+        if (error != nullptr) {
+            *error = fault.text;
+        }
+        return false;
+    }
+    if (out != nullptr) {
+        *out = std::move(result);
+    }
+    return true;
+}
+
+bool ReadPanelFile(const QString& path, PanelFileDesc* out, QString* error) {
+    QFile file(path);
+    const QString name = QFileInfo(path).fileName();
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error != nullptr) {
+            *error = QStringLiteral("%1: cannot be read (%2)").arg(name, file.errorString());
+        }
+        return false;
+    }
+    QString why;
+    if (!ParsePanelFile(file.readAll(), out, &why)) {
+        if (error != nullptr) {
+            *error = QStringLiteral("%1: %2").arg(name, why);
+        }
+        return false;
+    }
+    if (out != nullptr) {
+        out->directory = QFileInfo(path).absolutePath();
+    }
+    return true;
+}
+
+} // namespace ui

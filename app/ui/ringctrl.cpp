@@ -1,0 +1,124 @@
+#include "ringctrl.h"
+
+#include "userint.h"
+
+#include <QComboBox>
+#include <QEvent>
+
+#include <limits>
+
+namespace ui {
+
+RingControl::RingControl(const ControlDesc& desc_, int panelHandle_, QWidget* parent)
+    : Control(desc_, panelHandle_, parent), combo(new QComboBox(this)) {
+    for (const RingItem& item : desc.items) {
+        combo->addItem(item.label, item.value);
+    }
+    combo->setFocusPolicy(Qt::StrongFocus);
+    SetNumber(desc.defaultValue);
+    connect(combo, &QComboBox::activated, this, &RingControl::Chosen);
+    SetField(combo, LabelPlace::Above);
+}
+
+void RingControl::Chosen(int index) {
+    if (!Operable() || index < 0) {
+        return;
+    }
+    const int chosen = combo->itemData(index).toInt();
+    const bool changed = chosen != shownValue;
+    shownValue = chosen;
+    PostCommit(changed);
+}
+
+int RingControl::SetNumber(double v) {
+    if (!(v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) ||
+        static_cast<int>(v) != v) {
+        return UIE_BAD_VALUE;
+    }
+    const int index = combo->findData(static_cast<int>(v));
+    if (index < 0) {
+        return UIE_BAD_VALUE;
+    }
+    combo->setCurrentIndex(index);
+    shownValue = static_cast<int>(v);
+    return 0;
+}
+
+int RingControl::GetNumber(double* v) const {
+    if (combo->currentIndex() < 0) {
+        return UIE_INDEX;
+    }
+    *v = combo->currentData().toInt();
+    return 0;
+}
+
+int RingControl::InsertItem(int index, const QString& itemLabel, int itemValue) {
+    if (index == -1) {
+        index = combo->count();
+    }
+    if (index < 0 || index > combo->count()) {
+        return UIE_INDEX;
+    }
+    combo->insertItem(index, itemLabel, itemValue);
+    if (combo->currentIndex() >= 0) {
+        shownValue = combo->currentData().toInt();
+    }
+    return 0;
+}
+
+int RingControl::DeleteItems(int index, int count) {
+    if (index < 0 || index >= combo->count() || count < -1) {
+        return UIE_INDEX;
+    }
+    const int end = count == -1 ? combo->count() : std::min(combo->count(), index + count);
+    for (int i = end - 1; i >= index; --i) {
+        combo->removeItem(i);
+    }
+    if (combo->currentIndex() >= 0) {
+        shownValue = combo->currentData().toInt();
+    }
+    return 0;
+}
+
+int RingControl::ItemCount() const {
+    return combo->count();
+}
+
+int RingControl::ItemValue(int index, int* v) const {
+    if (index < 0 || index >= combo->count()) {
+        return UIE_INDEX;
+    }
+    *v = combo->itemData(index).toInt();
+    return 0;
+}
+
+int RingControl::ItemLabel(int index, QString* text) const {
+    if (index < 0 || index >= combo->count()) {
+        return UIE_INDEX;
+    }
+    *text = combo->itemText(index);
+    return 0;
+}
+
+void RingControl::ApplyMode() {
+    combo->setFocusPolicy(mode == MODE_INDICATOR ? Qt::NoFocus : Qt::StrongFocus);
+}
+
+bool RingControl::eventFilter(QObject* watched, QEvent* event) {
+    const bool taken = Control::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyPress:
+        // An indicator shows its choice; the operator cannot open it.
+        return taken || mode == MODE_INDICATOR;
+    case QEvent::Wheel:
+        // Scrolling past a ring must not change the sensor's settings.
+        return taken || mode == MODE_INDICATOR || !combo->hasFocus();
+    default:
+        return taken;
+    }
+}
+
+} // namespace ui

@@ -1,0 +1,307 @@
+#include "textctrl.h"
+
+#include "userint.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QValidator>
+
+namespace ui {
+
+namespace {
+
+// Holds the operator to a string's maximum length. A validator and not the line edit's own
+// limit: that would also cut a longer text the program sets, and the program's texts are
+// shown whole. Such a text may still be shortened by the operator, never lengthened.
+class LengthValidator final : public QValidator {
+public:
+    LengthValidator(QLineEdit* line, int* limit_)
+        : QValidator(line), limit(limit_), before(line->text()) {
+        // The line edit already holds the new text when it asks; remember the one before.
+        connect(line, &QLineEdit::textChanged, this,
+                [this](const QString& text) { before = text; });
+    }
+    State validate(QString& input, int&) const override {
+        if (*limit <= 0 || input.size() <= *limit) {
+            return Acceptable;
+        }
+        return input.size() < before.size() ? Intermediate : Invalid;
+    }
+
+private:
+    int* limit;
+    QString before;
+};
+
+} // namespace
+
+StringControl::StringControl(const ControlDesc& desc_, int panelHandle_, QWidget* parent)
+    : Control(desc_, panelHandle_, parent), edit(new QLineEdit(this)),
+      committed(desc_.defaultText) {
+    edit->setText(desc.defaultText);
+    Connect(edit);
+    SetField(edit, LabelPlace::Above);
+}
+
+void StringControl::Connect(QLineEdit* line) {
+    line->setValidator(new LengthValidator(line, &desc.maxLength));
+    connect(line, &QLineEdit::returnPressed, this, &StringControl::EnterPressed);
+    connect(line, &QLineEdit::editingFinished, this, &StringControl::LeftField);
+    connect(line, &QLineEdit::textEdited, this, [this] {
+        if (mode == MODE_HOT && Operable()) {
+            committed = Line()->text();
+            PostCommit(true);
+        }
+    });
+}
+
+QLineEdit* StringControl::Line() const {
+    return combo != nullptr ? combo->lineEdit() : edit;
+}
+
+QWidget* StringControl::FocusWidget() const {
+    return combo != nullptr ? static_cast<QWidget*>(combo) : edit;
+}
+
+void StringControl::EnterPressed() {
+    if (!Operable()) {
+        return;
+    }
+    const QString text = Line()->text();
+    const bool changed = text != committed;
+    committed = text;
+    PostCommit(changed);
+}
+
+void StringControl::LeftField() {
+    if (Operable() && Line()->text() != committed) {
+        committed = Line()->text();
+        PostCommit(true);
+    }
+}
+
+int StringControl::SetText(const QString& text) {
+    if (combo != nullptr) {
+        combo->setEditText(text);
+    } else {
+        edit->setText(text);
+    }
+    committed = Line()->text();
+    return 0;
+}
+
+int StringControl::GetText(QString* text) const {
+    *text = Line()->text();
+    return 0;
+}
+
+int StringControl::SetIntAttribute(int attribute, int value) {
+    if (attribute == attr::MaxEntryLength) {
+        if (value < 0) {
+            return UIE_BAD_VALUE;
+        }
+        desc.maxLength = value;
+        return 0;
+    }
+    return Control::SetIntAttribute(attribute, value);
+}
+
+int StringControl::GetIntAttribute(int attribute, int* value) const {
+    if (attribute == attr::MaxEntryLength) {
+        *value = desc.maxLength;
+        return 0;
+    }
+    return Control::GetIntAttribute(attribute, value);
+}
+
+int StringControl::ConvertToComboBox() {
+    if (combo != nullptr) {
+        return 0;
+    }
+    const QString text = edit->text();
+    combo = new QComboBox(this);
+    combo->setEditable(true);
+    // The program keeps the list itself (most recent first, at most ten): Enter must not
+    // add the typed text on its own.
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setFocusPolicy(Qt::StrongFocus);
+    combo->setEditText(text);
+    Connect(combo->lineEdit());
+    connect(combo, &QComboBox::activated, this, [this] { EnterPressed(); });
+    delete edit;
+    edit = nullptr;
+    field = combo;
+    WatchMouse(combo);
+    combo->show();
+    ApplyLook();
+    Relayout();
+    return 0;
+}
+
+int StringControl::ConvertToPasswordField(QChar mask, int maxLength) {
+    if (combo != nullptr || maxLength < 0) {
+        return UIE_BAD_VALUE;
+    }
+    edit->setEchoMode(QLineEdit::Password);
+    edit->setStyleSheet(
+        QStringLiteral("QLineEdit { lineedit-password-character: %1; }").arg(mask.unicode()));
+    desc.maxLength = maxLength;
+    return 0;
+}
+
+int StringControl::InsertItem(int index, const QString& itemLabel, int itemValue) {
+    if (combo == nullptr) {
+        return UIE_BAD_VALUE;
+    }
+    if (index == -1) {
+        index = combo->count();
+    }
+    if (index < 0 || index > combo->count()) {
+        return UIE_INDEX;
+    }
+    // Changing the list must not change what stands in the field.
+    const QString text = combo->currentText();
+    combo->insertItem(index, itemLabel, itemValue);
+    combo->setEditText(text);
+    return 0;
+}
+
+int StringControl::DeleteItems(int index, int count) {
+    if (combo == nullptr) {
+        return UIE_BAD_VALUE;
+    }
+    if (index < 0 || index >= combo->count() || count < -1) {
+        return UIE_INDEX;
+    }
+    const QString text = combo->currentText();
+    const int end = count == -1 ? combo->count() : std::min(combo->count(), index + count);
+    for (int i = end - 1; i >= index; --i) {
+        combo->removeItem(i);
+    }
+    combo->setEditText(text);
+    return 0;
+}
+
+int StringControl::ItemCount() const {
+    return combo != nullptr ? combo->count() : -1;
+}
+
+int StringControl::ItemValue(int index, int* value) const {
+    if (combo == nullptr) {
+        return UIE_BAD_VALUE;
+    }
+    if (index < 0 || index >= combo->count()) {
+        return UIE_INDEX;
+    }
+    *value = combo->itemData(index).toInt();
+    return 0;
+}
+
+int StringControl::ItemLabel(int index, QString* itemLabel) const {
+    if (combo == nullptr) {
+        return UIE_BAD_VALUE;
+    }
+    if (index < 0 || index >= combo->count()) {
+        return UIE_INDEX;
+    }
+    *itemLabel = combo->itemText(index);
+    return 0;
+}
+
+TextDisplayControl::TextDisplayControl(const ControlDesc& desc_, int panelHandle_, QWidget* parent)
+    : Control(desc_, panelHandle_, parent), text(new QLabel(this)) {
+    // Plain text: a sensor's identification is shown as it came, never read as markup.
+    text->setTextFormat(Qt::PlainText);
+    text->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    text->setMargin(3);
+    text->setText(desc.defaultText);
+    SetField(text, LabelPlace::Above);
+}
+
+int TextDisplayControl::SetText(const QString& value) {
+    if (text->text() != value) {
+        text->setText(value);
+    }
+    return 0;
+}
+
+int TextDisplayControl::GetText(QString* value) const {
+    *value = text->text();
+    return 0;
+}
+
+void TextDisplayControl::ApplyLook() {
+    if (desc.color == NO_COLOUR) {
+        QPalette p = text->palette();
+        p.setColor(QPalette::Window, Qt::white);
+        text->setPalette(p);
+    }
+    Control::ApplyLook();
+    text->setAutoFillBackground(desc.color != VAL_TRANSPARENT);
+}
+
+TextBoxControl::TextBoxControl(const ControlDesc& desc_, int panelHandle_, QWidget* parent)
+    : Control(desc_, panelHandle_, parent), box(new QPlainTextEdit(this)),
+      committed(desc_.defaultText) {
+    box->setPlainText(desc.defaultText);
+    box->setTabChangesFocus(true);
+    SetField(box, LabelPlace::Above);
+}
+
+int TextBoxControl::SetText(const QString& value) {
+    box->setPlainText(value);
+    committed = value;
+    return 0;
+}
+
+int TextBoxControl::GetText(QString* value) const {
+    *value = box->toPlainText();
+    return 0;
+}
+
+void TextBoxControl::ApplyMode() {
+    box->setReadOnly(mode == MODE_INDICATOR);
+}
+
+bool TextBoxControl::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut && watched == box && Operable() &&
+        box->toPlainText() != committed) {
+        committed = box->toPlainText();
+        PostCommit(true);
+    }
+    return Control::eventFilter(watched, event);
+}
+
+TextMessageControl::TextMessageControl(const ControlDesc& desc_, int panelHandle_, QWidget* parent)
+    : Control(desc_, panelHandle_, parent), text(new QLabel(desc_.label, this)) {
+    text->setTextFormat(Qt::PlainText);
+    if (desc.callback.isEmpty()) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    SetField(text, LabelPlace::Own);
+}
+
+int TextMessageControl::SetText(const QString& value) {
+    return SetStringAttribute(attr::LabelText, value);
+}
+
+int TextMessageControl::GetText(QString* value) const {
+    *value = desc.label;
+    return 0;
+}
+
+void TextMessageControl::ApplyOwnLabel(const QString& value) {
+    text->setText(value);
+}
+
+void TextMessageControl::ApplyLook() {
+    Control::ApplyLook();
+    // Text messages lie on the panel's own background unless the file or program gives one.
+    text->setAutoFillBackground(desc.color != NO_COLOUR && desc.color != VAL_TRANSPARENT);
+}
+
+} // namespace ui

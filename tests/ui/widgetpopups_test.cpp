@@ -1,0 +1,138 @@
+// The popups on screen: exact titles and texts, the answers, and the file dialog's results.
+
+#include "app/ui/widgetpopups.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// Runs act on the modal dialog as soon as it is up.
+void WhenShown(std::function<void(QWidget*)> act) {
+    QTimer::singleShot(0, [act] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        act(modal);
+    });
+}
+
+TEST(WidgetPopups, MessageShowsTheExactTitleAndTextAsPlainText) {
+    ui::WidgetPopups popups;
+    QString title, text;
+    Qt::TextFormat format = Qt::RichText;
+    WhenShown([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        text = box->text();
+        format = box->textFormat();
+        box->button(QMessageBox::Ok)->click();
+    });
+    popups.Message("INFO!", " Stops data transfer from sensor to PC.\n Shortcut Key: F12. ");
+    EXPECT_EQ(title, "INFO!");
+    EXPECT_EQ(text, " Stops data transfer from sensor to PC.\n Shortcut Key: F12. ");
+    EXPECT_EQ(format, Qt::PlainText);
+
+    // A "\r\n" line break shows as one break, without a stray carriage return.
+    WhenShown([&](QWidget* w) {
+        text = qobject_cast<QMessageBox*>(w)->text();
+        qobject_cast<QMessageBox*>(w)->button(QMessageBox::Ok)->click();
+    });
+    popups.Message("INFO!",
+                   "Wrong cell selected! \r\nOnly cells in columne PELKO can be selected! ");
+    EXPECT_EQ(text, "Wrong cell selected! \nOnly cells in columne PELKO can be selected! ");
+}
+
+TEST(WidgetPopups, ConfirmAnswersYesOrNoAndDefaultsToNo) {
+    ui::WidgetPopups popups;
+    for (const auto& [button, answer] :
+         {std::pair{QMessageBox::Yes, 1}, std::pair{QMessageBox::No, 0}}) {
+        WhenShown([button = button](QWidget* w) {
+            qobject_cast<QMessageBox*>(w)->button(button)->click();
+        });
+        EXPECT_EQ(
+            popups.Confirm("CONFIRM!", "Do you want to save  CALIB DATA as factory settings?"),
+            answer);
+    }
+    QMessageBox::StandardButton defaultButton = QMessageBox::Yes;
+    WhenShown([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        defaultButton = box->standardButton(box->defaultButton());
+        box->reject(); // Escape
+    });
+    EXPECT_EQ(popups.Confirm("CONFIRM!", "?"), 0);
+    EXPECT_EQ(defaultButton, QMessageBox::No);
+}
+
+TEST(WidgetPopups, FileDialogOpensWhereAskedAndTellsExistingFromNew) {
+    QTemporaryDir dir;
+    QFile existing(dir.filePath("Parameter.ini"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+
+    ui::WidgetPopups popups;
+    ui::FileSelectRequest request;
+    request.defaultDirectory = dir.filePath("Parameter.ini"); // a file path: its directory is meant
+    request.defaultName = "Parameter.ini";
+    request.filter = "*.ini";
+    request.title = "Parameter";
+
+    QString shownDirectory, shownTitle;
+    QStringList filters;
+    WhenShown([&](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        shownDirectory = dialog->directory().absolutePath();
+        shownTitle = dialog->windowTitle();
+        filters = dialog->nameFilters();
+        static_cast<QDialog*>(dialog)->accept(); // the default name, which exists
+    });
+    QString path;
+    EXPECT_EQ(popups.FileSelect(request, &path), ui::FILE_SELECT_EXISTING);
+    EXPECT_EQ(path, dir.filePath("Parameter.ini"));
+    EXPECT_EQ(shownDirectory, QDir(dir.path()).absolutePath());
+    EXPECT_EQ(shownTitle, "Parameter");
+    EXPECT_EQ(filters, QStringList({"Parameter (*.ini)", "All files (*)"}));
+
+    WhenShown([](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        dialog->selectFile("Other.ini");
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    EXPECT_EQ(popups.FileSelect(request, &path), ui::FILE_SELECT_NEW);
+    EXPECT_EQ(path, dir.filePath("Other.ini"));
+
+    path = "unchanged";
+    WhenShown([](QWidget* w) { qobject_cast<QFileDialog*>(w)->reject(); });
+    EXPECT_EQ(popups.FileSelect(request, &path), ui::FILE_SELECT_NONE);
+    EXPECT_EQ(path, "unchanged");
+}
+
+TEST(WidgetPopups, StartDirectoryAndFilters) {
+    QTemporaryDir dir;
+    EXPECT_EQ(ui::StartDirectory(dir.path()), QDir(dir.path()).absolutePath());
+    EXPECT_EQ(ui::StartDirectory(dir.filePath("RecordFile.dat")), QDir(dir.path()).absolutePath());
+    EXPECT_EQ(ui::StartDirectory("/nonexistent/dir/file.cfg"), QString());
+    EXPECT_EQ(ui::StartDirectory(""), QString());
+
+    ui::FileSelectRequest r;
+    r.filter = "*.cfg;*.txt";
+    EXPECT_EQ(ui::NameFilters(r), QStringList({"*.cfg *.txt", "All files (*)"}));
+    r.restrictExtension = true;
+    r.title = "CalibData";
+    EXPECT_EQ(ui::NameFilters(r), QStringList({"CalibData (*.cfg *.txt)"}));
+    EXPECT_EQ(ui::NameFilters(ui::FileSelectRequest{}), QStringList({"All files (*)"}));
+}
+
+} // namespace

@@ -1,0 +1,249 @@
+// Strip charts and XY graphs: the points they hold, their axes, and what they draw.
+
+#include "uitest.h"
+
+#include "app/ui/chartctrl.h"
+
+#include <QImage>
+#include <QTest>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using namespace uitest;
+
+class Charts : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        panel = Load(CHARTF::Resource);
+    }
+    QList<double> Trace(int trace) const {
+        QList<double> points;
+        EXPECT_EQ(ui::GetStripChartTrace(panel, CHARTF::GraphNorm, trace, &points), 0);
+        return points;
+    }
+    // The widget as it would appear now.
+    static QImage Picture(QWidget* w) {
+        return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    static int CountColour(const QImage& image, QColor colour) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                n += image.pixelColor(x, y) == colour ? 1 : 0;
+            }
+        }
+        return n;
+    }
+    int panel = 0;
+    static constexpr int S = CHARTF::GraphNorm;
+    static constexpr int G = CHARTF::GraphCalib;
+};
+
+TEST_F(Charts, StripChartKeepsPointsPerScreenOfEveryTrace) {
+    // 3 traces, 5 points per screen: samples (value, upper, lower) interleaved.
+    const double first[] = {500, 520, 480, 510, 530, 490};
+    EXPECT_EQ(ui::PlotStripChart(panel, S, first, 6), 0);
+    EXPECT_EQ(Trace(0), QList<double>({500, 510}));
+    EXPECT_EQ(Trace(2), QList<double>({480, 490}));
+    std::vector<double> more;
+    for (int k = 0; k < 4; ++k) {
+        more.insert(more.end(), {600.0 + k, 0.0, 0.0});
+    }
+    EXPECT_EQ(ui::PlotStripChart(panel, S, more.data(), int(more.size())), 0);
+    EXPECT_EQ(Trace(0), QList<double>({510, 600, 601, 602, 603})); // scrolled by four
+    EXPECT_EQ(Trace(1), QList<double>({530, 0, 0, 0, 0}));
+
+    int pps = 0;
+    EXPECT_EQ(ui::GetCtrlAttribute(panel, S, ui::attr::PointsPerScreen, &pps), 0);
+    EXPECT_EQ(pps, 5);
+    EXPECT_EQ(ui::SetCtrlAttribute(panel, S, ui::attr::PointsPerScreen, 3), 0);
+    EXPECT_EQ(Trace(0), QList<double>({601, 602, 603}));
+
+    EXPECT_EQ(ui::PlotStripChart(panel, S, first, 4), ui::UIE_BAD_VALUE); // not whole samples
+    const double bad[] = {1, NAN, 3};
+    EXPECT_EQ(ui::PlotStripChart(panel, S, bad, 3), ui::UIE_BAD_VALUE);
+    EXPECT_EQ(Trace(0), QList<double>({601, 602, 603}));
+    QList<double> none;
+    EXPECT_EQ(ui::GetStripChartTrace(panel, S, 3, &none), ui::UIE_INDEX);
+    EXPECT_EQ(ui::ClearStripChart(panel, S), 0);
+    EXPECT_TRUE(Trace(0).isEmpty());
+    EXPECT_EQ(ui::PlotStripChart(panel, G, first, 6),
+              ui::UIE_BAD_VALUE); // a graph is no strip chart
+}
+
+TEST_F(Charts, StripChartAxisFixedOrFitted) {
+    ui::ScaleMode mode = ui::ScaleMode::AutoScale;
+    double lo = -1, hi = -1;
+    EXPECT_EQ(ui::GetAxisScalingMode(panel, S, ui::Axis::LeftY, &mode, &lo, &hi), 0);
+    EXPECT_EQ(mode, ui::ScaleMode::Manual);
+    EXPECT_EQ(lo, 0);
+    EXPECT_EQ(hi, 1000);
+    EXPECT_EQ(ui::SetAxisScalingMode(panel, S, ui::Axis::LeftY, ui::ScaleMode::Manual, 365, 635),
+              0);
+    ui::GetAxisScalingMode(panel, S, ui::Axis::LeftY, &mode, &lo, &hi);
+    EXPECT_EQ(lo, 365);
+    EXPECT_EQ(hi, 635);
+    const double values[] = {412, 412, 412, 587, 587, 587};
+    ui::PlotStripChart(panel, S, values, 6);
+    EXPECT_EQ(ui::SetAxisScalingMode(panel, S, ui::Axis::LeftY, ui::ScaleMode::AutoScale, 0, 0), 0);
+    ui::GetAxisScalingMode(panel, S, ui::Axis::LeftY, &mode, &lo, &hi);
+    EXPECT_EQ(mode, ui::ScaleMode::AutoScale);
+    EXPECT_LE(lo, 412);
+    EXPECT_GE(hi, 587);
+    EXPECT_EQ(ui::SetAxisScalingMode(panel, S, ui::Axis::LeftY, ui::ScaleMode::Manual, 5, 5),
+              ui::UIE_BAD_VALUE);
+    EXPECT_EQ(ui::SetAxisScalingMode(panel, S, ui::Axis::X, ui::ScaleMode::Manual, 0, 5),
+              ui::UIE_BAD_ATTRIBUTE);
+}
+
+// A flat trace at the middle of the Y range is drawn across the middle of the chart.
+TEST_F(Charts, StripChartDrawsItsTraces) {
+    QWidget* w = ui::ControlWidget(panel, S);
+    // Below the title line (whose legend shows the trace colours too).
+    const int header = w->fontMetrics().height() + 6;
+    const QImage empty = Picture(w).copy(0, header, w->width(), w->height() - header);
+    EXPECT_EQ(CountColour(empty, Qt::red), 0);
+    std::vector<double> flat;
+    for (int k = 0; k < 5; ++k) {
+        flat.insert(flat.end(), {500.0, 2000.0, -5.0}); // the bands lie outside the range
+    }
+    ui::PlotStripChart(panel, S, flat.data(), int(flat.size()));
+    const QImage drawn = Picture(w).copy(0, header, w->width(), w->height() - header);
+    const int red = CountColour(drawn, Qt::red);
+    EXPECT_GT(red, w->width() / 2); // one line across most of the width
+    EXPECT_LT(red, w->width() * 2);
+    int top = drawn.height(), bottom = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            if (drawn.pixelColor(x, y) == QColor(Qt::red)) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    EXPECT_LE(bottom - top, 1); // flat
+    EXPECT_NEAR(top + header, w->height() / 2, w->height() / 6);
+}
+
+TEST_F(Charts, GraphPlotsAccumulateUntilDeleted) {
+    int count = -1;
+    EXPECT_EQ(ui::GetNumGraphPlots(panel, G, &count), 0);
+    EXPECT_EQ(count, 0);
+    std::vector<int> handles;
+    for (int i = 0; i < 100; ++i) {
+        const double x[] = {double(i), double(i + 1)};
+        const double y[] = {double(i % 7), double((i + 1) % 7)};
+        const int h = ui::PlotXY(panel, G, x, y, 2, 0x00FF00);
+        EXPECT_GT(h, 0);
+        handles.push_back(h);
+    }
+    ui::GetNumGraphPlots(panel, G, &count);
+    EXPECT_EQ(count, 100);
+    EXPECT_EQ(ui::DeleteGraphPlot(panel, G, handles[10]), 0);
+    EXPECT_EQ(ui::DeleteGraphPlot(panel, G, handles[10]), ui::UIE_INDEX);
+    ui::GetNumGraphPlots(panel, G, &count);
+    EXPECT_EQ(count, 99);
+    EXPECT_EQ(ui::DeleteGraphPlot(panel, G, -1, false), 0);
+    ui::GetNumGraphPlots(panel, G, &count);
+    EXPECT_EQ(count, 0);
+
+    const double x[] = {0, 1};
+    const double y[] = {0, NAN};
+    EXPECT_EQ(ui::PlotXY(panel, G, x, y, 2, 0xFF0000), ui::UIE_BAD_VALUE);
+    EXPECT_EQ(ui::PlotXY(panel, G, x, x, 0, 0xFF0000), ui::UIE_BAD_VALUE);
+    EXPECT_EQ(ui::PlotXY(panel, G, x, x, 2, -5), ui::UIE_BAD_VALUE);
+    EXPECT_EQ(ui::PlotXY(panel, G, x, x, 2, 0xFF0000, 7), ui::UIE_BAD_VALUE);
+    EXPECT_EQ(ui::PlotXY(panel, S, x, x, 2, 0xFF0000), ui::UIE_BAD_VALUE);
+}
+
+TEST_F(Charts, GraphAxes) {
+    ui::ScaleMode mode;
+    double lo, hi;
+    EXPECT_EQ(ui::GetAxisScalingMode(panel, G, ui::Axis::X, &mode, &lo, &hi), 0);
+    EXPECT_EQ(hi, 2100);
+    EXPECT_EQ(ui::GetAxisScalingMode(panel, G, ui::Axis::LeftY, &mode, &lo, &hi), 0);
+    EXPECT_EQ(hi, 2200);
+    // Equal or inverted limits are refused and leave the axis as it was.
+    EXPECT_EQ(ui::SetAxisScalingMode(panel, G, ui::Axis::X, ui::ScaleMode::Manual, 100, 100),
+              ui::UIE_BAD_VALUE);
+    EXPECT_EQ(ui::SetAxisScalingMode(panel, G, ui::Axis::X, ui::ScaleMode::Manual, 200, 100),
+              ui::UIE_BAD_VALUE);
+    ui::GetAxisScalingMode(panel, G, ui::Axis::X, &mode, &lo, &hi);
+    EXPECT_EQ(lo, 0);
+    EXPECT_EQ(hi, 2100);
+    EXPECT_EQ(ui::SetAxisScalingMode(panel, G, ui::Axis::X, ui::ScaleMode::Manual, 100, 300), 0);
+    ui::GetAxisScalingMode(panel, G, ui::Axis::X, &mode, &lo, &hi);
+    EXPECT_EQ(lo, 100);
+    EXPECT_EQ(hi, 300);
+    // Fitted to the plots.
+    const double x[] = {3, 97};
+    const double y[] = {-40, 40};
+    ui::PlotXY(panel, G, x, y, 2, 0x0000FF);
+    ui::SetAxisScalingMode(panel, G, ui::Axis::X, ui::ScaleMode::AutoScale, 0, 0);
+    ui::GetAxisScalingMode(panel, G, ui::Axis::X, &mode, &lo, &hi);
+    EXPECT_EQ(mode, ui::ScaleMode::AutoScale);
+    EXPECT_EQ(lo, 0);
+    EXPECT_EQ(hi, 100);
+}
+
+// New plots are drawn onto the cached plots; the picture must be the one a full redraw
+// gives, whatever happened in between (axes growing, plots deleted).
+TEST_F(Charts, IncrementalDrawingMatchesAFullRedraw) {
+    auto* graph = dynamic_cast<ui::GraphControl*>(ui::ControlWidget(panel, G));
+    ASSERT_NE(graph, nullptr);
+    ui::SetAxisScalingMode(panel, G, ui::Axis::X, ui::ScaleMode::AutoScale, 0, 0);
+    double previous = 0;
+    auto AddSegments = [&](int from, int to, int colour) {
+        for (int i = from; i < to; ++i) {
+            const double x[] = {double(i), double(i + 1)};
+            const double next = 100 + 80 * std::sin(i / 9.0);
+            const double y[] = {previous, next};
+            previous = next;
+            ui::PlotXY(panel, G, x, y, 2, colour);
+            if (i % 25 == 0) {
+                Picture(graph); // draws, so the next plots go onto the cached image
+            }
+        }
+    };
+    AddSegments(0, 300, 0xFF0000);
+    AddSegments(300, 340, 0x0000FF);
+    const QImage incremental = Picture(graph);
+    graph->View()->Invalidate(true);
+    const QImage full = Picture(graph);
+    EXPECT_EQ(incremental, full);
+    EXPECT_GT(CountColour(full, Qt::red), 200);
+    EXPECT_GT(CountColour(full, Qt::blue), 20);
+
+    ui::DeleteGraphPlot(panel, G, -1, true);
+    EXPECT_EQ(CountColour(Picture(graph), Qt::red), 0);
+}
+
+// The calibration draws two 20001-point curves: the thinned drawing must still cover
+// the whole curve.
+TEST_F(Charts, LongCurvesAreDrawnWhole) {
+    std::vector<double> x(20001), y(20001);
+    for (int i = 0; i <= 20000; ++i) {
+        x[size_t(i)] = i / 10.0;
+        y[size_t(i)] = i / 10.0;
+    }
+    EXPECT_GT(ui::PlotXY(panel, G, x.data(), y.data(), 20001, 0x00FF00), 0);
+    const QImage image = Picture(ui::ControlWidget(panel, G));
+    // The identity line from (0,0) to (2000,2000) on 0..2100 x 0..2200 reaches across
+    // nearly the whole width of the plot area.
+    int left = image.width(), right = 0;
+    for (int y0 = 0; y0 < image.height(); ++y0) {
+        for (int x0 = 0; x0 < image.width(); ++x0) {
+            if (image.pixelColor(x0, y0) == QColor(Qt::green)) {
+                left = std::min(left, x0);
+                right = std::max(right, x0);
+            }
+        }
+    }
+    EXPECT_GT(right - left, image.width() * 3 / 4);
+}
+
+} // namespace

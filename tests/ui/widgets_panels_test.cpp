@@ -1,0 +1,170 @@
+// Panels: loading by resource, failures, contracts, child placement, showing, hiding,
+// discarding and the modal popup.
+
+#include "uitest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QWidget>
+
+namespace {
+
+using namespace uitest;
+
+class Panels : public UiTest {};
+
+TEST_F(Panels, LoadsByResourceAsAHiddenWindow) {
+    const int main = Load(MAINF::Resource, 0, false);
+    QWidget* w = ui::PanelWidget(main);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isWindow());
+    EXPECT_EQ(w->windowTitle(), "Fixture Main");
+    EXPECT_EQ(w->size(), QSize(640, 420));
+    EXPECT_FALSE(ui::IsPanelVisible(main)); // loaded, not yet displayed
+    EXPECT_EQ(ui::DisplayPanel(main), 0);
+    EXPECT_TRUE(ui::IsPanelVisible(main));
+    EXPECT_EQ(ui::HidePanel(main), 0);
+    EXPECT_FALSE(ui::IsPanelVisible(main));
+    EXPECT_EQ(ui::SetPanelTitle(main, "Other"), 0);
+    EXPECT_EQ(w->windowTitle(), "Other");
+}
+
+TEST_F(Panels, ChildPanelLiesInsideItsParentWhereTheProgramPutsIt) {
+    const int main = Load(MAINF::Resource);
+    const int child = Load(CHILDF::Resource, main, false);
+    QWidget* w = ui::PanelWidget(child);
+    EXPECT_FALSE(w->isWindow());
+    EXPECT_EQ(w->parentWidget(), ui::PanelWidget(main));
+    EXPECT_EQ(ui::SetPanelPos(child, 119, 8), 0);
+    EXPECT_EQ(w->pos(), QPoint(8, 119)); // (top, left)
+    EXPECT_FALSE(ui::IsPanelVisible(child));
+    ui::DisplayPanel(child);
+    EXPECT_TRUE(w->isVisible());
+}
+
+TEST_F(Panels, ControlsSitAtTheirPlaces) {
+    const int main = Load(MAINF::Resource);
+    QWidget* go = ui::ControlWidget(main, MAINF::ButtonGo);
+    ASSERT_NE(go, nullptr);
+    EXPECT_EQ(go->geometry(), QRect(10, 360, 70, 28));
+    // A numeric of 40 px keeps its label within its rectangle.
+    EXPECT_EQ(ui::ControlWidget(main, MAINF::EditNo)->geometry(), QRect(10, 10, 90, 40));
+    auto* label = ui::ControlWidget(main, MAINF::EditNo)->findChild<QLabel*>("label");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "No.:");
+    EXPECT_EQ(ui::ControlWidget(main, 99), nullptr);
+}
+
+TEST_F(Panels, LoadFailuresGiveTheirCodeAndSayWhy) {
+    EXPECT_EQ(ui::LoadPanel(0, FixtureFile(), 77), ui::UIE_NO_RESOURCE);
+    EXPECT_TRUE(ui::LastLoadPanelError().contains("no panel with resource number 77"));
+    EXPECT_EQ(ui::LoadPanel(0, "/nonexistent/PelkoV47.uir", 1), ui::UIE_FILE);
+    EXPECT_TRUE(ui::LastLoadPanelError().startsWith("PelkoV47.uir: cannot be read"));
+    EXPECT_EQ(ui::LoadPanel(4711, FixtureFile(), CHILDF::Resource), ui::UIE_NO_PANEL);
+
+    QTemporaryDir dir;
+    const QString broken = dir.filePath("broken.uir");
+    QFile f(broken);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"({"format": "pelko-panels", "version": 1, "panels": [{"resource": 1}]})");
+    f.close();
+    EXPECT_EQ(ui::LoadPanel(0, broken, 1), ui::UIE_FILE);
+    EXPECT_TRUE(ui::LastLoadPanelError().contains("\"constant\" is missing"));
+    EXPECT_EQ(ui::PanelWidget(1), nullptr); // nothing half-made
+}
+
+TEST_F(Panels, TheFileIsParsedOnceAndKept) {
+    QTemporaryDir dir;
+    const QString copy = dir.filePath("copy.uir");
+    ASSERT_TRUE(QFile::copy(FixtureFile(), copy));
+    EXPECT_GT(ui::LoadPanel(0, copy, MAINF::Resource), 0);
+    QFile::remove(copy);
+    EXPECT_GT(ui::LoadPanel(0, copy, CHARTF::Resource), 0);
+    ui::ResetUserInterface(); // forgets the files
+    EXPECT_EQ(ui::LoadPanel(0, copy, MAINF::Resource), ui::UIE_FILE);
+}
+
+constexpr ui::ControlContract kGood[] = {
+    {MAINF::ButtonGo, "ButtonGo", ui::CtrlKind::Command},
+    {MAINF::EditTrigger, "EditTrigger", ui::CtrlKind::Ring},
+};
+constexpr ui::ControlContract kMissing[] = {
+    {MAINF::ButtonGo, "ButtonGo", ui::CtrlKind::Command},
+    {42, "ButtonMonitor", ui::CtrlKind::Command},
+};
+constexpr ui::ControlContract kWrongName[] = {{MAINF::ButtonGo, "ButtonGO", ui::CtrlKind::Command}};
+constexpr ui::ControlContract kWrongKind[] = {{MAINF::EditNo, "EditNo", ui::CtrlKind::Ring}};
+
+TEST_F(Panels, ContractsCheckNumberNameAndKind) {
+    const struct {
+        std::span<const ui::ControlContract> contract;
+        int result;
+        const char* message;
+    } cases[] = {
+        {kGood, 1, ""},
+        {kMissing, ui::UIE_CONTRACT, "control 42 \"ButtonMonitor\" (command) is missing"},
+        {kWrongName, ui::UIE_CONTRACT,
+         "control 1 \"ButtonGO\" (command) is \"ButtonGo\" (command)"},
+        {kWrongKind, ui::UIE_CONTRACT, "control 4 \"EditNo\" (ring) is \"EditNo\" (numeric)"},
+    };
+    for (const auto& c : cases) {
+        ui::ClearPanelContracts();
+        ui::RegisterPanelContract(MAINF::Resource, c.contract);
+        const int result = ui::LoadPanel(0, FixtureFile(), MAINF::Resource);
+        if (c.result > 0) {
+            EXPECT_GT(result, 0) << ui::LastLoadPanelError().toStdString();
+            EXPECT_TRUE(ui::LastLoadPanelError().isEmpty());
+        } else {
+            EXPECT_EQ(result, c.result) << c.message;
+            EXPECT_TRUE(ui::LastLoadPanelError().contains(c.message))
+                << ui::LastLoadPanelError().toStdString();
+        }
+    }
+    // A panel without a contract loads as it is.
+    EXPECT_GT(ui::LoadPanel(0, FixtureFile(), CHARTF::Resource), 0);
+}
+
+TEST_F(Panels, UnregisteredCallbacksAreListedAndTheControlStillLoads) {
+    const int main = Load(MAINF::Resource);
+    EXPECT_EQ(ui::UnboundCallbacks(), QStringList({"CBF_NotRegistered"}));
+    EXPECT_NE(ui::ControlWidget(main, MAINF::ButtonUnbound), nullptr);
+}
+
+TEST_F(Panels, DiscardingAPanelTakesItsChildrenAlong) {
+    const int main = Load(MAINF::Resource);
+    const int child = Load(CHILDF::Resource, main);
+    QPointer<QWidget> childWidget = ui::PanelWidget(child);
+    EXPECT_EQ(ui::DiscardPanel(main), 0);
+    EXPECT_TRUE(childWidget.isNull());
+    EXPECT_EQ(ui::PanelWidget(child), nullptr);
+    EXPECT_EQ(ui::DisplayPanel(child), ui::UIE_NO_PANEL);
+    EXPECT_EQ(ui::DiscardPanel(main), ui::UIE_NO_PANEL);
+    EXPECT_EQ(ui::SetCtrlVal(child, CHILDF::ButtonChild, 1), ui::UIE_NO_PANEL);
+}
+
+TEST_F(Panels, InstalledPopupIsApplicationModalUntilRemoved) {
+    const int main = Load(MAINF::Resource);
+    const int popup = Load(POPUPF::Resource, 0, false);
+    EXPECT_EQ(ui::InstallPopup(popup), 0); // returns at once
+    QWidget* w = ui::PanelWidget(popup);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(ui::RemovePopup(popup), 0);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(w->windowModality(), Qt::NonModal);
+    const int child = Load(CHILDF::Resource, main);
+    EXPECT_EQ(ui::InstallPopup(child), ui::UIE_BAD_VALUE); // only windows can be popups
+}
+
+TEST_F(Panels, ResetDiscardsEveryPanel) {
+    QPointer<QWidget> w = ui::PanelWidget(Load(MAINF::Resource));
+    ui::ResetUserInterface();
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(ui::PanelWidget(1), nullptr);
+    EXPECT_EQ(Load(MAINF::Resource), 1); // handles start again
+}
+
+} // namespace
