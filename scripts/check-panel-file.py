@@ -18,10 +18,18 @@ import re
 import sys
 from pathlib import Path
 
-LABEL_BAND = 16  # height of the label drawn above entries, displays and charts
-CHAR_W = 7       # rough width of one label character, pixels
+# The UI layer draws the label of these kinds in a line at the top of the control's
+# rectangle when the field keeps at least MIN_FIELD pixels under it, and in a line of its own
+# above the rectangle otherwise. The line's height follows the system font (about 14 to 22
+# pixels), so a labelled control must be clearly short or clearly tall: heights from
+# SHORT_MAX + 1 to TALL_MIN - 1 would move the label with the font.
 LABEL_ABOVE = {"numeric", "numdisplay", "slide", "bar", "ring", "string", "textdisplay",
-               "textbox", "led", "table", "stripchart", "graph"}
+               "textbox", "table"}
+LABEL_BAND = 16  # the label line of the panel file's layout, pixels
+MIN_FIELD = 18
+SHORT_MAX = 14 + MIN_FIELD - 1  # 31: label above even with a small font
+TALL_MIN = 22 + MIN_FIELD       # 40: label inside even with a large font
+CHAR_W = 7       # rough width of one label character, pixels
 NUMERIC_KINDS = {"numeric", "numdisplay", "slide", "bar"}
 DATA_TYPES = {"u16": (0, 65535), "i32": (-2**31, 2**31 - 1), "double": (None, None)}
 COLOUR_RE = re.compile(r"^(#[0-9A-Fa-f]{6}|transparent)$")
@@ -333,11 +341,16 @@ def CheckCallbacks(doc):
     return errors
 
 
+def LabelOutside(c):
+    """True when the control's label is drawn in a line above its rectangle."""
+    return c["kind"] in LABEL_ABOVE and bool(c.get("label")) and c["height"] <= SHORT_MAX
+
+
 def Footprint(c):
-    """(top, left, bottom, right) of the control with the label band drawn above it."""
+    """(top, left, bottom, right) of the control with a label line drawn above it."""
     top, left = c["top"], c["left"]
     right, bottom = left + c["width"], top + c["height"]
-    if c["kind"] in LABEL_ABOVE and c.get("label"):
+    if LabelOutside(c):
         top -= LABEL_BAND
         right = max(right, left + CHAR_W * len(c["label"]) + 4)
     return top, left, bottom, right
@@ -362,6 +375,11 @@ def CheckGeometry(doc):
         for c in controls:
             if not Inside(Footprint(c), box):
                 errors.append(f"{Where(p, c)}: lies outside the panel (label included)")
+            if c["kind"] in LABEL_ABOVE and c.get("label") and \
+                    SHORT_MAX < c["height"] < TALL_MIN:
+                errors.append(f"{Where(p, c)}: height {c['height']} puts the label above or "
+                              f"inside by the font; use at most {SHORT_MAX} or at least "
+                              f"{TALL_MIN}")
         groups = EXCLUSIVE.get(const, [])
         for g in groups:
             shown = [c["name"] for c in controls if c.get("name") in g and c.get("visible", True)]

@@ -129,6 +129,8 @@ FAULTS = [
          "width": 5, "height": 5}), "ButtonExtra: named control unknown"),
     ("control outside its panel", Set("CALIBP1", "ButtonCalibToOtherSystem", left=200), "lies outside the panel"),
     ("label band outside its panel", Set("PARAP", "SlidePower", top=10), "overlaps"),
+    ("label place left to the font", Set("DATAP", "DispNorm", height=34), "height 34 puts the label"),
+    ("label line of a short entry outside", Set("TTP", "EditNo", top=470), "TTP/TeachTable overlaps TTP/EditNo"),
     ("controls overlap", MoveOnto("PARAP", "EditHold", "EditIntlim"), "PARAP/EditIntlim overlaps PARAP/EditHold"),
     ("control not inside its frame", Set("RECP", "DispRecordTimeDays", top=200), "overlaps"),
     ("frame listed after what it holds", lambda d: Panel(d, "RECP")["controls"].sort(
@@ -151,6 +153,12 @@ class PlantedFaults(unittest.TestCase):
                 mutate(doc)
                 report = "\n".join(checker.CheckFile(doc, CONTRACTS))
                 self.assertIn(expected, report)
+
+    def test_tall_control_holds_its_label_inside(self):
+        # a tall display draws its label within its rectangle, so it may start at the top
+        doc = copy.deepcopy(PANEL_FILE)
+        Ctrl(doc, "GFPANEL", "DispGFBig").update(top=0)
+        self.assertEqual(checker.CheckFile(doc, CONTRACTS), [])
 
     def test_malformed_top_level(self):
         cases = [({"format": "pelko-panels", "version": 2, "panels": []}, "version 1"),
