@@ -29,7 +29,6 @@ LABEL_BAND = 16  # the label line of the panel file's layout, pixels
 MIN_FIELD = 18
 SHORT_MAX = 14 + MIN_FIELD - 1  # 31: label above even with a small font
 TALL_MIN = 22 + MIN_FIELD       # 40: label inside even with a large font
-CHAR_W = 7       # rough width of one label character, pixels
 NUMERIC_KINDS = {"numeric", "numdisplay", "slide", "bar"}
 DATA_TYPES = {"u16": (0, 65535), "i32": (-2**31, 2**31 - 1), "double": (None, None)}
 COLOUR_RE = re.compile(r"^(#[0-9A-Fa-f]{6}|transparent)$")
@@ -349,11 +348,9 @@ def LabelOutside(c):
 def Footprint(c):
     """(top, left, bottom, right) of the control with a label line drawn above it."""
     top, left = c["top"], c["left"]
-    right, bottom = left + c["width"], top + c["height"]
     if LabelOutside(c):
         top -= LABEL_BAND
-        right = max(right, left + CHAR_W * len(c["label"]) + 4)
-    return top, left, bottom, right
+    return top, left, c["top"] + c["height"], left + c["width"]
 
 
 def Inside(inner, outer):
