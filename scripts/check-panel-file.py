@@ -482,6 +482,12 @@ RULES = {
     ("MAINP", "ButtonGet"): {"shortcut": "F10"},
     ("MAINP", "ButtonGo"): {"shortcut": "F11"},
     ("MAINP", "ButtonStop"): {"shortcut": "F12"},
+    # start-up writes the title and contact lines into the header strip at run time
+    ("MAINP", "Banner"): {"at": (0, 0)},
+    ("MAINP", "Logo"): {"at": (6, 325)},
+    **{("MAINP", n): {"within": (63, 8, 115, 280)}
+       for n in ("ButtonConnect", "ButtonPara", "ButtonTeachTable", "ButtonCalibrate",
+                 "ButtonRecorder", "ButtonMonitor")},
     ("MAINP", "SelectRAM"): {"default": 1},
     ("MAINP", "SelectEEPROM"): {"default": 0},
     ("MAINP", "SelectFILE"): {"default": 0},
@@ -514,6 +520,13 @@ def CheckRule(c, rule, where):
                       f"expected {rule['shape'][0]}x{rule['shape'][1]}")
     if "traces" in rule and len(c.get("traces", [])) != rule["traces"]:
         errors.append(f"{where}: {len(c.get('traces', []))} traces, expected {rule['traces']}")
+    if "at" in rule and (c["top"], c["left"]) != rule["at"]:
+        errors.append(f"{where}: at {c['top']},{c['left']}, expected {rule['at']}")
+    if "within" in rule:
+        top, left, bottom, right = rule["within"]
+        box = (c["top"], c["left"], c["top"] + c["height"], c["left"] + c["width"])
+        if not Inside(box, (top, left, bottom, right)):
+            errors.append(f"{where}: must lie within top {top}..{bottom}, left {left}..{right}")
     if "y" in rule and (c.get("yMin"), c.get("yMax")) != rule["y"]:
         errors.append(f"{where}: Y range {c.get('yMin')}..{c.get('yMax')}, expected {rule['y']}")
     return errors
@@ -532,6 +545,16 @@ def CheckContent(doc):
     for (const, name), c in byName.items():
         if const == "PARAP" and c["kind"] in NUMERIC_KINDS and c.get("data") != "u16":
             errors.append(f"{const}/{name}: a sensor parameter must hold u16 data")
+    # the header strip is the start-up code's: only the logo may lie on it
+    main = next((p for p in doc["panels"] if p.get("constant") == MAIN), None)
+    banner = byName.get((MAIN, "Banner"))
+    if main and banner:
+        if banner["width"] != main["width"]:
+            errors.append(f"{MAIN}/Banner: the header strip must span the panel's width")
+        strip = Footprint(banner)
+        for c in main["controls"]:
+            if c is not banner and c.get("name") != "Logo" and Overlap(Footprint(c), strip):
+                errors.append(f"{Where(main, c)}: lies on the header strip")
     # the record time is interval x count seconds in a signed 32-bit product
     interval, count = byName.get(("RECP", "EditInterval")), byName.get(("RECP", "EditRecVal"))
     if interval and count:

@@ -135,6 +135,12 @@ FAULTS = [
     ("control not inside its frame", Set("RECP", "DispRecordTimeDays", top=200), "overlaps"),
     ("frame listed after what it holds", lambda d: Panel(d, "RECP")["controls"].sort(
         key=lambda c: c.get("name") == "DispRecordTimeFrame"), "DispRecordTimeFrame is listed after"),
+    ("caption on the header strip", lambda d: Panel(d, "MAINP")["controls"].append(
+        {"id": 110, "kind": "textmsg", "label": "X", "top": 30, "left": 600, "width": 40,
+         "height": 16}), "MAINP/id 110: lies on the header strip"),
+    ("header strip narrower than the window", Set("MAINP", "Banner", width=1000), "must span the panel's width"),
+    ("logo moved", Set("MAINP", "Logo", left=330), "MAINP/Logo: at 6,330, expected (6, 325)"),
+    ("switch button below its band", Set("MAINP", "ButtonMonitor", top=95), "must lie within top 63..115"),
     ("slot panel of another size", SetPanel("TTP", height=540), "panels differ in size"),
     ("slot reaches the transfer row", lambda d: [Panel(d, c).update(height=620) for c in
         checker.RIGHT_SLOT[1]], "covers MAINP/ButtonGo"),
