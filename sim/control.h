@@ -7,7 +7,6 @@
 
 #include <functional>
 
-class QFile;
 class QSocketNotifier;
 class QTcpServer;
 class QTcpSocket;
@@ -66,7 +65,6 @@ private:
 
     ControlInterpreter* interpreter_;
     QSocketNotifier* stdinNotifier_ = nullptr;
-    QFile* stdinFile_ = nullptr;
     QTcpServer* server_ = nullptr;
     QByteArray stdinBuffer_;
 };

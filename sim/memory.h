@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 // What the sensor keeps: the parameter set, the teach table, the reference calibration

@@ -38,7 +38,7 @@ public:
     bool Pacing() const { return pacing_; }
     int BaudRate() const { return baud_; }
     // Bytes handed over and not yet written to the pseudo-terminal.
-    int PendingBytes() const { return int(out_.size()); }
+    int PendingBytes() const;
 
     // The sensor disappears, as an unplugged adapter would: the master side closes and
     // the symlink is removed. Open() brings it back (with a new device path).
@@ -50,14 +50,17 @@ signals:
 private:
     struct Step {
         QByteArray bytes;
-        int baud = 0;       // > 0: a baud change at this point
-        bool close = false; // vanish at this point
+        int baud = 0;        // > 0: a baud change at this point
+        bool close = false;  // vanish at this point
+        qint64 startNs = -1; // paced: when the first byte starts on the line
+        int written = 0;     // bytes of this step already written
     };
 
     void OnReadable();
     void OnTransmit(const QByteArray& bytes);
     void Drain();
     void CloseMaster();
+    void RemoveOwnLink();
 
     Sensor* sensor_;
     int masterFd_ = -1;
@@ -68,7 +71,6 @@ private:
     QString error_;
     bool pacing_ = true;
     int baud_ = 19200;
-    QByteArray out_;
     QList<Step> steps_;
     QTimer drainTimer_;
     QElapsedTimer lineClock_;

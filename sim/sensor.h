@@ -84,6 +84,8 @@ public:
     // The identification reply, exactly 36 bytes.
     QByteArray Identification() const { return identification_; }
     void SetIdentification(const QByteArray& text);
+    // Frames per second of automatic sending in CONT.
+    void SetAutoSendRate(double framesPerSecond);
     // Problem met with the EEPROM file (unreadable at start, not writable), else empty.
     QString EepromError() const { return eepromError_; }
     // Stores the EEPROM image in its file now (also done after every EEPROM change).
@@ -116,7 +118,8 @@ private:
     QByteArray EchoReply(const QByteArray& request) const;
     QByteArray DataReply(uint16_t word1, const DataWords& data) const;
     QByteArray ProfileReply(int block) const;
-    void ApplyReplyFaults(const QByteArray& request, QByteArray reply);
+    void ApplyReplyFaults(const QByteArray& request, QByteArray reply,
+                          const QList<const FaultRule*>& active);
     void Queue(const Outgoing& out);
     void PumpOutgoing();
     void OnAutoSendTick();
@@ -143,6 +146,8 @@ private:
     qint64 nextPart_ = 0;
     int baudIndex_ = 1;
     int calibPage_ = 0;
+    int closeAt_ = 0;     // request count after whose reply the line closes; 0 = never
+    int silentFrom_ = -1; // request count after which nothing is answered; -1 = never
 };
 
 } // namespace sim
