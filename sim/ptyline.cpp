@@ -9,6 +9,7 @@
 #include <cmath>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -18,6 +19,9 @@ namespace {
 
 // Output that nobody reads is dropped beyond this, as bytes on a line without listener.
 constexpr int MAX_PENDING_BYTES = 65536;
+// Longest wait for the program to read the last reply before the line vanishes.
+constexpr qint64 CLOSE_WAIT_NS = 2000000000;
+constexpr qint64 CLOSE_SETTLE_NS = 20000000;
 
 speed_t SpeedConstant(int baud) {
     switch (baud) {
@@ -202,6 +206,20 @@ void PtyLine::Drain() {
                 return;
             }
             if (s.close) {
+                // The reply before the close should reach the program: a closing master
+                // throws away what the slave has not read yet. Wait for the reader a
+                // while, but not for ever.
+                int unread = 0;
+                if (s.startNs < 0)
+                    s.startNs = now;
+                // The kernel hands written bytes to the slave a moment later, so an empty
+                // queue counts only after a short settling time.
+                const bool settled = now - s.startNs >= CLOSE_SETTLE_NS;
+                const bool unreadLeft = ::ioctl(slaveKeepFd_, FIONREAD, &unread) == 0 && unread > 0;
+                if ((!settled || unreadLeft) && now - s.startNs < CLOSE_WAIT_NS) {
+                    drainTimer_.start(2);
+                    return;
+                }
                 Vanish();
                 return;
             }
