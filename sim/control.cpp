@@ -210,7 +210,7 @@ QString ControlInterpreter::Execute(const QString& line) {
         return Ok();
     }
     if (cmd == QLatin1String("id")) {
-        // The text after the command, blanks kept as typed.
+        // The text after the command; blanks inside it are kept.
         const QString text = line.trimmed().mid(2).trimmed();
         sensor_->SetIdentification(text.toLatin1());
         return Ok();
