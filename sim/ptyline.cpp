@@ -55,9 +55,7 @@ void MakeRaw(int fd, int baud) {
 
 PtyLine::PtyLine(Sensor* sensor, QObject* parent) : QObject(parent), sensor_(sensor) {
     baud_ = sensor_->BaudRate();
-    drainTimer_.setSingleShot(true);
-    drainTimer_.setTimerType(Qt::PreciseTimer);
-    connect(&drainTimer_, &QTimer::timeout, this, &PtyLine::Drain);
+    connect(&drainTimer_, &NanoTimer::Timeout, this, &PtyLine::Drain);
     connect(sensor_, &Sensor::Transmit, this, &PtyLine::OnTransmit);
     connect(sensor_, &Sensor::BaudRateChanged, this, [this](int baud) {
         if (IsOpen()) {
@@ -195,14 +193,14 @@ void PtyLine::OnTransmit(const QByteArray& bytes) {
 }
 
 void PtyLine::Drain() {
-    drainTimer_.stop();
+    drainTimer_.Stop();
     while (!steps_.isEmpty() && IsOpen()) {
         const qint64 now = lineClock_.nsecsElapsed();
         Step& s = steps_.first();
         if (s.baud > 0 || s.close) {
             // Changes wait until the last byte before them has left the line.
             if (pacing_ && lineFreeNs_ > now) {
-                drainTimer_.start(int(std::ceil(double(lineFreeNs_ - now) / 1e6)));
+                drainTimer_.StartNs(lineFreeNs_ - now);
                 return;
             }
             if (s.close) {
@@ -217,7 +215,7 @@ void PtyLine::Drain() {
                 const bool settled = now - s.startNs >= CLOSE_SETTLE_NS;
                 const bool unreadLeft = ::ioctl(slaveKeepFd_, FIONREAD, &unread) == 0 && unread > 0;
                 if ((!settled || unreadLeft) && now - s.startNs < CLOSE_WAIT_NS) {
-                    drainTimer_.start(2);
+                    drainTimer_.StartNs(2000000);
                     return;
                 }
                 Vanish();
@@ -247,7 +245,7 @@ void PtyLine::Drain() {
                     steps_.removeFirst(); // the line is broken; nothing to pace any more
                     continue;
                 }
-                drainTimer_.start(5); // the buffer is full; try again shortly
+                drainTimer_.StartNs(5000000); // the buffer is full; try again shortly
                 return;
             }
             s.written += int(n);
@@ -256,8 +254,15 @@ void PtyLine::Drain() {
             steps_.removeFirst();
             continue;
         }
-        const qint64 next = pacing_ ? s.startNs + byteNs * (s.written + 1) : now + 5000000;
-        drainTimer_.start(int(std::max<double>(0.0, std::ceil(double(next - now) / 1e6))));
+        // Paced: wake for the last byte of the step, or every 0.5 ms on a slow line, so
+        // that bytes trickle out as they would but without a wake-up per byte.
+        qint64 next = now + 5000000;
+        if (pacing_) {
+            const qint64 nextByte = s.startNs + byteNs * (s.written + 1);
+            const qint64 lastByte = s.startNs + byteNs * s.bytes.size();
+            next = std::max(nextByte, std::min(lastByte, now + 500000));
+        }
+        drainTimer_.StartNs(next - now);
         return;
     }
 }
@@ -272,7 +277,7 @@ void PtyLine::CloseMaster() {
     slaveKeepFd_ = -1;
     masterFd_ = -1;
     steps_.clear();
-    drainTimer_.stop();
+    drainTimer_.Stop();
 }
 
 void PtyLine::Vanish() {

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "sim/nanotimer.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
 class QSocketNotifier;
 
@@ -72,7 +73,7 @@ private:
     bool pacing_ = true;
     int baud_ = 19200;
     QList<Step> steps_;
-    QTimer drainTimer_;
+    NanoTimer drainTimer_;
     QElapsedTimer lineClock_;
     qint64 lineFreeNs_ = 0; // when the line will have sent everything written so far
 };
