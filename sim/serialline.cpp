@@ -13,13 +13,17 @@ SerialDeviceLine::SerialDeviceLine(Sensor* sensor, QObject* parent)
     connect(port_, &QSerialPort::readyRead, this, [this] { sensor_->Receive(port_->readAll()); });
     connect(sensor_, &Sensor::Transmit, this, &SerialDeviceLine::OnTransmit);
     connect(sensor_, &Sensor::BaudRateChanged, this, &SerialDeviceLine::ApplyBaud);
-    connect(sensor_, &Sensor::CloseLineRequested, this, &SerialDeviceLine::Close);
+    connect(sensor_, &Sensor::CloseLineRequested, this, &SerialDeviceLine::CloseAfterOutput);
     connect(port_, &QSerialPort::bytesWritten, this, [this] {
-        if (pendingBaud_ > 0 && port_->bytesToWrite() == 0) {
+        if (port_->bytesToWrite() > 0)
+            return;
+        if (pendingBaud_ > 0) {
             const int baud = pendingBaud_;
             pendingBaud_ = 0;
             ApplyBaud(baud);
         }
+        if (closePending_)
+            CloseAfterOutput();
     });
     connect(port_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
         if (e == QSerialPort::ResourceError) {
@@ -56,6 +60,18 @@ void SerialDeviceLine::Close() {
     port_->close();
     sensor_->LineClosed();
     emit Closed();
+}
+
+void SerialDeviceLine::CloseAfterOutput() {
+    if (!port_->isOpen())
+        return;
+    if (port_->bytesToWrite() > 0) {
+        closePending_ = true; // the reply before the close leaves first
+        return;
+    }
+    closePending_ = false;
+    ::tcdrain(port_->handle());
+    Close();
 }
 
 void SerialDeviceLine::OnTransmit(const QByteArray& bytes) {

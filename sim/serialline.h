@@ -29,11 +29,13 @@ signals:
 private:
     void OnTransmit(const QByteArray& bytes);
     void ApplyBaud(int baud);
+    void CloseAfterOutput();
 
     Sensor* sensor_;
     QSerialPort* port_;
     QString error_;
     int pendingBaud_ = 0;
+    bool closePending_ = false;
 };
 
 } // namespace sim

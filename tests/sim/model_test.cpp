@@ -3,11 +3,14 @@
 
 #include "sim/eepromfile.h"
 #include "sim/faults.h"
+#include "sim/framelog.h"
 #include "sim/framer.h"
 #include "sim/model.h"
 #include "sim/optics.h"
 
 #include "tests/sim/simtestutil.h"
+
+#include <QBuffer>
 
 #include <gtest/gtest.h>
 
@@ -366,6 +369,37 @@ TEST(FaultRules, ParseTheTextForm) {
         FaultRule r;
         EXPECT_FALSE(ParseFaultRule(QString::fromLatin1(bad), &r).isEmpty()) << bad;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(FrameLog, LinesAreReadableAndQueriesKeepTheOrder) {
+    sim::LogEntry e;
+    e.nsecs = 1'500'000'000 + 2'000;
+    e.direction = sim::LogDirection::Reply;
+    e.order = 5;
+    e.bytes = Hex("00AA0005");
+    e.note = QStringLiteral("delayed 3100 ms");
+    EXPECT_EQ(sim::FrameLog::Format(e),
+              QStringLiteral("1.500002 TX  ORD_GETDATA 00 AA 00 05 # delayed 3100 ms"));
+    e.direction = sim::LogDirection::Ignored;
+    e.order = 77;
+    e.note.clear();
+    EXPECT_EQ(sim::FrameLog::Format(e), QStringLiteral("1.500002 IGN -(77) 00 AA 00 05"));
+
+    sim::FrameLog frames;
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    frames.SetOutput(&out);
+    frames.SetMemoryLimit(3);
+    for (int order : {1, 2, 3, 4})
+        frames.Append(sim::LogDirection::Request, order, Request(uint16_t(order)));
+    frames.Append(sim::LogDirection::Reply, 4, Hex("00AA"));
+    EXPECT_EQ(frames.RequestOrders(), (QList<int>{3, 4})); // the oldest fell out of memory
+    EXPECT_EQ(frames.Requests().last(), Request(4));
+    EXPECT_EQ(out.data().count('\n'), 5); // but every line reached the output
 }
 
 } // namespace
