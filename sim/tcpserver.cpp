@@ -82,11 +82,10 @@ void TcpServer::DropClient() {
     if (!client_)
         return;
     QTcpSocket* socket = client_;
-    // Let what was already handed over go first, as a sensor's stack would.
+    // What was already handed over leaves first, as from a sensor's own stack; the
+    // socket's disconnected() then lets OnClientGone take the next client.
     socket->flush();
     socket->disconnectFromHost();
-    if (socket->state() != QAbstractSocket::UnconnectedState)
-        return; // disconnected() follows and calls OnClientGone
 }
 
 } // namespace sim
