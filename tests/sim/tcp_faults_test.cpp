@@ -95,7 +95,9 @@ TEST_F(Faults, DelayedReplyComesLateButWhole) {
 
 TEST_F(Faults, SplitReplyArrivesInTwoPieces) {
     Start();
-    AddRule("split=20+16,gap=200,order=7");
+    // The gap is long enough that the client sees the first piece alone even on a loaded
+    // machine: both ends share this thread, and the second piece waits for its timer.
+    AddRule("split=20+16,gap=600,order=7");
     received.clear();
     socket->write(Request(7));
     ASSERT_TRUE(WaitFor([this] { return received.size() >= 20; }));
