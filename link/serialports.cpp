@@ -2,7 +2,6 @@
 
 #include "app/programpaths.h"
 
-#include <QCollator>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -25,6 +24,39 @@ struct FoundPort {
     QString canonical;   // the device node the path leads to
     QString description; // e.g. "FT232R USB UART (FTDI, A10K3XYZ)"
 };
+
+// Compares names with runs of digits taken as numbers: ttyUSB2 before ttyUSB10. (Qt's
+// collator only does this where the system has ICU.)
+bool NaturalLess(const QString& a, const QString& b) {
+    int i = 0;
+    int j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            int ei = i;
+            int ej = j;
+            while (ei < a.size() && a[ei].isDigit()) {
+                ++ei;
+            }
+            while (ej < b.size() && b[ej].isDigit()) {
+                ++ej;
+            }
+            const qulonglong na = a.mid(i, ei - i).toULongLong();
+            const qulonglong nb = b.mid(j, ej - j).toULongLong();
+            if (na != nb) {
+                return na < nb;
+            }
+            i = ei;
+            j = ej;
+        } else {
+            if (a[i] != b[j]) {
+                return a[i] < b[j];
+            }
+            ++i;
+            ++j;
+        }
+    }
+    return a.size() - i < b.size() - j;
+}
 
 QString Canonical(const QString& path) {
     const QString resolved = QFileInfo(path).canonicalFilePath();
@@ -111,8 +143,6 @@ int AssignPortNumber(PortMap& map, const QString& path) {
 
 QStringList NaturalPortOrder(QStringList paths) {
     static const QRegularExpression onboard(QStringLiteral("^/dev/ttyS(\\d+)$"));
-    QCollator collator;
-    collator.setNumericMode(true);
     std::stable_sort(paths.begin(), paths.end(), [&](const QString& a, const QString& b) {
         const auto ma = onboard.match(a);
         const auto mb = onboard.match(b);
@@ -122,7 +152,7 @@ QStringList NaturalPortOrder(QStringList paths) {
         if (ma.hasMatch()) {
             return ma.captured(1).toInt() < mb.captured(1).toInt();
         }
-        return collator.compare(a, b) < 0;
+        return NaturalLess(a, b);
     });
     return paths;
 }
