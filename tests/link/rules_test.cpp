@@ -18,10 +18,17 @@ struct CodeText {
 
 TEST(OpenErrorTexts, SerialTableAndFallback) {
     const CodeText rows[] = {
-        {-1, "Unknown system error"}, {-2, "Invalid port number"}, {-3, "Port is not open"},
-        {-4, "Unknown I/0 error"},    {-6, "No serial port found"}, {-7, "Cannot open port"},
-        {-99, "Timeout"},             {-5, "RS-232 error!"},        {-8, "RS-232 error!"},
-        {-100, "RS-232 error!"},      {-98, "RS-232 error!"},
+        {-1, "Unknown system error"},
+        {-2, "Invalid port number"},
+        {-3, "Port is not open"},
+        {-4, "Unknown I/0 error"},
+        {-6, "No serial port found"},
+        {-7, "Cannot open port"},
+        {-99, "Timeout"},
+        {-5, "RS-232 error!"},
+        {-8, "RS-232 error!"},
+        {-100, "RS-232 error!"},
+        {-98, "RS-232 error!"},
     };
     for (const CodeText& row : rows) {
         EXPECT_EQ(link::SerialOpenErrorText(row.code), QString(row.text)) << row.code;
@@ -30,17 +37,28 @@ TEST(OpenErrorTexts, SerialTableAndFallback) {
 
 TEST(OpenErrorTexts, TcpTableKeepsTrailingBlanksAndFallback) {
     const CodeText rows[] = {
-        {-1, "UnableToRegisterService"},     {-2, "UnableToEstablishConnection"},
-        {-3, "ExistingServer"},              {-4, "FailedToConnect"},
-        {-5, "ServerNotRegistered"},         {-6, "TooManyConversations"},
-        {-7, "ReadFailed"},                  {-8, "WriteFailed"},
-        {-9, "InvalidParameter"},            {-10, "OutOfMemory"},
-        {-11, "TimeOutError "},              {-12, "NoConnectionEstablished "},
-        {-13, "GeneralIOErr"},               {-14, "ConnectionClosed"},
-        {-15, "UnableToLoadWinsockDLL"},     {-16, "IncorrectWinsockDLLVersion"},
-        {-17, "NetworkSubsystemNotReady "},  {-18, "ConnectionsStillOpen"},
-        {-19, "DisconnectPending"},          {-20, "InfoNotAvailable"},
-        {-21, "Connection to server failed"}, {-25, "Connection to server failed"},
+        {-1, "UnableToRegisterService"},
+        {-2, "UnableToEstablishConnection"},
+        {-3, "ExistingServer"},
+        {-4, "FailedToConnect"},
+        {-5, "ServerNotRegistered"},
+        {-6, "TooManyConversations"},
+        {-7, "ReadFailed"},
+        {-8, "WriteFailed"},
+        {-9, "InvalidParameter"},
+        {-10, "OutOfMemory"},
+        {-11, "TimeOutError "},
+        {-12, "NoConnectionEstablished "},
+        {-13, "GeneralIOErr"},
+        {-14, "ConnectionClosed"},
+        {-15, "UnableToLoadWinsockDLL"},
+        {-16, "IncorrectWinsockDLLVersion"},
+        {-17, "NetworkSubsystemNotReady "},
+        {-18, "ConnectionsStillOpen"},
+        {-19, "DisconnectPending"},
+        {-20, "InfoNotAvailable"},
+        {-21, "Connection to server failed"},
+        {-25, "Connection to server failed"},
         {-99, "Connection to server failed"},
     };
     for (const CodeText& row : rows) {
@@ -98,9 +116,12 @@ TEST(TargetButtons, OneTargetIsAlwaysChosen) {
         uint16_t target;
     };
     const Row rows[] = {
-        {link::EEPROM, true, link::EEPROM}, {link::DATFILE, true, link::DATFILE},
-        {link::RAM, true, link::RAM},       {link::EEPROM, false, link::RAM},
-        {link::DATFILE, false, link::RAM},  {link::RAM, false, link::RAM},
+        {link::EEPROM, true, link::EEPROM},
+        {link::DATFILE, true, link::DATFILE},
+        {link::RAM, true, link::RAM},
+        {link::EEPROM, false, link::RAM},
+        {link::DATFILE, false, link::RAM},
+        {link::RAM, false, link::RAM},
         {7, true, link::RAM},
     };
     for (const Row& row : rows) {
@@ -132,9 +153,16 @@ TEST(DecimalValue, ReadsAsTypedNumbersAreRead) {
         int32_t value;
     };
     const Row rows[] = {
-        {"502", 502},       {"  10001", 10001},     {"+7", 7},           {"-3", -3},
-        {"80abc", 80},      {"abc", 0},             {"", 0},             {" - 5", 0},
-        {"99999999999", 2147483647},                {"-99999999999", -2147483647 - 1},
+        {"502", 502},
+        {"  10001", 10001},
+        {"+7", 7},
+        {"-3", -3},
+        {"80abc", 80},
+        {"abc", 0},
+        {"", 0},
+        {" - 5", 0},
+        {"99999999999", 2147483647},
+        {"-99999999999", -2147483647 - 1},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(link::DecimalValue(QString(row.text)), row.value) << row.text;

@@ -25,9 +25,9 @@ TEST(PortNumbering, NumbersAreStableAndNeverReused) {
 }
 
 TEST(PortNumbering, OnboardPortsComeFirstThenNaturalNameOrder) {
-    const QStringList found = {"/dev/ttyUSB10", "/dev/ttyS10", "/dev/ttyACM0", "/dev/ttyUSB2",
-                               "/dev/ttyS2", "/dev/serial/by-id/usb-FTDI_A1"};
-    const QStringList expected = {"/dev/ttyS2",   "/dev/ttyS10",   "/dev/serial/by-id/usb-FTDI_A1",
+    const QStringList found = {"/dev/ttyUSB10", "/dev/ttyS10", "/dev/ttyACM0",
+                               "/dev/ttyUSB2",  "/dev/ttyS2",  "/dev/serial/by-id/usb-FTDI_A1"};
+    const QStringList expected = {"/dev/ttyS2",   "/dev/ttyS10",  "/dev/serial/by-id/usb-FTDI_A1",
                                   "/dev/ttyACM0", "/dev/ttyUSB2", "/dev/ttyUSB10"};
     EXPECT_EQ(link::NaturalPortOrder(found), expected);
 }
