@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 // Opens every line as an in-process pipe and hands the far end to the test, which puts a
 // sensor (scripted or simulated) behind it. Installs itself for its lifetime.
@@ -31,10 +32,14 @@ public:
     }
 
 private:
+    std::vector<std::unique_ptr<link::InProcessEndpoint>> silent;
+
     std::unique_ptr<link::Transport> Open() {
         auto [near, far] = link::InProcessEndpoint::MakePair();
         if (attach) {
             attach(std::move(far));
+        } else {
+            silent.push_back(std::move(far)); // a sensor that never answers
         }
         return std::move(near);
     }
