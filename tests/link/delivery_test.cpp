@@ -141,6 +141,30 @@ INSTANTIATE_TEST_SUITE_P(Delivery, SameResultWhateverTheCut,
                                            Cutting{"TcpRandom", Line::Tcp, 3}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+TEST_F(DeliveryTest, TeachRowReplyForARowOutsideTheTableFailsTheUpload) {
+    Open(Line::Tcp);
+    sensor->script = [](const QByteArray& request) {
+        ScriptedSensor::Answer a;
+        if (Word(request, 1) == link::ORD_GETPARA) {
+            a.bytes = Frame({0x00AA, 3, 500, 0, 16, 0});
+        } else {
+            const uint16_t row = Word(request, 2);
+            a.bytes =
+                Frame({0x00AA, 4, static_cast<uint16_t>(row == 2 ? 40 : row), 11, 22, 33, 44});
+        }
+        return a;
+    };
+    link::GetPara();
+    EXPECT_EQ(sensor->RequestOrders(), (QList<int>{link::ORD_GETPARA, link::ORD_GETVEC,
+                                                   link::ORD_GETVEC, link::ORD_GETVEC}));
+    EXPECT_EQ(link::transfer.comecho, 0);
+    EXPECT_EQ(panels.Statuses(), QStringList{"TIMEOUT"});
+    EXPECT_EQ(panels.Count("ShowReceivedSet"), 0);
+    // The rows that came are kept; the reply for row 40 wrote nothing.
+    EXPECT_EQ(params::sensorParameters.cttDouble[1][3], 44.0);
+    EXPECT_EQ(params::sensorParameters.cttDouble[2][0], 0.0);
+}
+
 // --- Pieces and extra bytes ----------------------------------------------------------
 
 TEST_F(DeliveryTest, TcpReplyInTwoPiecesIsAssembledAtOffsetsZeroAndTwenty) {
