@@ -240,12 +240,12 @@ TEST_F(DeliveryTest, SerialLateReplyIsATimeoutAndIsFlushedBeforeTheNextExchange)
     int asked = 0;
     sensor->script = [&](const QByteArray&) {
         ++asked;
-        return asked == 1 ? ScriptedSensor::Answer{DataReply(111), {}, 300, 0}
+        return asked == 1 ? ScriptedSensor::Answer{DataReply(111), {}, 600, 0}
                           : ScriptedSensor::Answer{DataReply(222), {}, 0, 0};
     };
     RequestDataFrame();
     EXPECT_NE(link::linkState.bytesToRead, 0);
-    ui::Pause(0.25); // the late reply arrives meanwhile
+    ui::Pause(0.8); // the late reply arrives meanwhile
     RequestDataFrame();
     EXPECT_EQ(link::linkState.bytesToRead, 0);
     EXPECT_EQ(Word(ReadBuf(), 7), 222);
@@ -257,12 +257,12 @@ TEST_F(DeliveryTest, TcpLateReplyFillsTheBufferButTheNextExchangeWaitsAfresh) {
     int asked = 0;
     sensor->script = [&](const QByteArray&) {
         ++asked;
-        return asked == 1 ? ScriptedSensor::Answer{DataReply(111), {}, 300, 0}
+        return asked == 1 ? ScriptedSensor::Answer{DataReply(111), {}, 600, 0}
                           : ScriptedSensor::Answer{DataReply(222), {}, 0, 0};
     };
     RequestDataFrame();
     EXPECT_EQ(link::linkState.bytesToRead, 36);
-    ui::Pause(0.25);
+    ui::Pause(0.8);
     // Still expected when it came, so the late reply went into the buffer.
     EXPECT_EQ(link::linkState.bytesToRead, 0);
     EXPECT_EQ(Word(ReadBuf(), 7), 111);

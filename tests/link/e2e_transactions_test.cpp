@@ -190,10 +190,11 @@ TEST_P(SimLineTest, EveryFaultOfAFrameEndsTheLiveLoopWithTimeout) {
     ShortTimes(0.3);
     Start(GetParam());
     Connect();
-    for (const char* fault : {"no-reply,order=5", "delay=400,order=5", "cut=20,order=5"}) {
+    // The late reply comes last, so that no case meets the late bytes of another.
+    for (const char* fault : {"no-reply,order=5", "cut=20,order=5", "delay=800,order=5"}) {
         sensor->ClearFaults();
         AddFault(fault);
-        ui::Pause(0.45); // late or partial bytes of the case before are gone
+        ui::Pause(0.1); // the silence after a cut reply has passed
         sensor->Log().Clear();
         panels.calls.clear();
         link::GetData();
@@ -247,7 +248,9 @@ TEST_P(SimLineTest, StrayBytesBetweenExchangesDoNotSpoilTheNext) {
     ui::Pause(0.05);
     // Nothing was expected meanwhile: the stray bytes did not reach the reply buffer.
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(link::frameBuffers.szReadBuf), 36), before);
+    // Bytes already on their way through the pseudo-terminal still land after a stop.
     sensor->SetUnsolicited(0);
+    ui::Pause(0.05);
     link::transfer.target = link::RAM;
     link::GetPara();
     EXPECT_EQ(panels.Count("ShowReceivedSet"), 1);
