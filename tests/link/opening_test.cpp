@@ -7,12 +7,17 @@
 #include "link/linkstate.h"
 #include "link/opener.h"
 #include "link/serialports.h"
+#include "link/serialtransport.h"
 #include "tests/link/linkfixture.h"
 #include "tests/link/pipeopener.h"
 #include "tests/link/qtprint.h"
 
 #include <QTcpServer>
 #include <QTemporaryDir>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -158,9 +163,29 @@ TEST_F(RealOpeningTest, MissingDeviceAndUnknownPortNumber) {
 TEST_F(RealOpeningTest, FileThatIsNoSerialDeviceIsRefused) {
     link::linkState.comport = static_cast<uint16_t>(link::AddSerialDevice("/dev/null"));
     link::InitRS232();
-    EXPECT_LT(link::linkState.ret, 0);
+    EXPECT_EQ(link::linkState.szStatus, "RS-232 error!");
     EXPECT_FALSE(link::linkState.comPort);
-    EXPECT_EQ(panels.Count("ShowStatus:" + link::linkState.szStatus), 1);
+    EXPECT_EQ(panels.Statuses(), QStringList{"RS-232 error!"});
+}
+
+TEST_F(RealOpeningTest, PortHeldByAnotherUserCannotBeOpened) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const QString device = QString::fromLatin1(::ptsname(master));
+    link::linkState.comport = static_cast<uint16_t>(link::AddSerialDevice(device));
+    {
+        link::SerialTransport other; // another program has the port
+        ASSERT_EQ(other.Open(device, 19200), 0);
+        link::InitRS232();
+        EXPECT_EQ(link::linkState.szStatus, "Cannot open port");
+    }
+    link::InitRS232();
+    EXPECT_EQ(link::linkState.ret, 0);
+    EXPECT_TRUE(link::linkState.comPort);
+    link::CloseCom();
+    ::close(master);
 }
 
 TEST_F(RealOpeningTest, RefusedTcpPort) {
