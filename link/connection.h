@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QString>
-
 #include <cstdint>
 
 inline namespace pelko {
@@ -22,11 +20,6 @@ void ConnectWithCurrentSettings();
 // the connection attempt and shows the confirmation). Does nothing and returns false on
 // TCP, where the sensor's line speed does not apply.
 bool ChangeBaudrateLink(uint16_t newIndex);
-
-// The decimal value of a number as typed: leading blanks, an optional sign, the digits up
-// to the first other character; 0 when there are none, and saturated at the limits of
-// 32 bits.
-int32_t DecimalValue(const QString& text);
 
 } // namespace link
 } // namespace pelko

@@ -2,6 +2,7 @@
 
 #include "link/com232.h"
 
+#include "link/baudrate.h"
 #include "link/linkpanels.h"
 #include "link/linkstate.h"
 #include "link/opener.h"
@@ -11,23 +12,13 @@
 inline namespace pelko {
 namespace link {
 
-namespace {
-
-// Line speed of a baud-rate index: 0-4 = 9600 .. 115200; any other index 19200.
-int32_t BaudForIndex(uint16_t index) {
-    static constexpr int32_t rates[] = {9600, 19200, 38400, 57600, 115200};
-    return index < 5 ? rates[index] : 19200;
-}
-
-} // namespace
-
 void InitRS232() {
     LinkState& s = linkState;
     transfer.poll = 0;
     CloseCom();
     int code = 0;
     std::unique_ptr<Transport> port =
-        Opener().OpenSerial(s.comport, BaudForIndex(s.baudrate), &code);
+        Opener().OpenSerial(s.comport, BaudFromIndex(s.baudrate), &code);
     if (!port) {
         s.ret = static_cast<int16_t>(code < 0 ? code : SER_UNKNOWN_SYSTEM_ERROR);
         s.szStatus = SerialOpenErrorText(s.ret);

@@ -9,6 +9,7 @@
 #include "app/ui/eventwait.h"
 #include "app/ui/timer.h"
 #include "link/com232.h"
+#include "link/comsettings.h"
 #include "link/connection.h"
 #include "link/frame.h"
 #include "link/linkpanels.h"

@@ -1,7 +1,6 @@
 // Pure rules of the link: the open-failure texts, how Qt's errors map onto them, the
-// transfer-target buttons and the decimal value of a typed port number.
+// transfer-target buttons.
 
-#include "link/connection.h"
 #include "link/linkstate.h"
 #include "link/openerrors.h"
 #include "link/targetselect.h"
@@ -145,28 +144,6 @@ TEST(TargetButtons, SelectTargetWritesTheTransferTarget) {
     EXPECT_TRUE(b.ram);
     EXPECT_FALSE(b.file);
     link::ResetLinkState();
-}
-
-TEST(DecimalValue, ReadsAsTypedNumbersAreRead) {
-    struct Row {
-        const char* text;
-        int32_t value;
-    };
-    const Row rows[] = {
-        {"502", 502},
-        {"  10001", 10001},
-        {"+7", 7},
-        {"-3", -3},
-        {"80abc", 80},
-        {"abc", 0},
-        {"", 0},
-        {" - 5", 0},
-        {"99999999999", 2147483647},
-        {"-99999999999", -2147483647 - 1},
-    };
-    for (const Row& row : rows) {
-        EXPECT_EQ(link::DecimalValue(QString(row.text)), row.value) << row.text;
-    }
 }
 
 } // namespace
