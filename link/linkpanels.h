@@ -14,6 +14,9 @@ public:
     virtual ~LinkPanels() = default;
     // Writes text into both status displays (scope panel and interface panel).
     virtual void ShowStatus(const QString& text) { (void)text; }
+    // Writes text into the status line of the interface panel only (the baud-rate change
+    // reports its steps there).
+    virtual void ShowInterfaceStatus(const QString& text) { (void)text; }
     // The panel switch of the main window (1 = interface panel, with the accept and
     // baud-rate-change buttons dimmed).
     virtual void ShowChildPanel(int n) { (void)n; }

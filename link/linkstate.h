@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 // POSIX declares a function ::link (unistd.h, which Qt and the standard library pull in),
 // and a namespace may not share its name at global scope. Inside an inline namespace,
@@ -12,6 +13,19 @@
 //   namespace link {
 inline namespace pelko {
 namespace link {
+
+class Transport;
+
+// The time limits of the exchanges. They are fixed for the program; tests shorten them
+// where a shorter limit shows the same behaviour.
+struct LinkTimes {
+    double replyLimit = 3.0;        // seconds for a reply, every exchange
+    double lineCheckTcpLimit = 5.0; // seconds for the identification reply over TCP
+    int tcpWriteMs = 2000;          // a request leaving on TCP
+    int lineCheckTcpWriteMs = 5000; // the identification request on TCP
+    int tcpConnectMs = 5000;        // connecting to the sensor's server
+    int serialWriteMs = 2000;       // the serial port's time-out, for writes
+};
 
 // The one link to the sensor: how it is reached and the state of the exchange under way.
 struct LinkState {
@@ -31,6 +45,11 @@ struct LinkState {
     int32_t bytesRead = 0;    // result of the last TCP read
     double tstart = 0.0;      // start of the current wait, Timer seconds
     double tdiff = 0.0;       // seconds since tstart
+    // The open lines: the serial port and the TCP conversation, each null while closed.
+    // Shared so that a line being replaced stays alive until the code using it returns.
+    std::shared_ptr<Transport> comPort;
+    std::shared_ptr<Transport> conversation;
+    LinkTimes times;
 };
 
 // Request and reply buffers of the frame codec. A frame is 36 bytes; the rest of each

@@ -1,0 +1,140 @@
+// The exchange steps shared by both lines (com232.h).
+
+#include "link/com232.h"
+
+#include "app/ui/eventwait.h"
+#include "app/ui/timer.h"
+#include "link/frame.h"
+#include "link/linkpanels.h"
+#include "link/linkstate.h"
+#include "link/openerrors.h"
+#include "link/transport.h"
+
+#include <algorithm>
+
+inline namespace pelko {
+namespace link {
+
+namespace {
+
+constexpr int frameSize = static_cast<int>(frameBytes);
+
+// A transport's write result in the codes of the line in use.
+int SerialWriteCode(int result) {
+    switch (result) {
+    case WRITE_NOT_OPEN:
+        return SER_PORT_NOT_OPEN;
+    case WRITE_TIMEOUT:
+        return SER_TIMEOUT;
+    case WRITE_FAILED:
+        return SER_IO_ERROR;
+    default:
+        return result;
+    }
+}
+
+int TcpWriteCode(int result) {
+    switch (result) {
+    case WRITE_NOT_OPEN:
+        return TCP_NO_CONNECTION;
+    case WRITE_TIMEOUT:
+        return TCP_TIMEOUT;
+    case WRITE_FAILED:
+        return TCP_WRITE_FAILED;
+    default:
+        return result;
+    }
+}
+
+bool SerialOpen() {
+    return linkState.comPort && linkState.comPort->IsOpen();
+}
+
+bool ConversationOpen() {
+    return linkState.conversation && linkState.conversation->IsOpen();
+}
+
+void WaitSerialReply(double limitSeconds) {
+    LinkState& s = linkState;
+    s.tstart = ui::Timer();
+    ui::WaitUntil(
+        [&s] {
+            s.dataSize = SerialBytesWaiting();
+            s.tdiff = ui::Timer() - s.tstart;
+            return s.dataSize >= frameSize || !SerialOpen();
+        },
+        limitSeconds);
+    // Everything waiting is taken, so a reply followed by more bytes (frames of automatic
+    // sending, noise) is not mistaken for a good one: only exactly 36 bytes count.
+    const int n = std::clamp(s.dataSize, 0, static_cast<int>(sizeof frameBuffers.szReadBuf));
+    ReadSerial(frameBuffers.szReadBuf, n);
+    s.bytesToRead = frameSize - s.dataSize;
+}
+
+void WaitTcpReply(double limitSeconds) {
+    LinkState& s = linkState;
+    s.tstart = ui::Timer();
+    ui::WaitUntil(
+        [&s] {
+            TakeTcpData();
+            s.tdiff = ui::Timer() - s.tstart;
+            return s.bytesToRead <= 0 || !ConversationOpen();
+        },
+        limitSeconds);
+}
+
+} // namespace
+
+bool IsTcpLink() {
+    return linkState.comprotocol == 1;
+}
+
+void WriteFrameWithin(int tcpWriteMs) {
+    LinkState& s = linkState;
+    const uint8_t* request = frameBuffers.szWriteBuf;
+    int result = 0;
+    if (IsTcpLink()) {
+        const std::shared_ptr<Transport> conversation = s.conversation;
+        if (conversation) {
+            conversation->FlushInput();
+        }
+        s.bytesToRead = frameSize;
+        s.dataSize = frameSize;
+        result = conversation ? TcpWriteCode(conversation->Write(request, frameSize, tcpWriteMs))
+                              : TCP_NO_CONNECTION;
+    } else {
+        const std::shared_ptr<Transport> port = s.comPort;
+        result = port ? SerialWriteCode(port->Write(request, frameSize, s.times.serialWriteMs))
+                      : SER_PORT_NOT_OPEN;
+    }
+    s.nBytesW = static_cast<uint16_t>(result);
+}
+
+void WriteFrame() {
+    WriteFrameWithin(linkState.times.tcpWriteMs);
+}
+
+void WaitReply(double limitSeconds) {
+    if (IsTcpLink()) {
+        WaitTcpReply(limitSeconds);
+    } else {
+        WaitSerialReply(limitSeconds);
+    }
+}
+
+void SetPopupTimeout() {
+    transfer.poll = 0;
+    transfer.comecho = 0;
+    Panels().ShowStatus(QStringLiteral("TIMEOUT"));
+    Panels().ShowChildPanel(1);
+}
+
+void CloseLink() {
+    if (linkState.tcpcon > 0 || linkState.conversation) {
+        DisconnectFromTCPServer();
+    }
+    CloseCom();
+}
+
+} // namespace link
+} // namespace pelko

@@ -1,0 +1,52 @@
+#include "link/connection.h"
+
+#include "app/ui/eventwait.h"
+#include "link/com232.h"
+#include "link/comsettings.h"
+#include "link/frame.h"
+#include "link/linkpanels.h"
+#include "link/linkstate.h"
+#include "link/transactions.h"
+
+inline namespace pelko {
+namespace link {
+
+void ConnectWithCurrentSettings() {
+    LinkState& s = linkState;
+    CloseCom();
+    Panels().ShowStatus(QStringLiteral("TRY"));
+    ui::ProcessSystemEvents();
+    s.portNum = DecimalValue(s.portNumStr);
+    if (IsTcpLink()) {
+        InitTCP_IP();
+    } else {
+        InitRS232();
+    }
+    if (s.ret < 0) {
+        SetPopupTimeout();
+    } else {
+        CheckComLine();
+    }
+}
+
+bool ChangeBaudrateLink(uint16_t newIndex) {
+    if (IsTcpLink()) {
+        return false;
+    }
+    linkState.baudrate = newIndex;
+    Panels().ShowInterfaceStatus(QStringLiteral("Try to change Baudrate!"));
+    FlushSerialQueues();
+    frameBuffers.order = ORD_BAUDRATE;
+    FillTxBuf(ORD_BAUDRATE, newIndex, 0, 0);
+    WriteFrame();
+    CheckEcho(EchoWords(ORD_BAUDRATE, 0));
+    if (transfer.comecho == 0) {
+        return false;
+    }
+    Panels().ShowInterfaceStatus(QStringLiteral("Success!"));
+    InitRS232();
+    return true;
+}
+
+} // namespace link
+} // namespace pelko

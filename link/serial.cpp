@@ -1,0 +1,73 @@
+// The serial port side of the link operations (com232.h).
+
+#include "link/com232.h"
+
+#include "link/baudrate.h"
+#include "link/linkpanels.h"
+#include "link/linkstate.h"
+#include "link/opener.h"
+#include "link/openerrors.h"
+#include "link/transport.h"
+
+inline namespace pelko {
+namespace link {
+
+void InitRS232() {
+    LinkState& s = linkState;
+    transfer.poll = 0;
+    CloseCom();
+    int code = 0;
+    std::unique_ptr<Transport> port =
+        Opener().OpenSerial(s.comport, BaudFromIndex(s.baudrate), &code);
+    if (!port) {
+        s.ret = static_cast<int16_t>(code < 0 ? code : SER_UNKNOWN_SYSTEM_ERROR);
+        s.szStatus = SerialOpenErrorText(s.ret);
+        Panels().ShowStatus(s.szStatus);
+        return;
+    }
+    s.ret = 0;
+    s.comPort = std::move(port);
+    FlushInQ();
+    FlushOutQ();
+}
+
+void CloseCom() {
+    if (std::shared_ptr<Transport> port = std::move(linkState.comPort)) {
+        port->Close();
+    }
+}
+
+void FlushInQ() {
+    if (linkState.comPort) {
+        linkState.comPort->FlushInput();
+    }
+}
+
+void FlushOutQ() {
+    if (linkState.comPort) {
+        linkState.comPort->FlushOutput();
+    }
+}
+
+void FlushSerialQueues() {
+    if (!IsTcpLink()) {
+        FlushInQ();
+        FlushOutQ();
+    }
+}
+
+int SerialBytesWaiting() {
+    const std::shared_ptr<Transport>& port = linkState.comPort;
+    return port && port->IsOpen() ? port->BytesWaiting() : 0;
+}
+
+int ReadSerial(uint8_t* buffer, int n) {
+    const std::shared_ptr<Transport>& port = linkState.comPort;
+    if (!port || n <= 0) {
+        return 0;
+    }
+    return std::max(0, port->Read(buffer, n));
+}
+
+} // namespace link
+} // namespace pelko

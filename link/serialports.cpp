@@ -1,0 +1,253 @@
+#include "link/serialports.h"
+
+#include "app/programpaths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSerialPortInfo>
+#include <QSettings>
+
+#include <algorithm>
+
+inline namespace pelko {
+namespace link {
+
+namespace {
+
+constexpr int highestPortNumber = 65535;
+const char* const portGroup = "SerialPorts";
+
+// A port the system lists, with the path the program keeps for it.
+struct FoundPort {
+    QString keptPath;    // /dev/serial/by-id/... where there is one, else the device node
+    QString canonical;   // the device node the path leads to
+    QString description; // e.g. "FT232R USB UART (FTDI, A10K3XYZ)"
+};
+
+// Compares names with runs of digits taken as numbers: ttyUSB2 before ttyUSB10. (Qt's
+// collator only does this where the system has ICU.)
+bool NaturalLess(const QString& a, const QString& b) {
+    int i = 0;
+    int j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            int ei = i;
+            int ej = j;
+            while (ei < a.size() && a[ei].isDigit()) {
+                ++ei;
+            }
+            while (ej < b.size() && b[ej].isDigit()) {
+                ++ej;
+            }
+            const qulonglong na = a.mid(i, ei - i).toULongLong();
+            const qulonglong nb = b.mid(j, ej - j).toULongLong();
+            if (na != nb) {
+                return na < nb;
+            }
+            i = ei;
+            j = ej;
+        } else {
+            if (a[i] != b[j]) {
+                return a[i] < b[j];
+            }
+            ++i;
+            ++j;
+        }
+    }
+    return a.size() - i < b.size() - j;
+}
+
+QString Canonical(const QString& path) {
+    const QString resolved = QFileInfo(path).canonicalFilePath();
+    return resolved.isEmpty() ? path : resolved;
+}
+
+QString Describe(const QSerialPortInfo& info) {
+    QStringList extra;
+    if (!info.manufacturer().isEmpty()) {
+        extra << info.manufacturer();
+    }
+    if (!info.serialNumber().isEmpty()) {
+        extra << info.serialNumber();
+    }
+    QString text = info.description();
+    if (!extra.isEmpty()) {
+        text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + QStringLiteral("(") +
+                extra.join(QStringLiteral(", ")) + QStringLiteral(")");
+    }
+    return text;
+}
+
+QList<FoundPort> PortsOnMachine() {
+    // The by-id links name a USB adapter by its maker and serial number, so they survive
+    // replugging and a changed order of enumeration; ttyUSB0 does not.
+    QMap<QString, QString> byId; // device node -> by-id link
+    const QDir idDir(QStringLiteral("/dev/serial/by-id"));
+    for (const QFileInfo& link : idDir.entryInfoList(QDir::System | QDir::Files, QDir::Name)) {
+        byId.insert(Canonical(link.filePath()), link.filePath());
+    }
+    QList<FoundPort> found;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        FoundPort port;
+        port.canonical = Canonical(info.systemLocation());
+        port.keptPath = byId.value(port.canonical, info.systemLocation());
+        port.description = Describe(info);
+        found.append(port);
+    }
+    return found;
+}
+
+// Numbers the ports of the machine that have none yet. Returns whether the map changed.
+bool NumberNewPorts(PortMap& map, const QList<FoundPort>& found) {
+    QStringList knownNodes;
+    for (const QString& path : map) {
+        knownNodes << Canonical(path);
+    }
+    QMap<QString, const FoundPort*> byNode;
+    for (const FoundPort& port : found) {
+        byNode.insert(port.canonical, &port);
+    }
+    QStringList fresh;
+    for (const FoundPort& port : found) {
+        if (!knownNodes.contains(port.canonical)) {
+            fresh << port.canonical;
+        }
+    }
+    bool changed = false;
+    for (const QString& node : NaturalPortOrder(fresh)) {
+        changed |= AssignPortNumber(map, byNode.value(node)->keptPath) > 0;
+    }
+    return changed;
+}
+
+} // namespace
+
+int AssignPortNumber(PortMap& map, const QString& path) {
+    if (path.isEmpty()) {
+        return 0;
+    }
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        if (it.value() == path) {
+            return it.key();
+        }
+    }
+    for (int number = 1; number <= highestPortNumber; ++number) {
+        if (!map.contains(number)) {
+            map.insert(number, path);
+            return number;
+        }
+    }
+    return 0;
+}
+
+QStringList NaturalPortOrder(QStringList paths) {
+    static const QRegularExpression onboard(QStringLiteral("^/dev/ttyS(\\d+)$"));
+    std::stable_sort(paths.begin(), paths.end(), [&](const QString& a, const QString& b) {
+        const auto ma = onboard.match(a);
+        const auto mb = onboard.match(b);
+        if (ma.hasMatch() != mb.hasMatch()) {
+            return ma.hasMatch();
+        }
+        if (ma.hasMatch()) {
+            return ma.captured(1).toInt() < mb.captured(1).toInt();
+        }
+        return NaturalLess(a, b);
+    });
+    return paths;
+}
+
+QString NormalisedDevicePath(const QString& typed) {
+    const QString path = typed.trimmed();
+    if (path.isEmpty()) {
+        return {};
+    }
+    if (!path.startsWith(QLatin1Char('/'))) {
+        return QStringLiteral("/dev/") + path;
+    }
+    return QDir::cleanPath(path);
+}
+
+QString PortSettingsFile() {
+    return QDir(app::programPaths.proj_dir).filePath(QStringLiteral("PelkoScope.ini"));
+}
+
+PortMap LoadPortMap(const QString& iniFile) {
+    PortMap map;
+    QSettings settings(iniFile, QSettings::IniFormat);
+    settings.beginGroup(QString::fromLatin1(portGroup));
+    for (const QString& key : settings.childKeys()) {
+        bool ok = false;
+        const int number = key.toInt(&ok);
+        const QString path = settings.value(key).toString();
+        if (ok && number >= 1 && number <= highestPortNumber && !path.isEmpty()) {
+            map.insert(number, path);
+        }
+    }
+    return map;
+}
+
+bool SavePortMap(const QString& iniFile, const PortMap& map) {
+    // QSettings writes the whole file through a temporary one and renames it, so a crash
+    // leaves either the old or the new map, and other groups of the file are kept.
+    QSettings settings(iniFile, QSettings::IniFormat);
+    settings.remove(QString::fromLatin1(portGroup));
+    settings.beginGroup(QString::fromLatin1(portGroup));
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        settings.setValue(QString::number(it.key()), it.value());
+    }
+    settings.endGroup();
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+QList<SerialPortEntry> SerialPortList() {
+    const QString file = PortSettingsFile();
+    PortMap map = LoadPortMap(file);
+    const QList<FoundPort> found = PortsOnMachine();
+    if (NumberNewPorts(map, found)) {
+        SavePortMap(file, map);
+    }
+    QList<SerialPortEntry> list;
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        SerialPortEntry entry;
+        entry.number = static_cast<uint16_t>(it.key());
+        entry.path = it.value();
+        const QString node = Canonical(entry.path);
+        for (const FoundPort& port : found) {
+            if (port.canonical == node) {
+                entry.description = port.description;
+            }
+        }
+        entry.present = QFileInfo::exists(entry.path);
+        list.append(entry);
+    }
+    return list;
+}
+
+int AddSerialDevice(const QString& path) {
+    const QString device = NormalisedDevicePath(path);
+    if (device.isEmpty()) {
+        return 0;
+    }
+    const QString file = PortSettingsFile();
+    PortMap map = LoadPortMap(file);
+    const int before = static_cast<int>(map.size());
+    const int number = AssignPortNumber(map, device);
+    if (number > 0 && map.size() != before && !SavePortMap(file, map)) {
+        return 0;
+    }
+    return number;
+}
+
+QString SerialDevicePath(uint16_t number) {
+    const QString file = PortSettingsFile();
+    PortMap map = LoadPortMap(file);
+    if (!map.contains(number) && NumberNewPorts(map, PortsOnMachine())) {
+        SavePortMap(file, map);
+    }
+    return map.value(number);
+}
+
+} // namespace link
+} // namespace pelko

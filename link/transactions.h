@@ -1,0 +1,61 @@
+#pragma once
+
+// The conversations with the sensor that the operator starts, and the exchange steps the
+// calibration, recorder and monitor use for their own sequences. Each sends its requests
+// in a fixed order through the line in use (com232.h), checks each reply before the next
+// request, and hands its results to the panels through link::Panels(). A failed exchange
+// ends in SetPopupTimeout ("TIMEOUT", poll = 0, comecho = 0, the interface panel).
+
+#include <QString>
+
+#include <cstdint>
+
+inline namespace pelko {
+namespace link {
+
+// --- Exchange steps --------------------------------------------------------------------
+
+// After the caller has written a request: waits for the reply (3.0 s) and applies the
+// echo rule over echoWords words. comecho = 1 on a valid echo; a missing, short, long or
+// wrong reply calls SetPopupTimeout.
+void CheckEcho(int echoWords);
+// For the ORD_GETPARA or ORD_GETVEC request already built in szWriteBuf: serial flush,
+// write, wait (3.0 s); a complete reply is decoded into pp and the parameter variables.
+// A missing reply, and a teach-row reply for a row outside the table (31 or more, which
+// cannot answer a request for rows 0-30 and writes nothing), call SetPopupTimeout.
+// comecho is not set on success.
+void Befehl3plus4();
+// For the request already built in szWriteBuf: serial flush, write, wait (3.0 s); nothing
+// is decoded. The caller tests bytesToRead = 0 and decodes with GetRxBufData.
+void GetDataFrame();
+
+// --- Transactions ----------------------------------------------------------------------
+
+// Download: the panel values, ORD_SENDPARA, ORD_SENDVEC for rows 0-30 (events are handled
+// before each row), and with target EEPROM ORD_SAVEEEPROM and a 0.5 s pause. Stops at the
+// first failed echo.
+void SendPara();
+// Upload: with target EEPROM ORD_LOADEEPROM first, then ORD_GETPARA and ORD_GETVEC for
+// rows 0-30; when all came, the panels show the set (ShowReceivedSet). Stops at the first
+// failure, leaving what came so far in the variables.
+void GetPara();
+// The live loop: ORD_GETDATA, frame to the displays and the chart, a 10 ms pause, again,
+// while poll = 1. Stopping (poll = 0) ends it after the frame under way; a missing frame
+// ends it with SetPopupTimeout.
+void GetData();
+// The profile of the last piece: ORD_GETPROFILE for blocks 0-9 (a block that fails shows
+// the time-out and the rest are still asked for), ShowProfile, then one data frame.
+void GetProfile();
+// Tells the sensor to stop sending on its own (ORD_AUTOSEND with 0); awaits no reply.
+void StopAutoSend();
+// The line check after a connection opened: StopAutoSend, 0.1 s, ORD_GETVERSION (5.0 s on
+// TCP); with the identification text in: version, the text in both status displays,
+// GetPara, and the accept and baud-rate buttons become usable (LineCheckPassed).
+void CheckComLine();
+
+// The text of an identification reply as shown: the characters before the first zero
+// byte, at most 36.
+QString IdentificationText(const uint8_t* reply);
+
+} // namespace link
+} // namespace pelko

@@ -1,0 +1,305 @@
+#include "sim/control.h"
+
+#include "sim/faults.h"
+#include "sim/framelog.h"
+#include "sim/protocol.h"
+#include "sim/sensor.h"
+
+#include <QFile>
+#include <QSocketNotifier>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <unistd.h>
+
+namespace sim {
+
+namespace {
+
+QString Ok(const QString& what = {}) {
+    return what.isEmpty() ? QStringLiteral("ok") : QStringLiteral("ok ") + what;
+}
+QString Error(const QString& what) {
+    return QStringLiteral("error: ") + what;
+}
+
+bool ToInt(const QString& text, int* value) {
+    bool ok = false;
+    *value = text.toInt(&ok, 0);
+    return ok;
+}
+
+bool ToDouble(const QString& text, double* value) {
+    bool ok = false;
+    *value = text.toDouble(&ok);
+    return ok;
+}
+
+const char* HELP =
+    "target GLOSS [DIFFUSE]     what the sensor looks at (100 = the gloss reference)\n"
+    "parts off | parts RATE [LENGTH_MS]   parts passing per second\n"
+    "noise on|off | seed N\n"
+    "pin WORD VALUE | unpin WORD | pins clear   data reply words 2-12\n"
+    "fault RULE | faults | faults clear\n"
+    "  RULE: no-reply | delay=MS | split=20+16 | cut=N | extra=N | wrong-header |\n"
+    "        wrong-echo[=WORD] | verbatim, then ,order=N ,row=N ,every=N ,gap=MS\n"
+    "close-after N | silent [N] | talk\n"
+    "inject HEX | unsolicited MS [HEX] | unsolicited off\n"
+    "autosend-rate N | id TEXT | power-cycle | status\n"
+    "drop | vanish | reopen\n";
+
+} // namespace
+
+QString ControlInterpreter::Execute(const QString& line) {
+    const QStringList w = line.simplified().split(' ', Qt::SkipEmptyParts);
+    if (w.isEmpty())
+        return {};
+    const QString cmd = w[0].toLower();
+    SensorModel& model = sensor_->Model();
+    int n = 0;
+
+    if (cmd == QLatin1String("help"))
+        return QString::fromLatin1(HELP) + Ok();
+    if (cmd == QLatin1String("status")) {
+        QStringList out;
+        const SensorMemory& ram = model.ram;
+        out << QStringLiteral("requests %1, baud %2, autosend %3")
+                   .arg(sensor_->RequestCount())
+                   .arg(sensor_->BaudRate())
+                   .arg(sensor_->AutoSending() ? "on" : "off");
+        out << QStringLiteral("target gloss %1 diffuse %2, noise %3, seed %4")
+                   .arg(model.target.gloss)
+                   .arg(model.target.diffuse)
+                   .arg(model.noise ? "on" : "off")
+                   .arg(model.Seed());
+        out << QStringLiteral("power %1 evalmode %2 trigger %3 bias %4 intlim %5 maxno %6")
+                   .arg(ram.para[PARA_POWER])
+                   .arg(ram.para[PARA_EVALMODE])
+                   .arg(ram.para[PARA_TRIGGER])
+                   .arg(ram.para[PARA_BIAS])
+                   .arg(ram.para[PARA_INTLIM])
+                   .arg(ram.para[PARA_MAXNO]);
+        for (const FaultRule& r : sensor_->CurrentFaults().rules)
+            out << QStringLiteral("fault ") + DescribeFaultRule(r);
+        if (lineStatus)
+            out << lineStatus();
+        out << Ok();
+        return out.join('\n');
+    }
+    if (cmd == QLatin1String("target")) {
+        Target t = model.target;
+        if (w.size() < 2 || !ToDouble(w[1], &t.gloss) || t.gloss < 0 ||
+            (w.size() > 2 && (!ToDouble(w[2], &t.diffuse) || t.diffuse < 0)))
+            return Error(QStringLiteral("target GLOSS [DIFFUSE], both >= 0"));
+        sensor_->SetTarget(t);
+        return Ok();
+    }
+    if (cmd == QLatin1String("parts")) {
+        Conveyor c = model.conveyor;
+        if (w.size() == 2 && w[1] == QLatin1String("off")) {
+            c.enabled = false;
+        } else {
+            double rate = 0;
+            if (w.size() < 2 || !ToDouble(w[1], &rate) || rate <= 0 ||
+                (w.size() > 2 && (!ToInt(w[2], &n) || n < 1)))
+                return Error(QStringLiteral("parts off | parts RATE [LENGTH_MS]"));
+            c.enabled = true;
+            c.partsPerSecond = rate;
+            if (w.size() > 2)
+                c.partLengthMs = n;
+        }
+        sensor_->SetConveyor(c);
+        return Ok();
+    }
+    if (cmd == QLatin1String("noise") && w.size() == 2 &&
+        (w[1] == QLatin1String("on") || w[1] == QLatin1String("off"))) {
+        sensor_->SetNoise(w[1] == QLatin1String("on"));
+        return Ok();
+    }
+    if (cmd == QLatin1String("seed") && w.size() == 2) {
+        bool ok = false;
+        const qulonglong seed = w[1].toULongLong(&ok, 0);
+        if (!ok)
+            return Error(QStringLiteral("seed N"));
+        sensor_->SetSeed(seed);
+        return Ok();
+    }
+    if (cmd == QLatin1String("pin")) {
+        int value = 0;
+        if (w.size() != 3 || !ToInt(w[1], &n) || n < DATA_CH_REF || n > DATA_TRIGGER ||
+            !ToInt(w[2], &value) || value < 0 || value > 65535)
+            return Error(QStringLiteral("pin WORD VALUE, WORD 2-12, VALUE 0-65535"));
+        sensor_->PinDataWord(n, uint16_t(value));
+        return Ok();
+    }
+    if (cmd == QLatin1String("unpin") && w.size() == 2 && ToInt(w[1], &n)) {
+        model.UnpinDataWord(n);
+        return Ok();
+    }
+    if (cmd == QLatin1String("pins") && w.size() == 2 && w[1] == QLatin1String("clear")) {
+        sensor_->ClearPins();
+        return Ok();
+    }
+    if (cmd == QLatin1String("fault")) {
+        FaultRule rule;
+        const QString error = ParseFaultRule(w.mid(1).join(QString()), &rule);
+        if (!error.isEmpty())
+            return Error(error);
+        sensor_->AddFault(rule);
+        return Ok(DescribeFaultRule(rule));
+    }
+    if (cmd == QLatin1String("faults")) {
+        if (w.size() == 2 && w[1] == QLatin1String("clear")) {
+            sensor_->ClearFaults();
+            return Ok();
+        }
+        QStringList out;
+        const Faults& f = sensor_->CurrentFaults();
+        for (const FaultRule& r : f.rules)
+            out << DescribeFaultRule(r);
+        if (f.closeAfterFrames > 0)
+            out << QStringLiteral("close-after %1").arg(f.closeAfterFrames);
+        if (f.silentAfterFrames >= 0)
+            out << QStringLiteral("silent %1").arg(f.silentAfterFrames);
+        if (f.unsolicitedEveryMs > 0)
+            out << QStringLiteral("unsolicited %1 %2")
+                       .arg(f.unsolicitedEveryMs)
+                       .arg(HexBytes(f.unsolicitedBytes));
+        out << Ok();
+        return out.join('\n');
+    }
+    if (cmd == QLatin1String("close-after") && w.size() == 2 && ToInt(w[1], &n) && n >= 0) {
+        sensor_->SetCloseAfterFrames(n);
+        return Ok();
+    }
+    if (cmd == QLatin1String("silent") && w.size() <= 2) {
+        n = 0;
+        if (w.size() == 2 && (!ToInt(w[1], &n) || n < 0))
+            return Error(QStringLiteral("silent [N]"));
+        sensor_->SetSilentAfterFrames(n);
+        return Ok();
+    }
+    if (cmd == QLatin1String("talk")) {
+        sensor_->SetSilentAfterFrames(-1);
+        return Ok();
+    }
+    if (cmd == QLatin1String("inject")) {
+        QByteArray bytes;
+        if (w.size() < 2 || !ParseHex(w.mid(1).join(QString()), &bytes) || bytes.isEmpty())
+            return Error(QStringLiteral("inject HEX"));
+        sensor_->InjectBytes(bytes);
+        return Ok();
+    }
+    if (cmd == QLatin1String("unsolicited")) {
+        if (w.size() == 2 && w[1] == QLatin1String("off")) {
+            sensor_->SetUnsolicited(0);
+            return Ok();
+        }
+        QByteArray bytes;
+        if (w.size() < 2 || !ToInt(w[1], &n) || n < 1 ||
+            (w.size() > 2 && !ParseHex(w.mid(2).join(QString()), &bytes)))
+            return Error(QStringLiteral("unsolicited MS [HEX] | unsolicited off"));
+        sensor_->SetUnsolicited(n, bytes);
+        return Ok();
+    }
+    if (cmd == QLatin1String("autosend-rate")) {
+        double rate = 0;
+        if (w.size() != 2 || !ToDouble(w[1], &rate) || rate <= 0)
+            return Error(QStringLiteral("autosend-rate FRAMES_PER_SECOND"));
+        sensor_->SetAutoSendRate(rate);
+        return Ok();
+    }
+    if (cmd == QLatin1String("id")) {
+        // The text after the command; blanks inside it are kept.
+        const QString text = line.trimmed().mid(2).trimmed();
+        sensor_->SetIdentification(text.toLatin1());
+        return Ok();
+    }
+    if (cmd == QLatin1String("power-cycle")) {
+        sensor_->PowerCycle();
+        return Ok();
+    }
+    auto lineAction = [](const std::function<void()>& action) {
+        if (!action)
+            return Error(QStringLiteral("not available on this line"));
+        action();
+        return Ok();
+    };
+    if (cmd == QLatin1String("drop"))
+        return lineAction(drop);
+    if (cmd == QLatin1String("vanish"))
+        return lineAction(vanish);
+    if (cmd == QLatin1String("reopen")) {
+        if (!reopen)
+            return Error(QStringLiteral("not available on this line"));
+        return reopen() ? Ok() : Error(QStringLiteral("reopen failed"));
+    }
+    return Error(QStringLiteral("unknown command \"%1\" (try help)").arg(cmd));
+}
+
+ControlServer::ControlServer(ControlInterpreter* interpreter, QObject* parent)
+    : QObject(parent), interpreter_(interpreter) {}
+
+ControlServer::~ControlServer() = default;
+
+void ControlServer::ServeStdin() {
+    if (stdinNotifier_)
+        return;
+    stdinNotifier_ = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
+    connect(stdinNotifier_, &QSocketNotifier::activated, this, &ControlServer::OnStdin);
+}
+
+void ControlServer::OnStdin() {
+    char buf[1024];
+    const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+    if (n <= 0) {
+        // End of input (or a broken one): stop listening, or the notifier fires forever.
+        stdinNotifier_->setEnabled(false);
+        emit InputClosed();
+        return;
+    }
+    stdinBuffer_.append(buf, int(n));
+    int at = 0;
+    while ((at = stdinBuffer_.indexOf('\n')) >= 0) {
+        const QString line = QString::fromUtf8(stdinBuffer_.left(at));
+        stdinBuffer_.remove(0, at + 1);
+        const QString answer = interpreter_->Execute(line);
+        if (!answer.isEmpty()) {
+            const QByteArray out = (answer + '\n').toUtf8();
+            [[maybe_unused]] const ssize_t w = ::write(STDERR_FILENO, out.constData(), out.size());
+        }
+    }
+    if (stdinBuffer_.size() > 65536)
+        stdinBuffer_.clear(); // a line that never ends is not a command
+}
+
+bool ControlServer::Listen(quint16 port) {
+    if (!server_) {
+        server_ = new QTcpServer(this);
+        connect(server_, &QTcpServer::newConnection, this, &ControlServer::OnClient);
+    }
+    return server_->listen(QHostAddress::LocalHost, port);
+}
+
+quint16 ControlServer::Port() const {
+    return server_ ? server_->serverPort() : 0;
+}
+
+void ControlServer::OnClient() {
+    while (server_->hasPendingConnections()) {
+        QTcpSocket* socket = server_->nextPendingConnection();
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+            while (socket->canReadLine()) {
+                const QString line = QString::fromUtf8(socket->readLine());
+                const QString answer = interpreter_->Execute(line);
+                if (!answer.isEmpty())
+                    socket->write((answer + '\n').toUtf8());
+            }
+            if (socket->bytesAvailable() > 65536)
+                socket->abort(); // a line that never ends is not a command
+        });
+    }
+}
+
+} // namespace sim

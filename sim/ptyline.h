@@ -1,0 +1,81 @@
+#pragma once
+
+#include "sim/nanotimer.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+
+class QSocketNotifier;
+
+namespace sim {
+
+class Sensor;
+
+// The sensor at the end of a serial line on a pseudo-terminal that it creates. The
+// program opens the slave device (DevicePath(), or the symlink given to Open) as its
+// serial port.
+//
+// With pacing on, output leaves at the byte time of the sensor's baud rate (10 bits per
+// byte: 36 bytes take 3.125 ms at 115200 baud), so that a benchmark meets the physical
+// limit of a real line. A baud-rate change applies once the bytes before it have left.
+class PtyLine : public QObject {
+    Q_OBJECT
+public:
+    explicit PtyLine(Sensor* sensor, QObject* parent = nullptr);
+    ~PtyLine() override;
+
+    // Creates the pseudo-terminal (raw mode) and, when linkPath is not empty, a symlink
+    // to its slave there (an existing symlink is replaced; any other file is left alone
+    // and the open fails). Returns false with ErrorString() set on failure.
+    bool Open(const QString& linkPath = {});
+    bool IsOpen() const { return masterFd_ >= 0; }
+    QString DevicePath() const { return devicePath_; }
+    QString LinkPath() const { return linkPath_; }
+    QString ErrorString() const { return error_; }
+
+    void SetPacing(bool on) { pacing_ = on; }
+    bool Pacing() const { return pacing_; }
+    int BaudRate() const { return baud_; }
+    // Bytes handed over and not yet written to the pseudo-terminal.
+    int PendingBytes() const;
+
+    // The sensor disappears, as an unplugged adapter would: the master side closes and
+    // the symlink is removed. Open() brings it back (with a new device path).
+    void Vanish();
+
+signals:
+    void Vanished();
+
+private:
+    struct Step {
+        QByteArray bytes;
+        int baud = 0;        // > 0: a baud change at this point
+        bool close = false;  // vanish at this point
+        qint64 startNs = -1; // paced: when the first byte starts on the line
+        int written = 0;     // bytes of this step already written
+    };
+
+    void OnReadable();
+    void OnTransmit(const QByteArray& bytes);
+    void Drain();
+    void CloseMaster();
+    void RemoveOwnLink();
+
+    Sensor* sensor_;
+    int masterFd_ = -1;
+    int slaveKeepFd_ = -1; // keeps the slave alive while no client has it open
+    QSocketNotifier* readNotifier_ = nullptr;
+    QString devicePath_;
+    QString linkPath_;
+    QString error_;
+    bool pacing_ = true;
+    int baud_ = 19200;
+    QList<Step> steps_;
+    NanoTimer drainTimer_;
+    QElapsedTimer lineClock_;
+    qint64 lineFreeNs_ = 0; // when the line will have sent everything written so far
+};
+
+} // namespace sim

@@ -1,0 +1,218 @@
+// Opening the serial port and the TCP conversation: every failure text the operator can
+// see, how a failed attempt ends, and the real failures a machine produces.
+
+#include "app/programpaths.h"
+#include "link/com232.h"
+#include "link/connection.h"
+#include "link/linkstate.h"
+#include "link/opener.h"
+#include "link/serialports.h"
+#include "link/serialtransport.h"
+#include "tests/link/linkfixture.h"
+#include "tests/link/pipeopener.h"
+#include "tests/link/qtprint.h"
+
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// Fails every open with the code the test sets.
+class ForcedOpener final : public link::LinkOpener {
+public:
+    ForcedOpener() { link::SetLinkOpener(this); }
+    ~ForcedOpener() override { link::SetLinkOpener(nullptr); }
+    int code = -1;
+    std::unique_ptr<link::Transport> OpenSerial(uint16_t, int32_t, int* c) override {
+        *c = code;
+        return nullptr;
+    }
+    std::unique_ptr<link::Transport> ConnectTcp(const QString&, int32_t, int, int* c) override {
+        *c = code;
+        return nullptr;
+    }
+};
+
+struct Failure {
+    int code;
+    const char* text;
+};
+
+class OpeningTest : public LinkTest {};
+
+TEST_F(OpeningTest, EverySerialOpenFailureShowsItsText) {
+    const Failure rows[] = {{-1, "Unknown system error"}, {-2, "Invalid port number"},
+                            {-3, "Port is not open"},     {-4, "Unknown I/0 error"},
+                            {-5, "RS-232 error!"},        {-6, "No serial port found"},
+                            {-7, "Cannot open port"},     {-99, "Timeout"},
+                            {-42, "RS-232 error!"}};
+    ForcedOpener opener;
+    for (const Failure& row : rows) {
+        panels.calls.clear();
+        opener.code = row.code;
+        link::transfer.poll = 1;
+        link::InitRS232();
+        EXPECT_EQ(link::linkState.ret, row.code);
+        EXPECT_EQ(link::linkState.szStatus, QString(row.text));
+        EXPECT_EQ(panels.calls, QStringList{"ShowStatus:" + QString(row.text)});
+        EXPECT_EQ(link::transfer.poll, 0);
+        EXPECT_FALSE(link::linkState.comPort);
+    }
+}
+
+TEST_F(OpeningTest, EveryTcpConnectFailureShowsItsText) {
+    const Failure rows[] = {{-1, "UnableToRegisterService"},
+                            {-2, "UnableToEstablishConnection"},
+                            {-3, "ExistingServer"},
+                            {-4, "FailedToConnect"},
+                            {-5, "ServerNotRegistered"},
+                            {-6, "TooManyConversations"},
+                            {-7, "ReadFailed"},
+                            {-8, "WriteFailed"},
+                            {-9, "InvalidParameter"},
+                            {-10, "OutOfMemory"},
+                            {-11, "TimeOutError "},
+                            {-12, "NoConnectionEstablished "},
+                            {-13, "GeneralIOErr"},
+                            {-14, "ConnectionClosed"},
+                            {-15, "UnableToLoadWinsockDLL"},
+                            {-16, "IncorrectWinsockDLLVersion"},
+                            {-17, "NetworkSubsystemNotReady "},
+                            {-18, "ConnectionsStillOpen"},
+                            {-19, "DisconnectPending"},
+                            {-20, "InfoNotAvailable"},
+                            {-25, "Connection to server failed"}};
+    ForcedOpener opener;
+    link::linkState.comprotocol = 1;
+    for (const Failure& row : rows) {
+        panels.calls.clear();
+        opener.code = row.code;
+        link::linkState.tcpcon = 0;
+        link::InitTCP_IP();
+        EXPECT_EQ(link::linkState.ret, row.code);
+        EXPECT_EQ(link::linkState.szStatus, QString(row.text));
+        EXPECT_EQ(link::linkState.tcpcon, 0);
+        const QStringList expected = {"SetWaitCursor:1", "SetWaitCursor:0",
+                                      "ShowStatus:" + QString(row.text)};
+        EXPECT_EQ(panels.calls, expected);
+    }
+}
+
+TEST_F(OpeningTest, FailedAttemptEndsInTimeoutAndKeepsTheFailureText) {
+    ForcedOpener opener;
+    opener.code = -7;
+    link::linkState.comprotocol = 0;
+    link::ConnectWithCurrentSettings();
+    EXPECT_EQ(panels.Statuses(), (QStringList{"TRY", "Cannot open port", "TIMEOUT"}));
+    EXPECT_EQ(panels.Count("ShowChildPanel:1"), 1);
+    EXPECT_EQ(link::linkState.szStatus, "Cannot open port");
+    EXPECT_EQ(link::transfer.comecho, 0);
+}
+
+TEST_F(OpeningTest, BaudRateIndexChoosesTheLineSpeed) {
+    const std::pair<uint16_t, int32_t> rows[] = {{0, 9600},  {1, 19200},    {2, 38400},
+                                                 {3, 57600}, {4, 115200},   {5, 19200},
+                                                 {7, 19200}, {65535, 19200}};
+    PipeOpener opener;
+    for (const auto& [index, baud] : rows) {
+        link::linkState.baudrate = index;
+        link::InitRS232();
+        EXPECT_EQ(opener.lastBaud, baud) << index;
+    }
+}
+
+TEST_F(OpeningTest, TcpPortNumberIsTheDecimalValueOfWhatWasTyped) {
+    PipeOpener opener;
+    link::linkState.comprotocol = 1;
+    link::linkState.ipBuf = "sensor-7";
+    link::linkState.portNumStr = " 10001x";
+    ShortTimes(0.05);
+    link::ConnectWithCurrentSettings();
+    EXPECT_EQ(opener.lastHost, "sensor-7");
+    EXPECT_EQ(opener.lastPort, 10001);
+    EXPECT_EQ(link::linkState.portNum, 10001);
+    EXPECT_EQ(link::linkState.tcpcon, 1);
+}
+
+// --- Failures the machine itself produces -------------------------------------------
+
+class RealOpeningTest : public LinkTest {
+protected:
+    void SetUp() override {
+        LinkTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        app::SetProgramPaths(dir.path());
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(RealOpeningTest, MissingDeviceAndUnknownPortNumber) {
+    link::linkState.comport = static_cast<uint16_t>(link::AddSerialDevice(dir.filePath("gone")));
+    link::InitRS232();
+    EXPECT_EQ(link::linkState.szStatus, "No serial port found");
+
+    link::linkState.comport = 60000; // no device was ever given this number
+    link::InitRS232();
+    EXPECT_EQ(link::linkState.szStatus, "Invalid port number");
+}
+
+TEST_F(RealOpeningTest, FileThatIsNoSerialDeviceIsRefused) {
+    link::linkState.comport = static_cast<uint16_t>(link::AddSerialDevice("/dev/null"));
+    link::InitRS232();
+    EXPECT_EQ(link::linkState.szStatus, "RS-232 error!");
+    EXPECT_FALSE(link::linkState.comPort);
+    EXPECT_EQ(panels.Statuses(), QStringList{"RS-232 error!"});
+}
+
+TEST_F(RealOpeningTest, PortHeldByAnotherUserCannotBeOpened) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const QString device = QString::fromLatin1(::ptsname(master));
+    link::linkState.comport = static_cast<uint16_t>(link::AddSerialDevice(device));
+    {
+        link::SerialTransport other; // another program has the port
+        ASSERT_EQ(other.Open(device, 19200), 0);
+        link::InitRS232();
+        EXPECT_EQ(link::linkState.szStatus, "Cannot open port");
+    }
+    link::InitRS232();
+    EXPECT_EQ(link::linkState.ret, 0);
+    EXPECT_TRUE(link::linkState.comPort);
+    link::CloseCom();
+    ::close(master);
+}
+
+TEST_F(RealOpeningTest, RefusedTcpPort) {
+    quint16 port = 0;
+    {
+        QTcpServer server; // a port that was free a moment ago and has nobody listening now
+        ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+        port = server.serverPort();
+    }
+    ShortTimes(1.0);
+    link::linkState.comprotocol = 1;
+    link::linkState.ipBuf = "127.0.0.1";
+    link::linkState.portNumStr = QString::number(port);
+    link::ConnectWithCurrentSettings();
+    EXPECT_EQ(link::linkState.szStatus, "UnableToEstablishConnection");
+    EXPECT_EQ(panels.Statuses(), (QStringList{"TRY", "UnableToEstablishConnection", "TIMEOUT"}));
+    EXPECT_EQ(link::linkState.tcpcon, 0);
+}
+
+TEST_F(RealOpeningTest, PortNumberOutOfRangeIsAnInvalidParameter) {
+    link::linkState.comprotocol = 1;
+    link::linkState.ipBuf = "127.0.0.1";
+    for (const char* typed : {"0", "70000", "abc", "-5"}) {
+        link::linkState.portNumStr = typed;
+        link::ConnectWithCurrentSettings();
+        EXPECT_EQ(link::linkState.szStatus, "InvalidParameter") << typed;
+    }
+}
+
+} // namespace

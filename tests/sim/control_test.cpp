@@ -1,0 +1,226 @@
+// The control channel's commands and the command line of pelko-sim.
+
+#include "sim/control.h"
+#include "sim/options.h"
+#include "sim/protocol.h"
+#include "sim/sensor.h"
+
+#include "tests/sim/tcpfixture.h"
+
+#include <QProcess>
+
+using namespace simtest;
+
+namespace {
+
+TEST(Control, CommandsChangeTheRunningSensor) {
+    sim::Sensor sensor(Quiet());
+    sim::ControlInterpreter control(&sensor);
+    int drops = 0;
+    control.drop = [&drops] { ++drops; };
+
+    struct Case {
+        const char* command;
+        bool ok;
+        std::function<bool()> effect;
+    };
+    const Case cases[] = {
+        {"target 55.5 12", true,
+         [&] {
+             return sensor.Model().target.gloss == 55.5 && sensor.Model().target.diffuse == 12;
+         }},
+        {"target -1", false, [&] { return sensor.Model().target.gloss == 55.5; }},
+        {"parts 20 10", true,
+         [&] {
+             return sensor.Model().conveyor.enabled &&
+                    sensor.Model().conveyor.partsPerSecond == 20 &&
+                    sensor.Model().conveyor.partLengthMs == 10;
+         }},
+        {"parts off", true, [&] { return !sensor.Model().conveyor.enabled; }},
+        {"noise on", true, [&] { return sensor.Model().noise; }},
+        {"noise maybe", false, [&] { return sensor.Model().noise; }},
+        {"seed 0x10", true, [&] { return sensor.Model().Seed() == 16; }},
+        {"pin 7 1234", true, [&] { return sensor.Model().Measure(0).gf == 1234; }},
+        {"pin 13 1", false, [] { return true; }},
+        {"pin 7 70000", false, [&] { return sensor.Model().Measure(0).gf == 1234; }},
+        {"unpin 7", true, [&] { return sensor.Model().Measure(0).gf != 1234; }},
+        {"fault delay=3100,order=5", true,
+         [&] {
+             return sensor.CurrentFaults().rules.size() == 1 &&
+                    sensor.CurrentFaults().rules[0].value == 3100;
+         }},
+        {"fault delay", false, [&] { return sensor.CurrentFaults().rules.size() == 1; }},
+        {"close-after 3", true, [&] { return sensor.CurrentFaults().closeAfterFrames == 3; }},
+        {"silent 2", true, [&] { return sensor.CurrentFaults().silentAfterFrames == 2; }},
+        {"talk", true, [&] { return sensor.CurrentFaults().silentAfterFrames == -1; }},
+        {"unsolicited 100 CAFE", true,
+         [&] {
+             return sensor.CurrentFaults().unsolicitedEveryMs == 100 &&
+                    sensor.CurrentFaults().unsolicitedBytes == Hex("CAFE");
+         }},
+        {"unsolicited off", true, [&] { return sensor.CurrentFaults().unsolicitedEveryMs == 0; }},
+        {"inject 0G", false, [] { return true; }},
+        {"faults clear", true, [&] { return sensor.CurrentFaults().rules.isEmpty(); }},
+        {"id  PELKO TEST  ", true,
+         [&] { return sensor.Identification().startsWith("PELKO TEST\0"); }},
+        {"drop", true, [&] { return drops == 1; }},
+        {"vanish", false, [] { return true; }}, // no pseudo-terminal on this line
+        {"frobnicate", false, [] { return true; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const QString answer = control.Execute(QString::fromLatin1(c.command));
+        const QString last = answer.split('\n').last();
+        EXPECT_EQ(last.startsWith(QLatin1String("ok")), c.ok) << answer.toStdString();
+        EXPECT_EQ(last.startsWith(QLatin1String("error")), !c.ok) << answer.toStdString();
+        EXPECT_TRUE(c.effect());
+    }
+    EXPECT_TRUE(control.Execute(QStringLiteral("status")).endsWith(QLatin1String("ok")));
+}
+
+TEST(Options, CommandLineFillsTheSettings) {
+    sim::SimOptions o;
+    const QStringList args = {"--tcp",
+                              "0.0.0.0:5000",
+                              "--link",
+                              "/tmp/x",
+                              "--baud",
+                              "115200",
+                              "--seed",
+                              "42",
+                              "--no-noise",
+                              "--target",
+                              "87.3,4",
+                              "--parts",
+                              "5,200",
+                              "--pin",
+                              "7=1234",
+                              "--fault",
+                              "delay=3100",
+                              "--fault",
+                              "split=20+16,gap=50",
+                              "--close-after",
+                              "10",
+                              "--silent-after",
+                              "0",
+                              "--unsolicited",
+                              "500,DEADBEEF",
+                              "--control",
+                              "0",
+                              "--log",
+                              "-",
+                              "--eeprom",
+                              "/tmp/e",
+                              "--id",
+                              "X",
+                              "--frame-gap",
+                              "30"};
+    ASSERT_EQ(sim::ParseOptions(args, &o), QString());
+    EXPECT_TRUE(o.tcp);
+    EXPECT_EQ(o.address, QHostAddress(QStringLiteral("0.0.0.0")));
+    EXPECT_EQ(o.port, 5000);
+    EXPECT_TRUE(o.pty);
+    EXPECT_EQ(o.linkPath, QStringLiteral("/tmp/x"));
+    EXPECT_EQ(o.sensor.baudIndex, 4);
+    EXPECT_EQ(o.sensor.seed, 42u);
+    EXPECT_FALSE(o.sensor.noise);
+    EXPECT_DOUBLE_EQ(o.target.gloss, 87.3);
+    EXPECT_DOUBLE_EQ(o.target.diffuse, 4.0);
+    EXPECT_TRUE(o.conveyor.enabled);
+    EXPECT_EQ(o.conveyor.partLengthMs, 200);
+    ASSERT_EQ(o.pins.size(), 1);
+    EXPECT_EQ(o.pins[0].first, 7);
+    EXPECT_EQ(o.pins[0].second, 1234);
+    ASSERT_EQ(o.faults.rules.size(), 2);
+    EXPECT_EQ(o.faults.rules[1].pieces, (QList<int>{20, 16}));
+    EXPECT_EQ(o.faults.closeAfterFrames, 10);
+    EXPECT_EQ(o.faults.silentAfterFrames, 0);
+    EXPECT_EQ(o.faults.unsolicitedEveryMs, 500);
+    EXPECT_EQ(o.faults.unsolicitedBytes, Hex("DEADBEEF"));
+    EXPECT_EQ(o.controlPort, 0);
+    EXPECT_EQ(o.logPath, QStringLiteral("-"));
+    EXPECT_EQ(o.sensor.frameGapMs, 30);
+
+    sim::SimOptions plain;
+    ASSERT_EQ(sim::ParseOptions({}, &plain), QString());
+    EXPECT_TRUE(plain.tcp); // some line is always offered
+    EXPECT_EQ(plain.address, QHostAddress(QHostAddress::LocalHost));
+
+    for (const QStringList& bad : QList<QStringList>{{"--tcp"},
+                                                     {"--tcp", "99999"},
+                                                     {"--baud", "12345"},
+                                                     {"--pin", "1=5"},
+                                                     {"--fault", "bogus"},
+                                                     {"--target", "x"},
+                                                     {"--frame-gap", "0"},
+                                                     {"--whatever"}}) {
+        sim::SimOptions o2;
+        EXPECT_FALSE(sim::ParseOptions(bad, &o2).isEmpty()) << bad.join(' ').toStdString();
+    }
+}
+
+// The program as a person starts it: where it listens on standard output, then a request
+// over TCP and a command over the control port.
+TEST(Program, ServesTcpAndControlPort) {
+    QProcess sim;
+    sim.start(QStringLiteral(PELKO_SIM_BINARY),
+              {"--no-noise", "--tcp", "0", "--control", "0", "--fault", "extra=2,order=3"});
+    ASSERT_TRUE(sim.waitForStarted());
+    QByteArray out;
+    ASSERT_TRUE(WaitFor([&] {
+        out += sim.readAllStandardOutput();
+        return out.contains("ready\n");
+    }));
+    int port = 0, controlPort = 0;
+    for (const QByteArray& line : out.split('\n')) {
+        if (line.startsWith("tcp "))
+            port = line.split(' ').last().toInt();
+        if (line.startsWith("control "))
+            controlPort = line.split(' ').last().toInt();
+    }
+    ASSERT_GT(port, 0);
+    ASSERT_GT(controlPort, 0);
+
+    QTcpSocket client, control;
+    QByteArray got, answers;
+    QObject::connect(&client, &QTcpSocket::readyRead, [&] { got += client.readAll(); });
+    QObject::connect(&control, &QTcpSocket::readyRead, [&] { answers += control.readAll(); });
+    client.connectToHost(QHostAddress::LocalHost, quint16(port));
+    control.connectToHost(QHostAddress::LocalHost, quint16(controlPort));
+    ASSERT_TRUE(WaitFor([&] {
+        return client.state() == QAbstractSocket::ConnectedState &&
+               control.state() == QAbstractSocket::ConnectedState;
+    }));
+    client.write(Request(3));
+    ASSERT_TRUE(WaitFor([&] { return got.size() >= 38; }));
+    EXPECT_EQ(got.left(4), Hex("00AA0003"));
+    EXPECT_EQ(got.size(), 38); // the fault from the command line
+
+    control.write("pin 7 1234\n");
+    ASSERT_TRUE(WaitFor([&] { return answers.contains('\n'); }));
+    EXPECT_EQ(answers, QByteArray("ok\n"));
+    got.clear();
+    client.write(Request(5));
+    ASSERT_TRUE(WaitFor([&] { return got.size() >= 36; }));
+    EXPECT_EQ(Word(got, 7), 1234);
+
+    sim.terminate(); // SIGTERM: a clean exit
+    EXPECT_TRUE(sim.waitForFinished(5000));
+    EXPECT_EQ(sim.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(sim.exitCode(), 0);
+}
+
+TEST(Program, HelpAndBadOptions) {
+    QProcess help;
+    help.start(QStringLiteral(PELKO_SIM_BINARY), {"--help"});
+    ASSERT_TRUE(help.waitForFinished(5000));
+    EXPECT_EQ(help.exitCode(), 0);
+    EXPECT_TRUE(help.readAllStandardOutput().startsWith("Usage: pelko-sim"));
+    QProcess bad;
+    bad.start(QStringLiteral(PELKO_SIM_BINARY), {"--fault", "bogus"});
+    ASSERT_TRUE(bad.waitForFinished(5000));
+    EXPECT_EQ(bad.exitCode(), 2);
+    EXPECT_TRUE(bad.readAllStandardError().contains("unknown fault"));
+}
+
+} // namespace
