@@ -133,6 +133,9 @@ int main(int argc, char** argv) {
         auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
         QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
         std::signal(SIGINT, OnSignal);
+        // A log on standard output piped into a program that has ended must not end the
+        // sensor; the failed write is simply lost.
+        std::signal(SIGPIPE, SIG_IGN);
         std::signal(SIGTERM, OnSignal);
     }
 

@@ -20,6 +20,7 @@ class Sensor;
 // With pacing on, output leaves at the byte time of the sensor's baud rate (10 bits per
 // byte: 36 bytes take 3.125 ms at 115200 baud), so that a benchmark meets the physical
 // limit of a real line. A baud-rate change applies once the bytes before it have left.
+// The sensor must outlive the line.
 class PtyLine : public QObject {
     Q_OBJECT
 public:

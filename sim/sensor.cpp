@@ -519,6 +519,7 @@ void Sensor::ClearFaults() {
     closeAt_ = 0;
     silentFrom_ = -1;
     unsolicitedTimer_.stop();
+    DropPeriodicOutput();
     log_.Append(LogDirection::Event, -1, {}, QStringLiteral("faults cleared"));
 }
 
@@ -535,14 +536,28 @@ void Sensor::SetSilentAfterFrames(int frames) {
 void Sensor::SetUnsolicited(int everyMs, const QByteArray& bytes) {
     faults_.unsolicitedEveryMs = std::max(0, everyMs);
     faults_.unsolicitedBytes = bytes.isEmpty() ? DefaultUnsolicitedBytes() : bytes;
-    if (everyMs > 0)
+    if (everyMs > 0) {
         unsolicitedTimer_.start(everyMs);
-    else
-        unsolicitedTimer_.stop();
+        return;
+    }
+    unsolicitedTimer_.stop();
+    DropPeriodicOutput();
+}
+
+void Sensor::DropPeriodicOutput() {
+    // Stray bytes not yet handed to the line stop with their fault; what the line already
+    // has is on its way, as on a real wire.
+    std::erase_if(outgoing_, [](const Outgoing& out) { return out.periodic; });
 }
 
 void Sensor::OnUnsolicitedTick() {
-    InjectBytes(faults_.unsolicitedBytes);
+    Outgoing out;
+    out.direction = LogDirection::Unsolicited;
+    out.bytes = faults_.unsolicitedBytes;
+    out.dueMs = NowMs();
+    out.note = QStringLiteral("unsolicited");
+    out.periodic = true;
+    Queue(out);
 }
 
 void Sensor::InjectBytes(const QByteArray& bytes) {

@@ -110,7 +110,8 @@ private:
         LogDirection direction = LogDirection::Reply;
         int order = -1;
         QString note;
-        int action = 0; // 0 bytes, 1 baud change (value in order), 2 close line
+        int action = 0;        // 0 bytes, 1 baud change (value in order), 2 close line
+        bool periodic = false; // stray bytes of the periodic fault, dropped when it stops
     };
 
     void HandleFrame(const QByteArray& frame);
@@ -125,6 +126,7 @@ private:
     void OnAutoSendTick();
     void RestartAutoSend();
     void OnUnsolicitedTick();
+    void DropPeriodicOutput();
     void OnGapTimeout();
     void LoadEepromFile();
 

@@ -11,7 +11,7 @@ class Sensor;
 
 // The sensor on an existing serial device (one end of a null-modem cable), 8N1 without
 // handshake. The device paces the bytes itself; a baud-rate change reopens the port at
-// the new rate once the bytes before it have been written.
+// the new rate once the bytes before it have been written. The sensor must outlive the line.
 class SerialDeviceLine : public QObject {
     Q_OBJECT
 public:

@@ -15,7 +15,7 @@ class Sensor;
 // The sensor as a TCP server. One client is served at a time; a second connection waits
 // in the server's queue (the client sees it connected, but gets no answer) until the
 // first one goes, which covers a program that reconnects before its old connection is
-// gone.
+// gone. The sensor must outlive the server.
 class TcpServer : public QObject {
     Q_OBJECT
 public:

@@ -127,6 +127,24 @@ TEST_F(Faults, UnsolicitedBytesNowAndPeriodically) {
     EXPECT_EQ(QByteArray(tail).replace(Hex("CAFE"), ""), QByteArray());
 }
 
+TEST_F(Faults, StoppingStrayBytesDropsTheOnesNotYetSent) {
+    Start();
+    // A late reply holds back everything queued after it, so the stray bytes of the
+    // next 60 ms are still waiting when the fault is switched off.
+    AddRule("delay=200,order=3");
+    received.clear();
+    socket->write(Request(3));
+    ASSERT_TRUE(WaitFor([this] { return sensor->RequestCount() == 1; }));
+    sensor->SetUnsolicited(5, Hex("CAFE"));
+    Spin(60);
+    sensor->SetUnsolicited(0);
+    ASSERT_TRUE(WaitFor([this] { return received.size() >= 36; }));
+    const QByteArray first = received;
+    const QByteArray more = SendAndProbe(QByteArray());
+    EXPECT_EQ(first.left(4), Hex("00AA 0003"));
+    EXPECT_EQ(first.size() + more.size(), 36); // the late reply and nothing after it
+}
+
 TEST_F(Faults, ConnectionClosedAfterNFramesOnce) {
     Start();
     sensor->SetCloseAfterFrames(2);
