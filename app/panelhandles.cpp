@@ -4,6 +4,8 @@ namespace app {
 
 PanelHandles panelHandles;
 
-void ResetPanelHandles() { panelHandles = PanelHandles{}; }
+void ResetPanelHandles() {
+    panelHandles = PanelHandles{};
+}
 
 } // namespace app

@@ -6,7 +6,9 @@ namespace app {
 
 ProgramPaths programPaths;
 
-void ResetProgramPaths() { programPaths = ProgramPaths{}; }
+void ResetProgramPaths() {
+    programPaths = ProgramPaths{};
+}
 
 void SetProgramPaths(const QString& projectDirectory) {
     const QDir dir(projectDirectory);
