@@ -6,8 +6,7 @@
 
 namespace uir {
 
-// main window: panel switch, transfer buttons, memory choice, header (held in
-// app::panelHandles.mainpanel)
+// main window: panel switch, transfer buttons, memory choice, header (held in app::panelHandles.mainpanel)
 namespace MAINP {
 constexpr int Resource = 8;
 constexpr int ButtonConnect = 1;

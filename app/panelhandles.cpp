@@ -4,8 +4,6 @@ namespace app {
 
 PanelHandles panelHandles;
 
-void ResetPanelHandles() {
-    panelHandles = PanelHandles{};
-}
+void ResetPanelHandles() { panelHandles = PanelHandles{}; }
 
 } // namespace app

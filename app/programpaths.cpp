@@ -6,9 +6,7 @@ namespace app {
 
 ProgramPaths programPaths;
 
-void ResetProgramPaths() {
-    programPaths = ProgramPaths{};
-}
+void ResetProgramPaths() { programPaths = ProgramPaths{}; }
 
 void SetProgramPaths(const QString& projectDirectory) {
     const QDir dir(projectDirectory);
