@@ -11,6 +11,8 @@
 #include "app/winmain.h"
 #include "link/comsettings.h"
 #include "link/linkstate.h"
+#include "sim/memory.h"
+#include "sim/model.h"
 #include "sim/sensor.h"
 #include "sim/tcpserver.h"
 
@@ -50,6 +52,13 @@ int main(int argc, char** argv) {
     sim::SensorSettings settings;
     settings.seed = 7;
     sim::Sensor sensor(settings);
+    // Teach row 0 of the sensor on the reference target, so the scope shows its tolerance
+    // band and the recognised vector.
+    sensor.Model().ram.teach[0] = 945;
+    sensor.Model().ram.teach[1] = 12;
+    sensor.Model().ram.teach[2] = 1325;
+    sensor.Model().ram.teach[3] = 60;
+    sensor.Model().ram.para[sim::PARA_MAXNO] = 1;
     sim::TcpServer server(&sensor);
     QTemporaryDir settingsDirectory;
     if (!server.Listen() || !settingsDirectory.isValid()) {
