@@ -9,6 +9,8 @@
 #include "link/openerrors.h"
 #include "link/transport.h"
 
+#include <algorithm>
+
 inline namespace pelko {
 namespace link {
 

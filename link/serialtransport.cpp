@@ -92,6 +92,19 @@ int SerialTransport::Read(uint8_t* data, int maxBytes) {
 void SerialTransport::FlushInput() {
     if (IsOpen()) {
         port.clear(QSerialPort::Input);
+        ResumeReading();
+    }
+}
+
+void SerialTransport::ResumeReading() {
+    // A QSerialPort that met incoming bytes with a full input buffer stops reading from
+    // the device until it is asked for more than the buffer holds; clear() empties the
+    // buffer without asking, and the port would stay deaf for good (a sensor that kept
+    // sending fills 1024 bytes in a fraction of a second). So an empty buffer asks here;
+    // the request itself reads nothing from the device.
+    if (port.bytesAvailable() == 0) {
+        char none = 0;
+        port.read(&none, 1);
     }
 }
 

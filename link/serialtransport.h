@@ -44,6 +44,7 @@ public:
 private:
     void OnError(QSerialPort::SerialPortError error);
     void CheckDevicePresent();
+    void ResumeReading();
     void Lose();
 
     QSerialPort port;

@@ -14,7 +14,9 @@ namespace link {
 
 void InitTCP_IP() {
     LinkState& s = linkState;
-    if (s.tcpcon > 0) {
+    // An open conversation goes first; so does one the server closed earlier, which is
+    // still held (tcpcon is 0 then), so that a sensor serving one client is free again.
+    if (s.tcpcon > 0 || s.conversation) {
         DisconnectFromTCPServer();
     }
     Panels().SetWaitCursor(true);
@@ -29,8 +31,6 @@ void InitTCP_IP() {
         s.tcpcon = 0;
         return;
     }
-    // A conversation dropped by the server earlier is still held; it goes now.
-    DisconnectFromTCPServer();
     s.ret = 0;
     s.conversation = std::move(conversation);
     s.g_hconversation = s.conversation->Handle();

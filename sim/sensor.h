@@ -110,8 +110,9 @@ private:
         LogDirection direction = LogDirection::Reply;
         int order = -1;
         QString note;
-        int action = 0;        // 0 bytes, 1 baud change (value in order), 2 close line
-        bool periodic = false; // stray bytes of the periodic fault, dropped when it stops
+        enum Action { ACTION_BYTES = 0, ACTION_BAUD, ACTION_CLOSE };
+        int action = ACTION_BYTES; // ACTION_BAUD: the new index is in order
+        bool periodic = false;     // stray bytes of the periodic fault, dropped when it stops
     };
 
     void HandleFrame(const QByteArray& frame);
