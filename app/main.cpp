@@ -1,0 +1,5 @@
+#include "app/winmain.h"
+
+int main(int argc, char** argv) {
+    return app::WinMain(argc, argv);
+}

@@ -1,0 +1,30 @@
+#include "app/programdir.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace app {
+
+QString ProgramDirectory() {
+    return QCoreApplication::applicationDirPath();
+}
+
+QString SettingsDirectory(const QString& programDirectory, const QString& configDirectory) {
+    const QFileInfo program(programDirectory);
+    if (program.isDir() && program.isWritable()) {
+        return programDirectory;
+    }
+    if (configDirectory.isEmpty() || !QDir().mkpath(configDirectory)) {
+        return {};
+    }
+    return configDirectory;
+}
+
+QString SettingsDirectory(const QString& programDirectory) {
+    return SettingsDirectory(programDirectory,
+                             QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+}
+
+} // namespace app

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace app {
+
+// The directory of the executable: the panel file is read from there.
+QString ProgramDirectory();
+
+// Where the settings files live: the program's directory, or, when that is not writable
+// (a system-wide install), configDirectory (created when missing). Empty when neither
+// can be used.
+QString SettingsDirectory(const QString& programDirectory, const QString& configDirectory);
+
+// The same with the user's configuration directory of this program.
+QString SettingsDirectory(const QString& programDirectory);
+
+} // namespace app

@@ -1,0 +1,161 @@
+#include "app/startup.h"
+
+#include "app/mainpanel.h"
+#include "app/paneldefs.h"
+#include "app/panelhandles.h"
+#include "app/programpaths.h"
+#include "app/ui/userint.h"
+#include "branding/logo.h"
+#include "link/addresslist.h"
+#include "link/linkstate.h"
+#include "panels/callbacks.h"
+#include "panels/panelswitch.h"
+#include "panels/paneltransfer.h"
+
+#if PELKO_HAVE_INTERFACE_PANEL
+#include "link/interfacepanel.h"
+#else
+#include "link/comsettings.h"
+#include "link/connection.h"
+#endif
+
+namespace app {
+
+namespace {
+
+using H = PanelHandles;
+
+enum class Parent { None, Main };
+
+struct PanelLoad {
+    int H::*handle;
+    int resource;
+    Parent parent;
+};
+
+// The order panels load in; the main panel comes first because the others lie in it.
+constexpr PanelLoad panelLoads[] = {
+    {&H::mainpanel, uir::MAINP::Resource, Parent::None},
+    {&H::parapanel, uir::PARAP::Resource, Parent::Main},
+    {&H::ttpanel, uir::TTP::Resource, Parent::Main},
+    {&H::datapanel, uir::DATAP::Resource, Parent::Main},
+    {&H::interfacepanel, uir::INTERFACEP::Resource, Parent::Main},
+    {&H::recpanel, uir::RECP::Resource, Parent::Main},
+    {&H::graphpanel, uir::GRAPHP::Resource, Parent::Main},
+    {&H::calibpanel1, uir::CALIBP1::Resource, Parent::Main},
+    {&H::calibpanel2, uir::CALIBP2::Resource, Parent::Main},
+    {&H::calibpanel3, uir::CALIBP3::Resource, Parent::Main},
+    {&H::gfpanel, uir::GFPANEL::Resource, Parent::None},
+    {&H::vecpanel, uir::VECPANEL::Resource, Parent::None},
+    {&H::scaleaxispanel, uir::SCALEAXISP::Resource, Parent::None},
+    {&H::monitorpanel, uir::MONITORP::Resource, Parent::None},
+    {&H::passwordpanel, uir::PASSWORDP::Resource, Parent::None},
+};
+
+constexpr int H::*leftSlot[] = {&H::parapanel, &H::ttpanel,     &H::interfacepanel,
+                                &H::recpanel,  &H::calibpanel1, &H::calibpanel2};
+constexpr int H::*rightSlot[] = {&H::calibpanel3, &H::datapanel, &H::graphpanel};
+
+constexpr int addressFieldColour = 0xE0E0E0;
+constexpr int passwordLength = 20;
+
+void FillAddressList() {
+    const int panel = panelHandles.interfacepanel;
+    const int field = uir::INTERFACEP::StringIpAdress;
+    ui::ConvertToComboBox(panel, field);
+    ui::SetCtrlAttribute(panel, field, ui::attr::TextBgColor, addressFieldColour);
+    for (const QString& entry : link::LoadAddressList()) {
+        ui::InsertListItem(panel, field, -1, entry, 0);
+    }
+}
+
+void ConnectAtStart() {
+#if PELKO_HAVE_INTERFACE_PANEL
+    link::GetConnectionSettingsFromFile();
+    link::InitConnectPanel();
+    panels::SetButtonsDimmed(1);
+    link::TryToConnect();
+    panels::SetButtonsDimmed(0);
+#else
+    // Without the interface panel's own operations the program still connects with the
+    // settings of the last session (or the defaults), and shows where it connects to.
+    link::LoadComSettings();
+    const link::LinkState& s = link::linkState;
+    const bool tcp = s.comprotocol == 1;
+    const int scope = panelHandles.datapanel;
+    ui::SetCtrlVal(scope, uir::DATAP::DispComPort, static_cast<unsigned>(s.comport));
+    ui::SetCtrlVal(scope, uir::DATAP::DispIpAddress, s.ipBuf);
+    ui::SetCtrlAttribute(scope, uir::DATAP::DispComPort, ui::attr::Visible, tcp ? 0 : 1);
+    ui::SetCtrlAttribute(scope, uir::DATAP::DispIpAddress, ui::attr::Visible, tcp ? 1 : 0);
+    panels::SetButtonsDimmed(1);
+    link::ConnectWithCurrentSettings();
+    panels::SetButtonsDimmed(0);
+#endif
+}
+
+} // namespace
+
+void RegisterProgramCallbacks() {
+    RegisterMainPanelCallback();
+    panels::RegisterPanelCallbacks();
+#if PELKO_HAVE_INTERFACE_PANEL
+    link::RegisterInterfacePanelCallbacks();
+#endif
+}
+
+bool LoadAllPanels(const QString& panelFile) {
+    ResetPanelHandles();
+    for (const PanelLoad& p : panelLoads) {
+        const int parent = p.parent == Parent::Main ? panelHandles.mainpanel : 0;
+        const int handle = ui::LoadPanel(parent, panelFile, p.resource);
+        if (handle < 0) {
+            DiscardAllPanels();
+            return false;
+        }
+        panelHandles.*p.handle = handle;
+    }
+    return true;
+}
+
+void PlaceChildPanels() {
+    for (int H::*panel : leftSlot) {
+        ui::SetPanelPos(panelHandles.*panel, leftSlotTop, leftSlotLeft);
+    }
+    for (int H::*panel : rightSlot) {
+        ui::SetPanelPos(panelHandles.*panel, rightSlotTop, rightSlotLeft);
+    }
+}
+
+void InitAll(const QString& projectDirectory) {
+    link::frameBuffers.order = 1;
+    link::linkState.tcpcon = 0;
+    link::transfer.target = link::RAM;
+    link::transfer.poll = 0;
+
+    SetProgramPaths(projectDirectory);
+    ui::ResetTextBox(panelHandles.recpanel, uir::RECP::DispRecFile, programPaths.recFileName);
+
+    ui::ConvertToPasswordField(panelHandles.passwordpanel, uir::PASSWORDP::StringEnterPW, u'*',
+                               passwordLength);
+
+    branding::ShowLogo(branding::logoVariantAtStart);
+
+    // The panel file's defaults are the parameter set until one is received.
+    panels::GetPanelValues();
+
+    FillAddressList();
+
+    ConnectAtStart();
+}
+
+void DiscardAllPanels() {
+    // Child panels go with the main panel.
+    for (const PanelLoad& p : panelLoads) {
+        if (p.parent == Parent::None && panelHandles.*p.handle > 0) {
+            ui::DiscardPanel(panelHandles.*p.handle);
+        }
+    }
+    ResetPanelHandles();
+}
+
+} // namespace app

@@ -1,0 +1,66 @@
+#include "app/winmain.h"
+
+#include "app/paneldefs.h"
+#include "app/panelhandles.h"
+#include "app/programdir.h"
+#include "app/startup.h"
+#include "app/ui/eventloop.h"
+#include "app/ui/userint.h"
+#include "app/ui/widgetpopups.h"
+#include "link/com232.h"
+#include "link/linkpanels.h"
+#include "panels/panelswitch.h"
+#include "panels/programlinkpanels.h"
+
+#include <QApplication>
+#include <QDir>
+
+namespace app {
+
+int RunProgram(const QString& panelDirectory, const QString& settingsDirectory) {
+    panels::ProgramLinkPanels linkPanels;
+    link::SetLinkPanels(&linkPanels);
+
+    RegisterProgramCallbacks();
+    uir::RegisterPanelContracts();
+    if (!LoadAllPanels(QDir(panelDirectory).filePath(QString::fromLatin1(panelFileName)))) {
+        link::SetLinkPanels(nullptr);
+        return -1;
+    }
+    PlaceChildPanels();
+    panels::ShowChildPanel(panels::PANEL_PARAMETERS);
+    ui::DisplayPanel(panelHandles.datapanel);
+    ui::DisplayPanel(panelHandles.mainpanel);
+
+    InitAll(settingsDirectory);
+    ui::RunUserInterface();
+
+    // Closes an open TCP conversation (and the serial port) before the panels go.
+    link::CloseLink();
+    DiscardAllPanels();
+    link::SetLinkPanels(nullptr);
+    return 0;
+}
+
+int WinMain(int argc, char** argv) {
+    QApplication::setApplicationName(QStringLiteral("PelkoScope"));
+    // Qt itself ends the process when no display can be reached; a run time that comes
+    // up without its instance is the remaining failure.
+    QApplication application(argc, argv);
+    if (QApplication::instance() == nullptr) {
+        return -1;
+    }
+    ui::WidgetPopups popups;
+    ui::SetPopupService(&popups);
+
+    const QString programDirectory = ProgramDirectory();
+    QString settingsDirectory = SettingsDirectory(programDirectory);
+    if (settingsDirectory.isEmpty()) {
+        settingsDirectory = programDirectory;
+    }
+    const int code = RunProgram(programDirectory, settingsDirectory);
+    ui::SetPopupService(nullptr);
+    return code;
+}
+
+} // namespace app

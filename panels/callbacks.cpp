@@ -1,0 +1,11 @@
+#include "panels/callbacks.h"
+
+namespace panels {
+
+void RegisterPanelCallbacks() {
+    RegisterMainPanelCallbacks();
+    RegisterScopeCallbacks();
+    RegisterParameterCallbacks();
+}
+
+} // namespace panels

@@ -1,0 +1,22 @@
+#pragma once
+
+// The callback of a control whose only reaction is its help text on a right click.
+
+#include "app/ui/callbacks.h"
+#include "panels/helptexts.h"
+
+namespace panels {
+
+template <const char* text> int HelpOnlyCallback(int, int, int event, void*, int, int) {
+    if (event == ui::EVENT_RIGHT_CLICK) {
+        ShowHelp(text);
+    }
+    return 0;
+}
+
+// Panels whose own events need no reaction.
+inline int IgnoreEvents(int, int, int, void*, int, int) {
+    return 0;
+}
+
+} // namespace panels

@@ -1,0 +1,64 @@
+#include "panels/programlinkpanels.h"
+
+#include "app/paneldefs.h"
+#include "app/panelhandles.h"
+#include "app/ui/userint.h"
+#include "panels/panelswitch.h"
+#include "panels/paneltransfer.h"
+#include "panels/parapanelmodes.h"
+#include "panels/scopedisplay.h"
+
+namespace panels {
+
+void ProgramLinkPanels::ShowStatus(const QString& text) {
+    ui::SetCtrlVal(app::panelHandles.datapanel, uir::DATAP::DispStatus, text);
+    ShowInterfaceStatus(text);
+}
+
+void ProgramLinkPanels::ShowInterfaceStatus(const QString& text) {
+    ui::SetCtrlVal(app::panelHandles.interfacepanel, uir::INTERFACEP::DispInterfaceStatus, text);
+}
+
+void ProgramLinkPanels::ShowChildPanel(int n) {
+    panels::ShowChildPanel(n);
+}
+
+void ProgramLinkPanels::GetPanelValues() {
+    panels::GetPanelValues();
+}
+
+void ProgramLinkPanels::ShowReceivedSet() {
+    panels::ShowReceivedSet();
+}
+
+void ProgramLinkPanels::SetPanelData() {
+    panels::SetPanelData();
+}
+
+void ProgramLinkPanels::ShowGraph() {
+    panels::ShowGraph();
+}
+
+void ProgramLinkPanels::HideProfileChart() {
+    panels::HideProfileChart();
+}
+
+void ProgramLinkPanels::ShowProfileChart() {
+    panels::ShowProfileChart();
+}
+
+void ProgramLinkPanels::ShowProfile() {
+    panels::ShowProfile();
+}
+
+void ProgramLinkPanels::LineCheckPassed() {
+    const int panel = app::panelHandles.interfacepanel;
+    ui::SetCtrlAttribute(panel, uir::INTERFACEP::ButtonAccept, ui::attr::Dimmed, 0);
+    ui::SetCtrlAttribute(panel, uir::INTERFACEP::ButtonChangeBaudrate, ui::attr::Dimmed, 0);
+}
+
+void ProgramLinkPanels::SetWaitCursor(bool on) {
+    ui::SetWaitCursor(on);
+}
+
+} // namespace panels
