@@ -97,6 +97,9 @@ void InitConnectPanel() {
 }
 
 void TryToConnect() {
+    // A USB adapter plugged in since the list was made shows from now on; the port on
+    // the panel stays chosen.
+    FillComPortSelector();
     ReadSettingControls();
     ShowLinkTarget();
     // Closes the port, shows "TRY", opens the line and checks it.

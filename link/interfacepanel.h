@@ -35,7 +35,8 @@ void RegisterInterfacePanelCallbacks();
 
 // The connection attempt with the settings on the panel: "TRY" in both status displays,
 // the scope's port or server indicator, the line opened, then the line check (or the
-// time-out reaction when the line did not open).
+// time-out reaction when the line did not open). The port selector is brought up to date
+// with the machine's ports first.
 void TryToConnect();
 
 // Reads the five setting controls into the link settings and writes ComSettings.cfg.

@@ -126,6 +126,22 @@ TEST_F(PortSelector, DeviceByPathIsAddedAndConnects) {
     EXPECT_FALSE(Dimmed(panel, IF::ButtonAccept));
 }
 
+TEST_F(PortSelector, ConnectionAttemptBringsTheListUpToDate) {
+    StartProgram();
+    const int panel = InterfacePanel();
+    // A port numbered while the program runs (as a USB adapter plugged in now would be).
+    link::PortMap map = link::LoadPortMap(link::PortSettingsFile());
+    map.insert(9, dir.filePath("late-adapter"));
+    ASSERT_TRUE(link::SavePortMap(link::PortSettingsFile(), map));
+    ASSERT_FALSE(ListLabels(panel, selector).join('|').contains("late-adapter"));
+
+    Click(panel, IF::ButtonTryToConnect);
+    EXPECT_TRUE(ListLabels(panel, selector)
+                    .contains("9: " + dir.filePath("late-adapter") + " (not present)"));
+    EXPECT_EQ(Value(panel, selector), 1); // still the port the attempt used
+    EXPECT_EQ(link::linkState.comport, 1);
+}
+
 // Whatever goes wrong with the prompt, the selector goes back to the port in use and the
 // numbering is left as it was.
 TEST_F(PortSelector, NoDeviceAddedFallsBackToThePortInUse) {
