@@ -15,6 +15,9 @@
 #include <QApplication>
 #include <QDir>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace app {
 
 int RunProgram(const QString& panelDirectory, const QString& settingsDirectory) {
@@ -42,14 +45,26 @@ int RunProgram(const QString& panelDirectory, const QString& settingsDirectory) 
     return 0;
 }
 
+namespace {
+
+// A run time that cannot come up (no display, no platform plugin) reports a fatal error
+// from inside QApplication's constructor and would abort; the program ends with -1
+// instead, after the reason has been written to standard error.
+void EndOnFatalStartupMessage(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+    if (type == QtFatalMsg) {
+        std::fflush(stderr);
+        std::_Exit(-1);
+    }
+}
+
+} // namespace
+
 int WinMain(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("PelkoScope"));
-    // Qt itself ends the process when no display can be reached; a run time that comes
-    // up without its instance is the remaining failure.
+    const QtMessageHandler previous = qInstallMessageHandler(EndOnFatalStartupMessage);
     QApplication application(argc, argv);
-    if (QApplication::instance() == nullptr) {
-        return -1;
-    }
+    qInstallMessageHandler(previous);
     ui::WidgetPopups popups;
     ui::SetPopupService(&popups);
 

@@ -1,0 +1,176 @@
+// The header strip of the main panel in each branding variant.
+
+#include "app/paneldefs.h"
+#include "app/panelhandles.h"
+#include "app/ui/picturectrl.h"
+#include "app/ui/userint.h"
+#include "branding/logo.h"
+#include "branding/logoimage.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace {
+
+constexpr int white = 0xFFFFFF;
+
+class Logo : public testing::Test {
+protected:
+    void SetUp() override {
+        ui::ResetUserInterface();
+        app::ResetPanelHandles();
+        branding::ResetLogoState();
+        main = ui::LoadPanel(0, QStringLiteral(PELKO_PANEL_FILE), uir::MAINP::Resource);
+        ASSERT_GT(main, 0);
+        app::panelHandles.mainpanel = main;
+        ui::DisplayPanel(main);
+        // Something no variant sets, so that "untouched" shows.
+        ui::SetCtrlAttribute(main, uir::MAINP::Banner, ui::attr::FrameColor, 0x123456);
+    }
+    void TearDown() override {
+        ui::ResetUserInterface();
+        app::ResetPanelHandles();
+        branding::ResetLogoState();
+    }
+
+    int Attr(int control, int attribute) const {
+        int v = -1;
+        ui::GetCtrlAttribute(main, control, attribute, &v);
+        return v;
+    }
+    QImage LogoPicture() const {
+        auto* picture =
+            dynamic_cast<ui::PictureControl*>(ui::ControlWidget(main, uir::MAINP::Logo));
+        return picture != nullptr ? picture->Image() : QImage();
+    }
+
+    struct Line {
+        QString text;
+        int left, top, pointSize, background, colour;
+    };
+    QList<Line> Lines() const {
+        QList<Line> lines;
+        for (int c : branding::logoState.textControls) {
+            Line l;
+            ui::GetCtrlVal(main, c, &l.text);
+            l.left = Attr(c, ui::attr::Left);
+            l.top = Attr(c, ui::attr::Top);
+            l.pointSize = Attr(c, ui::attr::TextPointSize);
+            l.background = Attr(c, ui::attr::TextBgColor);
+            l.colour = Attr(c, ui::attr::TextColor);
+            lines << l;
+        }
+        return lines;
+    }
+
+    int main = 0;
+};
+
+TEST_F(Logo, VariantOutsideTheTableShowsNothing) {
+    const int top = Attr(uir::MAINP::Logo, ui::attr::Top);
+    const int left = Attr(uir::MAINP::Logo, ui::attr::Left);
+    for (int variant : {-1, 12, 100, INT_MIN, INT_MAX}) {
+        branding::ShowLogo(variant);
+        EXPECT_EQ(Attr(uir::MAINP::Banner, ui::attr::FrameColor), 0x123456) << variant;
+        EXPECT_EQ(Attr(uir::MAINP::Logo, ui::attr::Top), top);
+        EXPECT_EQ(Attr(uir::MAINP::Logo, ui::attr::Left), left);
+        EXPECT_TRUE(branding::logoState.textControls.isEmpty());
+        EXPECT_TRUE(LogoPicture().isNull());
+    }
+    EXPECT_EQ(branding::logoState.title, "PELKO-Scope V4.7");
+}
+
+TEST_F(Logo, StartVariantShowsBlueBannerTitleAndThreeContactLines) {
+    branding::ShowLogo(5);
+    EXPECT_EQ(Attr(uir::MAINP::Banner, ui::attr::FrameColor), 0x0080FF);
+    EXPECT_EQ(Attr(uir::MAINP::Logo, ui::attr::Top), 6);
+    EXPECT_EQ(Attr(uir::MAINP::Logo, ui::attr::Left), 325);
+    EXPECT_FALSE(LogoPicture().isNull());
+
+    const QList<Line> lines = Lines();
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0].text, "PELKO-Scope V4.7");
+    const int placed[4][3] = {{323, 30, 18}, {15, 5, 12}, {15, 20, 12}, {15, 35, 12}};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(lines[i].text.isEmpty());
+        EXPECT_EQ(lines[i].left, placed[i][0]);
+        EXPECT_EQ(lines[i].top, placed[i][1]);
+        EXPECT_EQ(lines[i].pointSize, placed[i][2]);
+        // White on the banner itself.
+        EXPECT_EQ(lines[i].background, ui::VAL_TRANSPARENT);
+        EXPECT_EQ(lines[i].colour, white);
+    }
+    // Firm, telephone, web address: made-up contacts, never a real firm's.
+    EXPECT_TRUE(lines[1].text.contains("example"));
+    EXPECT_TRUE(lines[2].text.startsWith("Tel."));
+    EXPECT_TRUE(lines[3].text.contains("example.com"));
+}
+
+TEST_F(Logo, EveryVariantHasItsLayout) {
+    const struct {
+        int variant;
+        int banner, logoTop, logoLeft;
+        bool picture;
+        int lineCount;
+        int titleLeft, titleTop, titleSize, titleColour, titleBackground;
+    } cases[] = {
+        {0, white, 5, 800, false, 1, 280, 20, 22, 0x000000, white},
+        {1, white, 5, 646, true, 3, 280, 20, 22, 0x808080, white},
+        {2, white, 5, 705, true, 4, 280, 20, 22, 0x000000, white},
+        {3, white, 6, 572, true, 1, 20, 16, 25, 0x808080, white},
+        {4, white, 6, 636, true, 1, 20, 16, 25, 0x808080, white},
+        {5, 0x0080FF, 6, 325, true, 4, 323, 30, 18, white, ui::VAL_TRANSPARENT},
+        {6, white, 5, 680, true, 1, 280, 16, 25, 0x808080, white},
+        {7, white, 5, 649, true, 3, 280, 20, 22, 0x808080, white},
+        {8, white, 5, 594, true, 3, 280, 20, 22, 0x808080, white},
+        {9, white, 2, 7, true, 1, 280, 20, 22, white, ui::VAL_TRANSPARENT},
+        {10, white, 6, 640, true, 1, 20, 16, 25, 0x808080, white},
+        {11, white, 5, 595, true, 1, 200, 12, 30, 0x000000, white},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.variant);
+        TearDown();
+        SetUp();
+        branding::ShowLogo(c.variant);
+        EXPECT_EQ(Attr(uir::MAINP::Banner, ui::attr::FrameColor), c.banner);
+        EXPECT_EQ(Attr(uir::MAINP::Logo, ui::attr::Top), c.logoTop);
+        EXPECT_EQ(Attr(uir::MAINP::Logo, ui::attr::Left), c.logoLeft);
+        EXPECT_EQ(!LogoPicture().isNull(), c.picture);
+        const QList<Line> lines = Lines();
+        ASSERT_EQ(lines.size(), c.lineCount);
+        EXPECT_EQ(lines[0].text, "PELKO-Scope V4.7");
+        EXPECT_EQ(lines[0].left, c.titleLeft);
+        EXPECT_EQ(lines[0].top, c.titleTop);
+        EXPECT_EQ(lines[0].pointSize, c.titleSize);
+        EXPECT_EQ(lines[0].colour, c.titleColour);
+        EXPECT_EQ(lines[0].background, c.titleBackground);
+    }
+}
+
+// The firm's name, address and telephone of variant 2 come in their own order: the
+// address line first, the firm's name last (at the top).
+TEST_F(Logo, FurtherLinesComeInTheListedOrder) {
+    branding::ShowLogo(2);
+    const QList<Line> lines = Lines();
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[1].top, 21);
+    EXPECT_EQ(lines[2].top, 37);
+    EXPECT_TRUE(lines[2].text.startsWith("Tel."));
+    EXPECT_EQ(lines[3].top, 5);
+    EXPECT_TRUE(lines[3].text.contains("example"));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,181 @@
+#pragma once
+
+// The program's panels as start-up leaves them (real panel file, every callback, the
+// panels' side of the link installed), with scripted popups and a simulated sensor that
+// the link reaches through an in-process line.
+
+#include "app/paneldefs.h"
+#include "app/panelhandles.h"
+#include "app/programpaths.h"
+#include "app/startup.h"
+#include "app/ui/eventwait.h"
+#include "app/ui/scriptedpopups.h"
+#include "app/ui/userint.h"
+#include "branding/logo.h"
+#include "link/com232.h"
+#include "link/connection.h"
+#include "link/inprocesstransport.h"
+#include "link/linkpanels.h"
+#include "link/linkstate.h"
+#include "link/opener.h"
+#include "panels/panelswitch.h"
+#include "panels/programlinkpanels.h"
+#include "params/sensorparameters.h"
+#include "sim/sensor.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace programtest {
+
+inline QString PanelFile() {
+    return QStringLiteral(PELKO_PANEL_FILE);
+}
+
+// One end of an in-process line joined to the simulated sensor.
+class SimPipe {
+public:
+    SimPipe(std::unique_ptr<link::InProcessEndpoint> end_, sim::Sensor* sensor_)
+        : end(std::move(end_)), sensor(sensor_) {
+        QObject::connect(end.get(), &link::Transport::dataArrived, end.get(), [this] {
+            QByteArray bytes(end->BytesWaiting(), '\0');
+            bytes.resize(end->Read(reinterpret_cast<uint8_t*>(bytes.data()),
+                                   static_cast<int>(bytes.size())));
+            sensor->Receive(bytes);
+        });
+        QObject::connect(sensor, &sim::Sensor::Transmit, end.get(), [this](const QByteArray& b) {
+            end->Write(reinterpret_cast<const uint8_t*>(b.constData()), static_cast<int>(b.size()),
+                       1000);
+        });
+        QObject::connect(end.get(), &link::Transport::linkLost, end.get(), [this] { lost = true; });
+        sensor->LineOpened();
+    }
+    std::unique_ptr<link::InProcessEndpoint> end;
+    sim::Sensor* sensor;
+    bool lost = false; // the program let go of the line
+};
+
+// Opens every line (serial or TCP) to the simulated sensor, or refuses it.
+class SimOpener final : public link::LinkOpener {
+public:
+    explicit SimOpener(sim::Sensor* sensor_) : sensor(sensor_) { link::SetLinkOpener(this); }
+    ~SimOpener() override { link::SetLinkOpener(nullptr); }
+
+    bool refuse = false;
+    std::vector<std::unique_ptr<SimPipe>> pipes;
+
+    std::unique_ptr<link::Transport> OpenSerial(uint16_t, int32_t, int* code) override {
+        return Open(code, -2);
+    }
+    std::unique_ptr<link::Transport> ConnectTcp(const QString&, int32_t, int, int* code) override {
+        return Open(code, -2);
+    }
+
+private:
+    std::unique_ptr<link::Transport> Open(int* code, int refusal) {
+        if (refuse) {
+            *code = refusal;
+            return nullptr;
+        }
+        auto [near, far] = link::InProcessEndpoint::MakePair();
+        pipes.push_back(std::make_unique<SimPipe>(std::move(far), sensor));
+        return std::move(near);
+    }
+    sim::Sensor* sensor;
+};
+
+inline void ResetProgramState() {
+    link::ResetLinkState();
+    params::ResetParameterState();
+    app::ResetPanelHandles();
+    app::ResetProgramPaths();
+    branding::ResetLogoState();
+}
+
+inline void CleanUserInterface() {
+    ui::ResetUserInterface();
+    ui::ClearCallbacks();
+    ui::ClearPanelContracts();
+}
+
+class ProgramTest : public testing::Test {
+protected:
+    void SetUp() override {
+        CleanUserInterface();
+        ResetProgramState();
+        link::SetLinkPanels(&linkPanels);
+        sim::SensorSettings settings;
+        settings.noise = false;
+        sensor = std::make_unique<sim::Sensor>(settings);
+        opener = std::make_unique<SimOpener>(sensor.get());
+        app::RegisterProgramCallbacks();
+        uir::RegisterPanelContracts();
+        ASSERT_TRUE(app::LoadAllPanels(PanelFile())) << ui::LastLoadPanelError().toStdString();
+        app::PlaceChildPanels();
+        panels::ShowChildPanel(panels::PANEL_PARAMETERS);
+        ui::DisplayPanel(h().datapanel);
+        ui::DisplayPanel(h().mainpanel);
+    }
+    void TearDown() override {
+        link::CloseLink();
+        link::SetLinkPanels(nullptr);
+        opener.reset();
+        sensor.reset();
+        CleanUserInterface();
+        ResetProgramState();
+    }
+
+    static const app::PanelHandles& h() { return app::panelHandles; }
+
+    // Connects over TCP to the simulated sensor and checks the line, as start-up does.
+    void Connect() {
+        link::linkState.comprotocol = 1;
+        link::linkState.ipBuf = QStringLiteral("sensor");
+        link::linkState.portNumStr = QStringLiteral("502");
+        link::ConnectWithCurrentSettings();
+        ASSERT_EQ(link::transfer.comecho, 1);
+        sensor->Log().Clear();
+    }
+
+    // The widget a mouse click on the control lands on: the innermost one at its middle.
+    static QWidget* ClickTarget(int panel, int control) {
+        QWidget* w = ui::ControlWidget(panel, control);
+        if (w == nullptr) {
+            return nullptr;
+        }
+        QWidget* inner = w->childAt(w->rect().center());
+        return inner != nullptr ? inner : w;
+    }
+
+    static void Click(int panel, int control, Qt::MouseButton button = Qt::LeftButton) {
+        QWidget* target = ClickTarget(panel, control);
+        ASSERT_NE(target, nullptr) << "control " << control;
+        QTest::mouseClick(target, button, {}, target->rect().center());
+    }
+
+    // Handles what is pending, the queued deliveries to callbacks included.
+    static void Flush() {
+        for (int i = 0; i < 3; ++i) {
+            ui::ProcessSystemEvents();
+        }
+    }
+
+    static int Dimmed(int panel, int control) {
+        int value = -1;
+        ui::GetCtrlAttribute(panel, control, ui::attr::Dimmed, &value);
+        return value;
+    }
+
+    panels::ProgramLinkPanels linkPanels;
+    ui::ScriptedPopups popups;
+    std::unique_ptr<sim::Sensor> sensor;
+    std::unique_ptr<SimOpener> opener;
+};
+
+} // namespace programtest
