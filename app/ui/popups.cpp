@@ -16,6 +16,10 @@ SilentPopups silent;
 PopupService* installed = nullptr;
 } // namespace
 
+int PopupService::Prompt(const QString&, const QString&, QString*) {
+    return 0;
+}
+
 void SetPopupService(PopupService* service) {
     installed = service;
 }
@@ -35,6 +39,10 @@ int ConfirmPopup(const QString& title, const QString& text) {
 
 int FileSelectPopup(const FileSelectRequest& request, QString* path) {
     return Popups().FileSelect(request, path);
+}
+
+int PromptPopup(const QString& title, const QString& message, QString* text) {
+    return Popups().Prompt(title, message, text);
 }
 
 } // namespace ui

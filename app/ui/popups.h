@@ -36,16 +36,21 @@ public:
     virtual int Confirm(const QString& title, const QString& text) = 0;
     // One of the FILE_SELECT_ results; the chosen full path goes to *path.
     virtual int FileSelect(const FileSelectRequest& request, QString* path) = 0;
+    // Asks for one line of text. *text holds what the field shows at first; 1 when the
+    // operator confirmed (the typed text is in *text), 0 when cancelled (*text is left as
+    // it was). A service that cannot ask answers "cancelled".
+    virtual int Prompt(const QString& title, const QString& message, QString* text);
 };
 
 // Installs the service (not owned); nullptr restores the built-in one, which answers
-// every question with "no" and cancels file dialogs (the program installs its dialogs
-// at start).
+// every question with "no" and cancels file dialogs and prompts (the program installs
+// its dialogs at start).
 void SetPopupService(PopupService* service);
 PopupService& Popups();
 
 int MessagePopup(const QString& title, const QString& text);
 int ConfirmPopup(const QString& title, const QString& text);
 int FileSelectPopup(const FileSelectRequest& request, QString* path);
+int PromptPopup(const QString& title, const QString& message, QString* text);
 
 } // namespace ui

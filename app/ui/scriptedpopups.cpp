@@ -56,4 +56,20 @@ int ScriptedPopups::FileSelect(const FileSelectRequest& request, QString* path) 
     return answer.result;
 }
 
+int ScriptedPopups::Prompt(const QString& title, const QString& message, QString* text) {
+    log.append({Kind::Prompt, title, message});
+    if (onShow) {
+        onShow(log.back());
+    }
+    PromptAnswer answer = defaultPrompt;
+    if (!prompts.empty()) {
+        answer = prompts.front();
+        prompts.pop_front();
+    }
+    if (text != nullptr && answer.result != 0) {
+        *text = answer.text;
+    }
+    return answer.result;
+}
+
 } // namespace ui

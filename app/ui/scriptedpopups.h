@@ -14,15 +14,19 @@ namespace ui {
 // script. Used by tests, benchmarks and the demo's unattended runs.
 class ScriptedPopups final : public PopupService {
 public:
-    enum class Kind { Message, Confirm, FileSelect };
+    enum class Kind { Message, Confirm, FileSelect, Prompt };
     struct Shown {
         Kind kind;
         QString title;
-        QString text; // the message, or the file dialog's default name
+        QString text; // the message (of a prompt too), or the file dialog's default name
     };
     struct FileAnswer {
         int result = FILE_SELECT_NONE;
         QString path;
+    };
+    struct PromptAnswer {
+        int result = 0; // 1 confirmed with text, 0 cancelled
+        QString text;
     };
 
     ScriptedPopups();           // installs itself
@@ -31,8 +35,10 @@ public:
     // Answers are taken in order; when the queue is empty the defaults apply.
     void QueueConfirm(int answer) { confirms.push_back(answer); }
     void QueueFile(int result, const QString& path) { files.push_back({result, path}); }
+    void QueuePrompt(int result, const QString& text) { prompts.push_back({result, text}); }
     int defaultConfirm = 0;
     FileAnswer defaultFile;
+    PromptAnswer defaultPrompt; // cancelled
     // Runs while a message is "on screen" (for example to press a button meanwhile).
     std::function<void(const Shown&)> onShow;
 
@@ -44,11 +50,13 @@ public:
     void Message(const QString& title, const QString& text) override;
     int Confirm(const QString& title, const QString& text) override;
     int FileSelect(const FileSelectRequest& request, QString* path) override;
+    int Prompt(const QString& title, const QString& message, QString* text) override;
 
 private:
     QList<Shown> log;
     std::deque<int> confirms;
     std::deque<FileAnswer> files;
+    std::deque<PromptAnswer> prompts;
     PopupService* previous;
 };
 

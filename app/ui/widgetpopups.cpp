@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -44,6 +45,23 @@ int WidgetPopups::Confirm(const QString& title, const QString& text) {
     const int answer = box->exec() == QMessageBox::Yes ? 1 : 0;
     delete box.data();
     return answer;
+}
+
+int WidgetPopups::Prompt(const QString& title, const QString& message, QString* text) {
+    QPointer<QInputDialog> dialog = new QInputDialog(Owner());
+    dialog->setWindowTitle(title);
+    dialog->setLabelText(Shown(message));
+    dialog->setInputMode(QInputDialog::TextInput);
+    if (text != nullptr) {
+        dialog->setTextValue(*text);
+    }
+    // The dialog is gone (and nothing chosen) when its window was discarded meanwhile.
+    const bool accepted = dialog->exec() == QDialog::Accepted && dialog != nullptr;
+    if (accepted && text != nullptr) {
+        *text = dialog->textValue();
+    }
+    delete dialog.data();
+    return accepted ? 1 : 0;
 }
 
 QString StartDirectory(const QString& defaultDirectory) {

@@ -14,6 +14,7 @@ public:
     // "No" is the default button: Enter or Escape on a question never says yes by accident.
     int Confirm(const QString& title, const QString& text) override;
     int FileSelect(const FileSelectRequest& request, QString* path) override;
+    int Prompt(const QString& title, const QString& message, QString* text) override;
 };
 
 // The directory a file dialog opens in: the request's directory, or the directory of the

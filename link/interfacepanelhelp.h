@@ -1,0 +1,28 @@
+#pragma once
+
+// The help texts of the interface panel's controls, shown on a right click under the
+// title "INFO!". Leading and trailing blanks belong to the texts.
+
+inline namespace pelko {
+namespace link {
+
+inline constexpr char interfaceHelpTitle[] = "INFO!";
+
+inline constexpr char InfoButtonTryToConnect[] = " Try to connect sensor.";
+inline constexpr char InfoButtonAccept[] =
+    " Accept settings for communication \n and switch to parapanel. ";
+inline constexpr char InfoButtonChangeBaudrate[] =
+    "Save selected Baudrate to sensor. \n\nConfirm new baudrate with EEPROM and SEND.";
+inline constexpr char InfoEditCommunicationProtocol[] = " Select RS232 or TCP/IP Interface. ";
+inline constexpr char InfoEditSelectComPort[] = " Select a serial COM-PORT.";
+inline constexpr char InfoEditSelectBaudrate[] =
+    "Select the Baudrate for data transfer. \n\nAttention! Sensor and user surface \nmust "
+    "work with the same Baudrate. ";
+inline constexpr char InfoStringIpAdress[] = " Select a Server by name or IP address.";
+inline constexpr char InfoStringPortNumber[] = " Select a port number.";
+inline constexpr char InfoEditID[] =
+    " Insert sensor identification. \n This ID will be displayed in some panels of the "
+    "software.";
+
+} // namespace link
+} // namespace pelko

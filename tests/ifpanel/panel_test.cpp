@@ -1,0 +1,220 @@
+// The interface panel in the operator's hands: the protocol switch, which setting dims
+// which button, accepting the settings, the server-address history, the sensor
+// identification and the help texts.
+
+#include "app/panelhandles.h"
+#include "app/ui/userint.h"
+#include "link/addresslist.h"
+#include "link/interfacepanel.h"
+#include "link/linkstate.h"
+#include "tests/ifpanel/programfixture.h"
+
+#include <QDir>
+
+#include <functional>
+
+namespace {
+
+using namespace iftest;
+
+class InterfacePanel : public ProgramTest {
+protected:
+    // The program after a start-up without a sensor, with the interface panel on view.
+    void SetUp() override {
+        ProgramTest::SetUp();
+        StartProgram();
+        panel = ProgramTest::InterfacePanel();
+    }
+    // The state a passed line check leaves: both buttons usable.
+    void Proven() const {
+        ui::SetCtrlAttribute(panel, IF::ButtonAccept, ui::attr::Dimmed, 0);
+        ui::SetCtrlAttribute(panel, IF::ButtonChangeBaudrate, ui::attr::Dimmed, 0);
+    }
+    int panel = 0;
+};
+
+TEST_F(InterfacePanel, ProtocolSwitchShowsTheControlsOfTheProtocol) {
+    Proven();
+    Choose(panel, IF::EditCommunicationProtocol, 1);
+    EXPECT_FALSE(Visible(panel, IF::EditSelectComPort));
+    EXPECT_FALSE(Visible(panel, IF::EditSelectBaudrate));
+    EXPECT_FALSE(Visible(panel, IF::ButtonChangeBaudrate));
+    EXPECT_TRUE(Visible(panel, IF::StringIpAdress));
+    EXPECT_TRUE(Visible(panel, IF::StringPortNumber));
+    EXPECT_TRUE(Dimmed(panel, IF::ButtonAccept));
+    EXPECT_EQ(link::linkState.comprotocol, 1);
+
+    Choose(panel, IF::EditCommunicationProtocol, 0);
+    EXPECT_TRUE(Visible(panel, IF::EditSelectComPort));
+    EXPECT_TRUE(Visible(panel, IF::EditSelectBaudrate));
+    EXPECT_TRUE(Visible(panel, IF::ButtonChangeBaudrate));
+    EXPECT_FALSE(Visible(panel, IF::StringIpAdress));
+    EXPECT_FALSE(Visible(panel, IF::StringPortNumber));
+}
+
+// Every setting makes the proven settings unproven; the baud-rate change needs only the
+// line itself to be unchanged.
+TEST_F(InterfacePanel, ChangingASettingDimsWhatItUnproves) {
+    struct Case {
+        const char* what;
+        int protocol; // on view while the setting changes
+        std::function<void(int)> change;
+        bool acceptDimmed, changeDimmed;
+    };
+    const Case cases[] = {
+        {"protocol", 0, [](int p) { Choose(p, IF::EditCommunicationProtocol, 1); }, true, true},
+        {"serial port", 0, [](int p) { Key(p, IF::EditSelectComPort, Qt::Key_Down); }, true, true},
+        {"baud rate", 0, [](int p) { Choose(p, IF::EditSelectBaudrate, 4); }, true, false},
+        {"server", 1, [](int p) { Type(p, IF::StringIpAdress, "10.1.2.3"); }, true, false},
+        {"port number", 1, [](int p) { Type(p, IF::StringPortNumber, "5000"); }, true, false},
+        {"identification", 0, [](int p) { Type(p, IF::EditID, "line 4"); }, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Choose(panel, IF::EditCommunicationProtocol, c.protocol);
+        Proven();
+        c.change(panel);
+        EXPECT_EQ(Dimmed(panel, IF::ButtonAccept), c.acceptDimmed);
+        EXPECT_EQ(Dimmed(panel, IF::ButtonChangeBaudrate), c.changeDimmed);
+    }
+}
+
+TEST_F(InterfacePanel, AcceptSavesTheSettingsAndShowsTheParameters) {
+    Choose(panel, IF::EditSelectBaudrate, 3); // saved although TCP/IP hides it
+    Choose(panel, IF::EditCommunicationProtocol, 1);
+    Type(panel, IF::StringIpAdress, "192.168.10.20");
+    Type(panel, IF::StringPortNumber, "5000");
+    Proven();
+    Click(panel, IF::ButtonAccept);
+
+    EXPECT_EQ(ReadSettingsFile("ComSettings.cfg"),
+              QByteArray("1\r\n1\r\n3\r\n192.168.10.20\r\n5000\r\n"));
+    EXPECT_TRUE(ui::IsPanelVisible(app::panelHandles.parapanel));
+    EXPECT_FALSE(ui::IsPanelVisible(panel));
+    EXPECT_TRUE(popups.shown().isEmpty());
+}
+
+TEST_F(InterfacePanel, AcceptThatCannotSaveSaysSoAndStays) {
+    // A directory where the file should be: nothing can be written there.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("ComSettings.cfg"));
+    Proven();
+    Click(panel, IF::ButtonAccept);
+    ASSERT_EQ(popups.shown().size(), 1);
+    EXPECT_EQ(popups.shown()[0].title, "ATTENTION!");
+    EXPECT_TRUE(popups.shown()[0].text.contains(SettingsFile("ComSettings.cfg")));
+    EXPECT_TRUE(ui::IsPanelVisible(panel));
+}
+
+class AddressHistory : public InterfacePanel {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        QStringList entries;
+        for (int i = 1; i <= 10; ++i) {
+            entries << QStringLiteral("10.0.0.%1").arg(i);
+        }
+        WriteSettingsFile("IPComboBox.cfg", link::FormatAddressList(entries));
+        WriteSettingsFile("ComSettings.cfg", "1\r\n1\r\n1\r\n\r\n10001\r\n");
+        StartProgram();
+        panel = ProgramTest::InterfacePanel();
+        Proven();
+    }
+    QStringList Listed() const { return ListLabels(panel, IF::StringIpAdress); }
+};
+
+TEST_F(AddressHistory, AnEntryAlreadyListedMovesToTheTop) {
+    Type(panel, IF::StringIpAdress, "10.0.0.3");
+    const QStringList expected = {"10.0.0.3", "10.0.0.1", "10.0.0.2", "10.0.0.4", "10.0.0.5",
+                                  "10.0.0.6", "10.0.0.7", "10.0.0.8", "10.0.0.9", "10.0.0.10"};
+    EXPECT_EQ(Listed(), expected);
+    EXPECT_EQ(link::ParseAddressList(ReadSettingsFile("IPComboBox.cfg")), expected);
+    EXPECT_EQ(link::linkState.ipBuf, "10.0.0.3");
+    EXPECT_EQ(Text(panel, IF::StringIpAdress), "10.0.0.3");
+    EXPECT_TRUE(Dimmed(panel, IF::ButtonAccept));
+}
+
+TEST_F(AddressHistory, AnEleventhEntryDropsTheOldest) {
+    Type(panel, IF::StringIpAdress, "sensor-11");
+    const QByteArray file = ReadSettingsFile("IPComboBox.cfg");
+    EXPECT_EQ(file.size(), 1020);
+    const QStringList read = link::ParseAddressList(file);
+    ASSERT_EQ(read.size(), 10);
+    EXPECT_EQ(read.first(), "sensor-11");
+    EXPECT_EQ(read.last(), "10.0.0.9");
+    EXPECT_EQ(Listed(), read);
+    // Records are the text padded with zero bytes to 100, then CR LF.
+    EXPECT_EQ(file.left(102), QByteArray("sensor-11").leftJustified(100, '\0') + "\r\n");
+}
+
+TEST_F(AddressHistory, ChoosingFromTheListCommitsTheChoice) {
+    Key(panel, IF::StringIpAdress, Qt::Key_Down);
+    EXPECT_FALSE(link::linkState.ipBuf.isEmpty());
+    EXPECT_EQ(link::linkState.ipBuf, Text(panel, IF::StringIpAdress));
+    EXPECT_EQ(link::linkState.ipBuf, Listed().first());
+    EXPECT_TRUE(Dimmed(panel, IF::ButtonAccept));
+}
+
+TEST_F(InterfacePanel, IdentificationGoesToTheFourDisplays) {
+    const app::PanelHandles& h = app::panelHandles;
+    const struct {
+        int panel, control;
+    } displays[] = {{h.gfpanel, uir::GFPANEL::DispID},
+                    {h.vecpanel, uir::VECPANEL::DispID},
+                    {h.recpanel, uir::RECP::DispID},
+                    {h.monitorpanel, uir::MONITORP::DispID}};
+    Type(panel, IF::EditID, "Coil line 2 / GS-7");
+    for (const auto& d : displays) {
+        EXPECT_EQ(Text(d.panel, d.control), "Coil line 2 / GS-7");
+    }
+    // Whatever reaches the operation, the displays take at most 99 characters.
+    link::ShowSensorId(QString(120, 'x'));
+    for (const auto& d : displays) {
+        EXPECT_EQ(Text(d.panel, d.control), QString(99, 'x'));
+    }
+}
+
+TEST_F(InterfacePanel, RightClickShowsEachHelpText) {
+    const struct {
+        const char* control;
+        int panelOf; // 0: the interface panel, 1: the main panel
+        int number;
+        const char* text;
+    } cases[] = {
+        {"ButtonConnect", 1, uir::MAINP::ButtonConnect, " Switch to connection settings."},
+        {"ButtonTryToConnect", 0, IF::ButtonTryToConnect, " Try to connect sensor."},
+        {"ButtonAccept", 0, IF::ButtonAccept,
+         " Accept settings for communication \n and switch to parapanel. "},
+        {"ButtonChangeBaudrate", 0, IF::ButtonChangeBaudrate,
+         "Save selected Baudrate to sensor. \n\nConfirm new baudrate with EEPROM and SEND."},
+        {"EditCommunicationProtocol", 0, IF::EditCommunicationProtocol,
+         " Select RS232 or TCP/IP Interface. "},
+        {"EditSelectComPort", 0, IF::EditSelectComPort, " Select a serial COM-PORT."},
+        {"EditSelectBaudrate", 0, IF::EditSelectBaudrate,
+         "Select the Baudrate for data transfer. \n\nAttention! Sensor and user surface \nmust "
+         "work with the same Baudrate. "},
+        {"StringIpAdress", 0, IF::StringIpAdress, " Select a Server by name or IP address."},
+        {"StringPortNumber", 0, IF::StringPortNumber, " Select a port number."},
+        {"EditID", 0, IF::EditID,
+         " Insert sensor identification. \n This ID will be displayed in some panels of the "
+         "software."},
+    };
+    // Every control on view and usable, so that each can be clicked.
+    for (int c : {IF::StringIpAdress, IF::StringPortNumber}) {
+        ui::SetCtrlAttribute(panel, c, ui::attr::Visible, 1);
+    }
+    Proven();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        popups.clear();
+        RightClick(c.panelOf == 1 ? app::panelHandles.mainpanel : panel, c.number);
+        ASSERT_EQ(popups.shown().size(), 1);
+        EXPECT_EQ(popups.shown()[0].kind, ui::ScriptedPopups::Kind::Message);
+        EXPECT_EQ(popups.shown()[0].title, "INFO!");
+        EXPECT_EQ(popups.shown()[0].text, c.text);
+    }
+    // Help changes nothing: the panel is still on view and nothing was dimmed.
+    EXPECT_TRUE(ui::IsPanelVisible(panel));
+    EXPECT_FALSE(Dimmed(panel, IF::ButtonAccept));
+}
+
+} // namespace

@@ -1,0 +1,96 @@
+#pragma once
+
+// The program as the operator meets it: the real panel file on the offscreen platform,
+// the start-up steps of the program (everything before its event loop), scripted popups,
+// and a simulated sensor on loopback TCP or on a real pseudo-terminal. Settings files live
+// in a temporary directory of each test.
+
+#include "app/paneldefs.h"
+#include "app/ui/scriptedpopups.h"
+#include "link/linkstate.h"
+#include "link/opener.h"
+#include "panels/programlinkpanels.h"
+#include "sim/ptyline.h"
+#include "sim/sensor.h"
+#include "sim/tcpserver.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace iftest {
+
+namespace IF = uir::INTERFACEP;
+
+// Records the rate of every serial port the link opens, and opens it for real.
+class RecordingOpener final : public link::LinkOpener {
+public:
+    RecordingOpener() { link::SetLinkOpener(this); }
+    ~RecordingOpener() override { link::SetLinkOpener(nullptr); }
+    std::unique_ptr<link::Transport> OpenSerial(uint16_t comport, int32_t baud,
+                                                int* code) override {
+        serialBauds << baud;
+        return LinkOpener::OpenSerial(comport, baud, code);
+    }
+    QList<int32_t> serialBauds;
+};
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // --- Before start-up ---------------------------------------------------------------
+    QString SettingsFile(const char* name) const;
+    void WriteSettingsFile(const char* name, const QByteArray& bytes) const;
+    QByteArray ReadSettingsFile(const char* name) const;
+    // The simulated sensor (exact values, at the baud-rate index given or the one its
+    // EEPROM holds) behind a TCP server on loopback; returns the server's port.
+    int StartTcpSensor();
+    // The same behind a pseudo-terminal; returns the symlink to it in the settings
+    // directory, the path the program opens.
+    QString StartPtySensor(bool pacing = false, int baudIndex = -1);
+    // ComSettings.cfg for the sensor started last.
+    void SaveSettingsForTcp(int port) const;
+    void SaveSettingsForPty(int comport) const;
+
+    // The program's start-up up to its event loop: callbacks, the fifteen panels from the
+    // panel file, their places, the parameter panel and scope on view, InitAll.
+    void StartProgram();
+
+    // --- The operator ------------------------------------------------------------------
+    static void Flush();
+    static int InterfacePanel();
+    static void Click(int panel, int control);
+    static void RightClick(int panel, int control);
+    // Types text into a text field (or a combo box's line) over what is there, then Enter.
+    static void Type(int panel, int control, const QString& text);
+    // A key pressed on a selector (Down, Up, End ...), as the operator chooses with keys.
+    static void Key(int panel, int control, Qt::Key key);
+    // Chooses a selector's item by its value with the arrow keys.
+    static void Choose(int panel, int control, int value);
+
+    // --- What the panels show ------------------------------------------------------------
+    static QString Text(int panel, int control);
+    static int Value(int panel, int control);
+    static bool Dimmed(int panel, int control);
+    static bool Visible(int panel, int control);
+    static QStringList ListLabels(int panel, int control);
+
+    QTemporaryDir dir;
+    ui::ScriptedPopups popups;
+    std::unique_ptr<sim::Sensor> sensor;
+    std::unique_ptr<sim::TcpServer> server;
+    std::unique_ptr<sim::PtyLine> pty;
+
+private:
+    void MakeSensor(int baudIndex);
+    panels::ProgramLinkPanels linkPanels;
+};
+
+} // namespace iftest

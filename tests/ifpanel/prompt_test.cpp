@@ -1,0 +1,87 @@
+// Asking the operator for a line of text: without a service nothing is asked, the
+// scripted operator answers from its queue, and the dialog on screen hands back what was
+// typed.
+
+#include "app/ui/popups.h"
+#include "app/ui/scriptedpopups.h"
+#include "app/ui/widgetpopups.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+TEST(PromptPopup, WithoutServiceIsCancelledAndLeavesTheText) {
+    ui::SetPopupService(nullptr);
+    QString text = "/dev/";
+    EXPECT_EQ(ui::PromptPopup("SERIAL PORT!", "Path?", &text), 0);
+    EXPECT_EQ(text, "/dev/");
+}
+
+TEST(PromptPopup, ScriptedAnswersInOrderThenCancels) {
+    ui::ScriptedPopups popups;
+    popups.QueuePrompt(1, "/dev/ttyUSB3");
+    popups.QueuePrompt(0, "not taken");
+    QString first = "/dev/";
+    QString second = "/dev/";
+    QString third = "x";
+    EXPECT_EQ(ui::PromptPopup("T1", "first?", &first), 1);
+    EXPECT_EQ(ui::PromptPopup("T2", "second?", &second), 0);
+    EXPECT_EQ(ui::PromptPopup("T3", "third?", &third), 0);
+    EXPECT_EQ(first, "/dev/ttyUSB3");
+    EXPECT_EQ(second, "/dev/");
+    EXPECT_EQ(third, "x");
+    ASSERT_EQ(popups.shown().size(), 3);
+    EXPECT_EQ(popups.shown()[0].kind, ui::ScriptedPopups::Kind::Prompt);
+    EXPECT_EQ(popups.shown()[1].title, "T2");
+    EXPECT_EQ(popups.shown()[1].text, "second?");
+    // Prompts are no messages.
+    EXPECT_TRUE(popups.messageTexts().isEmpty());
+}
+
+// Runs act on the modal dialog as soon as it is up.
+void WhenShown(std::function<void(QInputDialog*)> act) {
+    QTimer::singleShot(0, [act] {
+        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        act(dialog);
+    });
+}
+
+TEST(PromptPopup, DialogShowsTitleMessageAndTextAndReturnsWhatWasTyped) {
+    ui::WidgetPopups popups;
+    QString title, label, shownFirst;
+    WhenShown([&](QInputDialog* d) {
+        title = d->windowTitle();
+        label = d->labelText();
+        shownFirst = d->textValue();
+        auto* line = d->findChild<QLineEdit*>();
+        ASSERT_NE(line, nullptr);
+        line->end(false);
+        QTest::keyClicks(line, "ttyACM0");
+        QTest::keyClick(line, Qt::Key_Return);
+    });
+    QString text = "/dev/";
+    EXPECT_EQ(popups.Prompt("SERIAL PORT!", "Path of the device:", &text), 1);
+    EXPECT_EQ(title, "SERIAL PORT!");
+    EXPECT_EQ(label, "Path of the device:");
+    EXPECT_EQ(shownFirst, "/dev/");
+    EXPECT_EQ(text, "/dev/ttyACM0");
+
+    WhenShown([](QInputDialog* d) {
+        d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+    });
+    EXPECT_EQ(popups.Prompt("SERIAL PORT!", "Path of the device:", &text), 0);
+    EXPECT_EQ(text, "/dev/ttyACM0");
+}
+
+} // namespace

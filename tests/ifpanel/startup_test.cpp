@@ -1,0 +1,186 @@
+// Start-up as the operator sees it: what the status lines say, which panel is on view,
+// which buttons can be used, with no sensor, with a sensor over TCP and over a serial
+// line, and with settings files that are damaged.
+
+#include "app/panelhandles.h"
+#include "app/ui/userint.h"
+#include "link/addresslist.h"
+#include "link/linkstate.h"
+#include "link/serialports.h"
+#include "params/sensorparameters.h"
+#include "sim/memory.h"
+#include "tests/ifpanel/programfixture.h"
+
+#include <QTcpServer>
+
+namespace {
+
+using namespace iftest;
+namespace MAIN = uir::MAINP;
+namespace DATA = uir::DATAP;
+
+class StartUp : public ProgramTest {};
+
+// Nothing answers: a serial device that is not there (the defaults, port 1), or a server
+// that refuses the connection.
+TEST_F(StartUp, WithoutSensorEndsInTimeoutWithTheInterfacePanelOnView) {
+    struct Case {
+        const char* what;
+        QByteArray settings; // ComSettings.cfg, none when empty
+        const char* openFailure;
+    };
+    // A port on loopback that was free a moment ago: nobody listens there.
+    int closedPort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        closedPort = probe.serverPort();
+    }
+    const Case cases[] = {
+        {"no settings file: RS-232 port 1", {}, "No serial port found"},
+        {"TCP server refuses",
+         "1\r\n1\r\n1\r\n127.0.0.1\r\n" + QByteArray::number(closedPort) + "\r\n",
+         "UnableToEstablishConnection"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.settings.isEmpty()) {
+            WriteSettingsFile("ComSettings.cfg", c.settings);
+        }
+        StartProgram();
+        const app::PanelHandles& h = app::panelHandles;
+
+        EXPECT_EQ(Text(h.datapanel, DATA::DispStatus), "TIMEOUT");
+        EXPECT_EQ(Text(h.interfacepanel, IF::DispInterfaceStatus), "TIMEOUT");
+        EXPECT_EQ(link::linkState.szStatus, c.openFailure);
+        EXPECT_TRUE(ui::IsPanelVisible(h.interfacepanel));
+        EXPECT_FALSE(ui::IsPanelVisible(h.parapanel));
+        EXPECT_TRUE(Dimmed(h.interfacepanel, IF::ButtonAccept));
+        EXPECT_TRUE(Dimmed(h.interfacepanel, IF::ButtonChangeBaudrate));
+        // The operator's buttons were undimmed after the attempt.
+        EXPECT_FALSE(Dimmed(h.mainpanel, MAIN::ButtonSend));
+        EXPECT_FALSE(Dimmed(h.mainpanel, MAIN::ButtonGo));
+        EXPECT_FALSE(Dimmed(h.interfacepanel, IF::ButtonTryToConnect));
+
+        // The main window answers the operator.
+        Click(h.mainpanel, MAIN::ButtonPara);
+        EXPECT_TRUE(ui::IsPanelVisible(h.parapanel));
+        EXPECT_FALSE(ui::IsPanelVisible(h.interfacepanel));
+
+        TearDown();
+        SetUp();
+    }
+}
+
+class StartUpWithSensor : public ProgramTest, public ::testing::WithParamInterface<bool> {
+protected:
+    bool Tcp() const { return GetParam(); }
+};
+
+TEST_P(StartUpWithSensor, ShowsIdentificationAndReceivesTheParameters) {
+    if (Tcp()) {
+        SaveSettingsForTcp(StartTcpSensor());
+    } else {
+        SaveSettingsForPty(link::AddSerialDevice(StartPtySensor()));
+    }
+    sensor->SetIdentification("GLOSS LINE 4 / 1234");
+    sensor->Model().ram.para[sim::PARA_POWER] = 640;
+    sensor->Model().ram.para[sim::PARA_AVERAGE] = 32;
+    sensor->Model().ram.teach[4 * 7 + 0] = 912;
+
+    StartProgram();
+    const app::PanelHandles& h = app::panelHandles;
+
+    EXPECT_EQ(Text(h.datapanel, DATA::DispStatus), "GLOSS LINE 4 / 1234");
+    EXPECT_EQ(Text(h.interfacepanel, IF::DispInterfaceStatus), "GLOSS LINE 4 / 1234");
+    EXPECT_EQ(Value(h.parapanel, uir::PARAP::SlidePower), 640);
+    EXPECT_EQ(Value(h.parapanel, uir::PARAP::EditAverage), 32);
+    EXPECT_EQ(params::sensorParameters.cttDouble[7][0], 912);
+    // The parameter panel stays on view; the settings are proven, so they can be accepted.
+    EXPECT_TRUE(ui::IsPanelVisible(h.parapanel));
+    EXPECT_FALSE(Dimmed(h.interfacepanel, IF::ButtonAccept));
+    EXPECT_FALSE(Dimmed(h.interfacepanel, IF::ButtonChangeBaudrate));
+    EXPECT_FALSE(Dimmed(h.mainpanel, MAIN::ButtonSend));
+
+    // The panel is arranged for the protocol, and the scope names the port or the server.
+    EXPECT_EQ(Visible(h.interfacepanel, IF::StringIpAdress), Tcp());
+    EXPECT_EQ(Visible(h.interfacepanel, IF::StringPortNumber), Tcp());
+    EXPECT_EQ(Visible(h.interfacepanel, IF::EditSelectComPort), !Tcp());
+    EXPECT_EQ(Visible(h.interfacepanel, IF::EditSelectBaudrate), !Tcp());
+    EXPECT_EQ(Visible(h.interfacepanel, IF::ButtonChangeBaudrate), !Tcp());
+    EXPECT_EQ(Visible(h.datapanel, DATA::DispIpAddress), Tcp());
+    EXPECT_EQ(Visible(h.datapanel, DATA::DispComPort), !Tcp());
+    if (Tcp()) {
+        EXPECT_EQ(Text(h.datapanel, DATA::DispIpAddress), "127.0.0.1");
+    } else {
+        EXPECT_EQ(Value(h.datapanel, DATA::DispComPort), link::linkState.comport);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Line, StartUpWithSensor, ::testing::Bool(),
+                         [](const auto& p) { return std::string(p.param ? "Tcp" : "Pty"); });
+
+// Damaged ComSettings.cfg files are read as far as they make sense; the panel shows what
+// the connection attempt uses.
+TEST_F(StartUp, ReadsDamagedSettingsFilesWithoutHarm) {
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        int protocol, baud;
+        QString address;
+        QString portNumber;
+    };
+    const Case cases[] = {
+        {"baud line is no number", "0\r\n1\r\nabc\r\nsensor-7\r\n10001\r\n", 0, 0, "sensor-7",
+         "10001"},
+        {"cut after the protocol", "0\r\n", 0, 1, "", ""},
+        {"empty", "", 0, 1, "", ""},
+        {"no line ends, binary", QByteArray("\x00\xff\x01garbage", 10), 0, 1, "", ""},
+        {"values the selectors cannot show", "7\r\n1\r\n9\r\n\r\n\r\n", 0, 1, "", ""},
+        {"address line too long for the field",
+         "0\r\n1\r\n4\r\n" + QByteArray(150, 'a') + "\r\n10001\r\n", 0, 4, QString(99, 'a'),
+         "10001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteSettingsFile("ComSettings.cfg", c.bytes);
+        StartProgram();
+        const int panel = InterfacePanel();
+        EXPECT_EQ(Value(panel, IF::EditCommunicationProtocol), c.protocol);
+        EXPECT_EQ(Value(panel, IF::EditSelectBaudrate), c.baud);
+        EXPECT_EQ(Text(panel, IF::StringIpAdress), c.address);
+        EXPECT_EQ(Text(panel, IF::StringPortNumber), c.portNumber);
+        // The attempt used what the panel shows.
+        EXPECT_EQ(link::linkState.baudrate, c.baud);
+        EXPECT_EQ(Text(app::panelHandles.datapanel, DATA::DispStatus), "TIMEOUT");
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(StartUp, ReadsDamagedAddressListsWithoutHarm) {
+    QByteArray three = link::FormatAddressList({"10.0.0.1", "sensor-b", "10.0.0.3"});
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QStringList entries;
+    };
+    const Case cases[] = {
+        {"60 bytes: no whole line", QByteArray("10.0.0.9").leftJustified(60, '\0'), {}},
+        {"three records", three, {"10.0.0.1", "sensor-b", "10.0.0.3"}},
+        {"three records and a torn fourth",
+         three + QByteArray("10.0.0.4\0\0", 10),
+         {"10.0.0.1", "sensor-b", "10.0.0.3"}},
+        {"text without records", "alpha\nbeta\n" + QByteArray(200, 'x'), {"alpha", "beta"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteSettingsFile("IPComboBox.cfg", c.bytes);
+        StartProgram();
+        EXPECT_EQ(ListLabels(InterfacePanel(), IF::StringIpAdress), c.entries);
+        TearDown();
+        SetUp();
+    }
+}
+
+} // namespace
