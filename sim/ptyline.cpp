@@ -56,6 +56,7 @@ void MakeRaw(int fd, int baud) {
 PtyLine::PtyLine(Sensor* sensor, QObject* parent) : QObject(parent), sensor_(sensor) {
     baud_ = sensor_->BaudRate();
     connect(&drainTimer_, &NanoTimer::Timeout, this, &PtyLine::Drain);
+    connect(&arrivalTimer_, &NanoTimer::Timeout, this, &PtyLine::DeliverArrived);
     connect(sensor_, &Sensor::Transmit, this, &PtyLine::OnTransmit);
     connect(sensor_, &Sensor::BaudRateChanged, this, [this](int baud) {
         if (IsOpen()) {
@@ -145,6 +146,7 @@ bool PtyLine::Open(const QString& linkPath) {
     linkPath_ = linkPath;
     baud_ = sensor_->BaudRate();
     lineFreeNs_ = 0;
+    inputFreeNs_ = 0;
     readNotifier_ = new QSocketNotifier(masterFd_, QSocketNotifier::Read, this);
     connect(readNotifier_, &QSocketNotifier::activated, this, &PtyLine::OnReadable);
     sensor_->LineOpened();
@@ -163,6 +165,16 @@ void PtyLine::OnReadable() {
     for (;;) {
         const ssize_t n = ::read(masterFd_, buf, sizeof buf);
         if (n > 0) {
+            if (pacing_) {
+                const qint64 now = lineClock_.nsecsElapsed();
+                const qint64 byteNs = qint64(10e9 / baud_);
+                const qint64 start = std::max(now, inputFreeNs_);
+                inputFreeNs_ = start + byteNs * n;
+                arrivals_.append(Arrival{QByteArray(buf, int(n)), inputFreeNs_});
+                if (!arrivalTimer_.IsActive())
+                    arrivalTimer_.StartNs(arrivals_.first().completeNs - now);
+                continue;
+            }
             sensor_->Receive(QByteArray(buf, int(n)));
             if (!IsOpen())
                 return; // a fault may have closed the line meanwhile
@@ -174,6 +186,17 @@ void PtyLine::OnReadable() {
         // being woken again and again.
         readNotifier_->setEnabled(false);
         return;
+    }
+}
+
+void PtyLine::DeliverArrived() {
+    while (!arrivals_.isEmpty() && IsOpen()) {
+        const qint64 now = lineClock_.nsecsElapsed();
+        if (arrivals_.first().completeNs > now) {
+            arrivalTimer_.StartNs(arrivals_.first().completeNs - now);
+            return;
+        }
+        sensor_->Receive(arrivals_.takeFirst().bytes);
     }
 }
 
@@ -278,6 +301,8 @@ void PtyLine::CloseMaster() {
     masterFd_ = -1;
     steps_.clear();
     drainTimer_.Stop();
+    arrivals_.clear();
+    arrivalTimer_.Stop();
 }
 
 void PtyLine::Vanish() {

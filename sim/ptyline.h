@@ -17,10 +17,11 @@ class Sensor;
 // program opens the slave device (DevicePath(), or the symlink given to Open) as its
 // serial port.
 //
-// With pacing on, output leaves at the byte time of the sensor's baud rate (10 bits per
-// byte: 36 bytes take 3.125 ms at 115200 baud), so that a benchmark meets the physical
-// limit of a real line. A baud-rate change applies once the bytes before it have left.
-// The sensor must outlive the line.
+// With pacing on, bytes travel at the byte time of the sensor's baud rate in both
+// directions (10 bits per byte: 36 bytes take 3.125 ms at 115200 baud): a request reaches
+// the sensor only once its last byte would have arrived, and a reply leaves no faster
+// than the line carries it, so that a benchmark meets the physical limit of a real line. A
+// baud-rate change applies once the bytes before it have left. The sensor must outlive the line.
 class PtyLine : public QObject {
     Q_OBJECT
 public:
@@ -59,6 +60,7 @@ private:
     };
 
     void OnReadable();
+    void DeliverArrived();
     void OnTransmit(const QByteArray& bytes);
     void Drain();
     void CloseMaster();
@@ -77,6 +79,14 @@ private:
     NanoTimer drainTimer_;
     QElapsedTimer lineClock_;
     qint64 lineFreeNs_ = 0; // when the line will have sent everything written so far
+    // Paced input: bytes read from the program wait here until their line time is over.
+    struct Arrival {
+        QByteArray bytes;
+        qint64 completeNs = 0; // when the last of these bytes would have arrived
+    };
+    QList<Arrival> arrivals_;
+    NanoTimer arrivalTimer_;
+    qint64 inputFreeNs_ = 0; // when the incoming line is free again
 };
 
 } // namespace sim

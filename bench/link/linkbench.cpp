@@ -101,10 +101,8 @@ void UsePty(const SimProcess& sim, uint16_t baudIndex) {
 }
 
 // lineSeconds: the time of a request and its reply on the line (72 bytes at 10 bits a
-// byte on a real serial line). pacedSeconds: what this test line really costs; the
-// simulator paces only its 36-byte reply, a pseudo-terminal passes the request at once.
-void LiveLoop(const char* name, double lineSeconds, double pacedSeconds, double seconds,
-              CountingPanels& panels) {
+// byte on a real serial line; the simulator's pseudo-terminal paces both directions).
+void LiveLoop(const char* name, double lineSeconds, double seconds, CountingPanels& panels) {
     link::ConnectWithCurrentSettings();
     if (link::transfer.comecho != 1) {
         std::printf("%-22s no line check\n", name);
@@ -120,11 +118,8 @@ void LiveLoop(const char* name, double lineSeconds, double pacedSeconds, double 
     const double cpu = CpuSeconds() - cpu0;
     const double fps = panels.frames / elapsed;
     const double limit = 1.0 / (0.010 + lineSeconds);
-    const double pacedLimit = 1.0 / (0.010 + pacedSeconds);
-    std::printf("%-22s %6.1f frames/s  limit %5.1f (ratio %.3f)  paced-line limit %5.1f "
-                "(ratio %.3f)  CPU %4.1f %%  timeouts %d\n",
-                name, fps, limit, fps / limit, pacedLimit, fps / pacedLimit, 100.0 * cpu / elapsed,
-                panels.timeouts);
+    std::printf("%-22s %6.1f frames/s  limit %5.1f (ratio %.3f)  CPU %4.1f %%  timeouts %d\n", name,
+                fps, limit, fps / limit, 100.0 * cpu / elapsed, panels.timeouts);
 }
 
 void SilentWait(const char* name) {
@@ -185,7 +180,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         UseTcp(sim);
-        LiveLoop("TCP loopback", 0.0, 0.0, seconds, panels);
+        LiveLoop("TCP loopback", 0.0, seconds, panels);
         link::CloseLink();
     }
     for (const auto& [index, baud] : {std::pair<uint16_t, int>{4, 115200}, {1, 19200}}) {
@@ -197,7 +192,7 @@ int main(int argc, char** argv) {
         }
         UsePty(sim, index);
         const QByteArray name = QStringLiteral("pty paced at %1").arg(baud).toLatin1();
-        LiveLoop(name.constData(), 72.0 * 10.0 / baud, 36.0 * 10.0 / baud, seconds, panels);
+        LiveLoop(name.constData(), 72.0 * 10.0 / baud, seconds, panels);
         link::CloseLink();
     }
 
