@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds PELKO-Scope with warnings as errors and runs the whole
-# test suite; then builds again with AddressSanitizer and UndefinedBehaviorSanitizer and
+# test suite; then builds again with AddressSanitizer (leak checks included) and
+# UndefinedBehaviorSanitizer and
 # runs the suite once more.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,7 +18,7 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPELKO_WERROR=ON \
   -DPELKO_SANITIZE=ON -DPELKO_BUILD_BENCH=OFF
 cmake --build build-sanitize -j "$jobs"
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 
 echo "All tests passed."
