@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds PELKO-Scope with warnings as errors and runs the whole
 # test suite; then builds again with AddressSanitizer (leak checks included) and
-# UndefinedBehaviorSanitizer and
-# runs the suite once more.
+# UndefinedBehaviorSanitizer and runs the suite once more.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
