@@ -9,6 +9,7 @@
 #include "link/serialports.h"
 #include "link/serialtransport.h"
 #include "tests/link/linkfixture.h"
+#include "tests/link/openfailuretexts.h"
 #include "tests/link/pipeopener.h"
 #include "tests/link/qtprint.h"
 
@@ -37,21 +38,11 @@ public:
     }
 };
 
-struct Failure {
-    int code;
-    const char* text;
-};
-
 class OpeningTest : public LinkTest {};
 
 TEST_F(OpeningTest, EverySerialOpenFailureShowsItsText) {
-    const Failure rows[] = {{-1, "Unknown system error"}, {-2, "Invalid port number"},
-                            {-3, "Port is not open"},     {-4, "Unknown I/0 error"},
-                            {-5, "RS-232 error!"},        {-6, "No serial port found"},
-                            {-7, "Cannot open port"},     {-99, "Timeout"},
-                            {-42, "RS-232 error!"}};
     ForcedOpener opener;
-    for (const Failure& row : rows) {
+    for (const linktest::CodeText& row : linktest::serialOpenTexts) {
         panels.calls.clear();
         opener.code = row.code;
         link::transfer.poll = 1;
@@ -65,30 +56,9 @@ TEST_F(OpeningTest, EverySerialOpenFailureShowsItsText) {
 }
 
 TEST_F(OpeningTest, EveryTcpConnectFailureShowsItsText) {
-    const Failure rows[] = {{-1, "UnableToRegisterService"},
-                            {-2, "UnableToEstablishConnection"},
-                            {-3, "ExistingServer"},
-                            {-4, "FailedToConnect"},
-                            {-5, "ServerNotRegistered"},
-                            {-6, "TooManyConversations"},
-                            {-7, "ReadFailed"},
-                            {-8, "WriteFailed"},
-                            {-9, "InvalidParameter"},
-                            {-10, "OutOfMemory"},
-                            {-11, "TimeOutError "},
-                            {-12, "NoConnectionEstablished "},
-                            {-13, "GeneralIOErr"},
-                            {-14, "ConnectionClosed"},
-                            {-15, "UnableToLoadWinsockDLL"},
-                            {-16, "IncorrectWinsockDLLVersion"},
-                            {-17, "NetworkSubsystemNotReady "},
-                            {-18, "ConnectionsStillOpen"},
-                            {-19, "DisconnectPending"},
-                            {-20, "InfoNotAvailable"},
-                            {-25, "Connection to server failed"}};
     ForcedOpener opener;
     link::linkState.comprotocol = 1;
-    for (const Failure& row : rows) {
+    for (const linktest::CodeText& row : linktest::tcpOpenTexts) {
         panels.calls.clear();
         opener.code = row.code;
         link::linkState.tcpcon = 0;

@@ -4,63 +4,21 @@
 #include "link/linkstate.h"
 #include "link/openerrors.h"
 #include "link/targetselect.h"
+#include "tests/link/openfailuretexts.h"
 #include "tests/link/qtprint.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct CodeText {
-    int code;
-    const char* text;
-};
-
 TEST(OpenErrorTexts, SerialTableAndFallback) {
-    const CodeText rows[] = {
-        {-1, "Unknown system error"},
-        {-2, "Invalid port number"},
-        {-3, "Port is not open"},
-        {-4, "Unknown I/0 error"},
-        {-6, "No serial port found"},
-        {-7, "Cannot open port"},
-        {-99, "Timeout"},
-        {-5, "RS-232 error!"},
-        {-8, "RS-232 error!"},
-        {-100, "RS-232 error!"},
-        {-98, "RS-232 error!"},
-    };
-    for (const CodeText& row : rows) {
+    for (const linktest::CodeText& row : linktest::serialOpenTexts) {
         EXPECT_EQ(link::SerialOpenErrorText(row.code), QString(row.text)) << row.code;
     }
 }
 
 TEST(OpenErrorTexts, TcpTableKeepsTrailingBlanksAndFallback) {
-    const CodeText rows[] = {
-        {-1, "UnableToRegisterService"},
-        {-2, "UnableToEstablishConnection"},
-        {-3, "ExistingServer"},
-        {-4, "FailedToConnect"},
-        {-5, "ServerNotRegistered"},
-        {-6, "TooManyConversations"},
-        {-7, "ReadFailed"},
-        {-8, "WriteFailed"},
-        {-9, "InvalidParameter"},
-        {-10, "OutOfMemory"},
-        {-11, "TimeOutError "},
-        {-12, "NoConnectionEstablished "},
-        {-13, "GeneralIOErr"},
-        {-14, "ConnectionClosed"},
-        {-15, "UnableToLoadWinsockDLL"},
-        {-16, "IncorrectWinsockDLLVersion"},
-        {-17, "NetworkSubsystemNotReady "},
-        {-18, "ConnectionsStillOpen"},
-        {-19, "DisconnectPending"},
-        {-20, "InfoNotAvailable"},
-        {-21, "Connection to server failed"},
-        {-25, "Connection to server failed"},
-        {-99, "Connection to server failed"},
-    };
-    for (const CodeText& row : rows) {
+    for (const linktest::CodeText& row : linktest::tcpOpenTexts) {
         EXPECT_EQ(link::TcpOpenErrorText(row.code), QString(row.text)) << row.code;
     }
 }
