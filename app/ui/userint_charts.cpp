@@ -5,27 +5,14 @@
 #include "chartctrl.h"
 #include "panel.h"
 #include "uistate.h"
+#include "userint_lookup.h"
 
 namespace ui {
 
 namespace {
 
 template <typename Kind> Kind* Chart(int panel, int control, int* error) {
-    Panel* p = FindPanel(panel);
-    if (p == nullptr) {
-        *error = UIE_NO_PANEL;
-        return nullptr;
-    }
-    Control* c = p->FindControl(control);
-    if (c == nullptr) {
-        *error = UIE_NO_CONTROL;
-        return nullptr;
-    }
-    auto* chart = dynamic_cast<Kind*>(c);
-    if (chart == nullptr) {
-        *error = UIE_BAD_VALUE;
-    }
-    return chart;
+    return LookupAs<Kind>(panel, control, error);
 }
 
 } // namespace

@@ -23,6 +23,20 @@ inline Control* Lookup(int panel, int control, int* error) {
     return c;
 }
 
+// The control if it is of the given kind, or nullptr with *error set (UIE_BAD_VALUE when
+// the control exists but is of another kind).
+template <typename Kind> Kind* LookupAs(int panel, int control, int* error) {
+    Control* c = Lookup(panel, control, error);
+    if (c == nullptr) {
+        return nullptr;
+    }
+    auto* typed = dynamic_cast<Kind*>(c);
+    if (typed == nullptr) {
+        *error = UIE_BAD_VALUE;
+    }
+    return typed;
+}
+
 template <typename T> inline int Fail(T* out, int code) {
     if (out != nullptr) {
         *out = T{};

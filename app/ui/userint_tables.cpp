@@ -5,6 +5,7 @@
 #include "panel.h"
 #include "tablectrl.h"
 #include "uistate.h"
+#include "userint_lookup.h"
 
 namespace ui {
 
@@ -12,21 +13,7 @@ namespace {
 
 // The table control, or nullptr with *error set.
 TableControl* Table(int panel, int control, int* error) {
-    Panel* p = FindPanel(panel);
-    if (p == nullptr) {
-        *error = UIE_NO_PANEL;
-        return nullptr;
-    }
-    Control* c = p->FindControl(control);
-    if (c == nullptr) {
-        *error = UIE_NO_CONTROL;
-        return nullptr;
-    }
-    auto* table = dynamic_cast<TableControl*>(c);
-    if (table == nullptr) {
-        *error = UIE_BAD_VALUE;
-    }
-    return table;
+    return LookupAs<TableControl>(panel, control, error);
 }
 
 template <typename T> int Finish(T* out, int result) {
