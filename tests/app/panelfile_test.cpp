@@ -7,7 +7,6 @@
 #include "app/ui/paneldesc.h"
 #include "app/ui/userint.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QWidget>
 
@@ -94,12 +93,3 @@ TEST_F(ProgramPanelFile, TextsFitTheirControls) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
