@@ -12,8 +12,8 @@
 #include "tests/link/openfailuretexts.h"
 #include "tests/link/pipeopener.h"
 #include "tests/link/qtprint.h"
+#include "tests/refusedport.h"
 
-#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -159,16 +159,12 @@ TEST_F(RealOpeningTest, PortHeldByAnotherUserCannotBeOpened) {
 }
 
 TEST_F(RealOpeningTest, RefusedTcpPort) {
-    quint16 port = 0;
-    {
-        QTcpServer server; // a port that was free a moment ago and has nobody listening now
-        ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
-        port = server.serverPort();
-    }
+    const testnet::RefusedPort refused;
+    ASSERT_NE(refused.Port(), 0);
     ShortTimes(1.0);
     link::linkState.comprotocol = 1;
     link::linkState.ipBuf = "127.0.0.1";
-    link::linkState.portNumStr = QString::number(port);
+    link::linkState.portNumStr = QString::number(refused.Port());
     link::ConnectWithCurrentSettings();
     EXPECT_EQ(link::linkState.szStatus, "UnableToEstablishConnection");
     EXPECT_EQ(panels.Statuses(), (QStringList{"TRY", "UnableToEstablishConnection", "TIMEOUT"}));
