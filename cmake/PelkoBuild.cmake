@@ -11,17 +11,19 @@
 # Every target of the project calls pelko_target_settings(); the header reuse is decided at
 # the end of the configure step, when every target knows what it links.
 
-option(PELKO_PCH "Reuse precompiled Qt and GoogleTest headers" ON)
 option(PELKO_LLD "Link with lld when the compiler accepts it" ON)
 
-# A unity build saves most in a clean build; with ccache each file is cached on its own, so
-# a change recompiles one file rather than its whole batch.
+# Precompiled headers and unity batches save most in a clean build. With a compiler
+# launcher (ccache) the objects of an earlier build are reused instead, and both would
+# change every compile line, so both are off by default there; each can be switched on
+# (ccache handles precompiled headers with sloppiness pch_defines,time_macros).
 if(CMAKE_CXX_COMPILER_LAUNCHER)
-  set(pelko_unity_default OFF)
+  set(pelko_clean_build_default OFF)
 else()
-  set(pelko_unity_default ON)
+  set(pelko_clean_build_default ON)
 endif()
-option(PELKO_UNITY_BUILD "Compile the files of a target in batches" ${pelko_unity_default})
+option(PELKO_PCH "Reuse precompiled Qt and GoogleTest headers" ${pelko_clean_build_default})
+option(PELKO_UNITY_BUILD "Compile the files of a target in batches" ${pelko_clean_build_default})
 set(CMAKE_UNITY_BUILD ${PELKO_UNITY_BUILD})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
 

@@ -5,6 +5,7 @@
 //
 // Usage: link_bench [seconds of live loop per line, default 3]
 
+#include "bench/simprocess.h"
 #include "app/programpaths.h"
 #include "app/ui/eventwait.h"
 #include "app/ui/timer.h"
@@ -18,23 +19,14 @@
 #include "link/transactions.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
 #include <functional>
 #include <memory>
-#include <sys/resource.h>
 
 namespace {
-
-double CpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 // Counts the frames the live loop hands to the displays.
 class CountingPanels final : public link::LinkPanels {
@@ -49,44 +41,8 @@ public:
     }
 };
 
-// pelko-sim in a process of its own; the lines it prints tell where it can be reached.
-class SimProcess {
-public:
-    bool Start(const QStringList& args) {
-        process.setProgram(QStringLiteral(PELKO_SIM_PROGRAM));
-        process.setArguments(args + QStringList{QStringLiteral("--no-noise")});
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start();
-        if (!process.waitForStarted(5000)) {
-            return false;
-        }
-        for (;;) {
-            if (!process.canReadLine() && !process.waitForReadyRead(5000)) {
-                return false;
-            }
-            while (process.canReadLine()) {
-                const QStringList words =
-                    QString::fromLocal8Bit(process.readLine()).trimmed().split(QLatin1Char(' '));
-                if (words.value(0) == QLatin1String("tcp")) {
-                    tcpPort = words.value(2);
-                } else if (words.value(0) == QLatin1String("link")) {
-                    linkPath = words.value(1);
-                } else if (words.value(0) == QLatin1String("ready")) {
-                    return true;
-                }
-            }
-        }
-    }
-    ~SimProcess() {
-        process.terminate();
-        process.waitForFinished(3000);
-    }
-    QString tcpPort;
-    QString linkPath;
-
-private:
-    QProcess process;
-};
+using bench::CpuSeconds;
+using bench::SimProcess;
 
 void UseTcp(const SimProcess& sim) {
     link::linkState.comprotocol = 1;

@@ -1,7 +1,10 @@
-// The panels' side of the live loop, measured on the program's real panels:
-//  - one frame into the panels: SetPanelData and ShowGraph, then the scope painted;
-//  - the live loop through the GO button against the simulated sensor in the same
-//    process: frames per second and the share of one core the program used.
+// The panels' side of the live loop, measured on the program's real panels; every figure
+// is given as a ratio to its limit:
+//  - one frame into the panels (SetPanelData and ShowGraph, then the scope painted)
+//    against the live loop's pause: the panels must be done before the next frame is due;
+//  - the live loop through the GO button against pelko-sim in a process of its own over
+//    TCP on loopback: frames per second against the pause per frame (the line itself takes
+//    next to nothing there), and the program's own CPU time per frame against the pause.
 // Run with QT_QPA_PLATFORM=offscreen.
 
 #include "app/paneldefs.h"
@@ -12,17 +15,16 @@
 #include "app/ui/scriptedpopups.h"
 #include "app/ui/timer.h"
 #include "app/ui/userint.h"
+#include "bench/simprocess.h"
 #include "link/com232.h"
 #include "link/connection.h"
-#include "link/inprocesstransport.h"
 #include "link/linkpanels.h"
 #include "link/linkstate.h"
-#include "link/opener.h"
+#include "link/transactions.h"
 #include "panels/panelswitch.h"
 #include "panels/programlinkpanels.h"
 #include "panels/scopedisplay.h"
 #include "params/sensorparameters.h"
-#include "sim/sensor.h"
 
 #include <QApplication>
 #include <QImage>
@@ -32,7 +34,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <memory>
 
 namespace {
@@ -73,54 +74,55 @@ void BM_FrameIntoPanels(benchmark::State& state) {
         QPainter painter(&target);
         scope->render(&painter);
     }
-    state.SetLabel("displays + chart point + paint of the scope");
+    state.counters["ratio_to_pause"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) / link::liveLoopPause,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetLabel("displays + chart point + paint of the scope; limit: the live loop's pause");
 }
 BENCHMARK(BM_FrameIntoPanels)->Unit(benchmark::kMicrosecond);
 
-// Joins the link's line to the simulated sensor inside this process.
-class SimOpener final : public link::LinkOpener {
+// The program's panels, with the frames that reach them counted on the way.
+class CountingPanels final : public link::LinkPanels {
 public:
-    explicit SimOpener(sim::Sensor* s) : sensor(s) { link::SetLinkOpener(this); }
-    ~SimOpener() override { link::SetLinkOpener(nullptr); }
-    std::unique_ptr<link::Transport> OpenSerial(uint16_t, int32_t, int*) override { return Open(); }
-    std::unique_ptr<link::Transport> ConnectTcp(const QString&, int32_t, int, int*) override {
-        return Open();
+    int frames = 0;
+    void ShowStatus(const QString& text) override { real.ShowStatus(text); }
+    void ShowInterfaceStatus(const QString& text) override { real.ShowInterfaceStatus(text); }
+    void ShowChildPanel(int n) override { real.ShowChildPanel(n); }
+    void GetPanelValues() override { real.GetPanelValues(); }
+    void ShowReceivedSet() override { real.ShowReceivedSet(); }
+    void SetPanelData() override {
+        ++frames;
+        real.SetPanelData();
     }
+    void ShowGraph() override { real.ShowGraph(); }
+    void HideProfileChart() override { real.HideProfileChart(); }
+    void ShowProfileChart() override { real.ShowProfileChart(); }
+    void ShowProfile() override { real.ShowProfile(); }
+    void LineCheckPassed() override { real.LineCheckPassed(); }
+    void SetWaitCursor(bool on) override { real.SetWaitCursor(on); }
 
 private:
-    std::unique_ptr<link::Transport> Open() {
-        auto [near, far] = link::InProcessEndpoint::MakePair();
-        link::InProcessEndpoint* end = far.get();
-        QObject::connect(end, &link::Transport::dataArrived, end, [this, end] {
-            QByteArray bytes(end->BytesWaiting(), '\0');
-            bytes.resize(end->Read(reinterpret_cast<uint8_t*>(bytes.data()),
-                                   static_cast<int>(bytes.size())));
-            sensor->Receive(bytes);
-        });
-        QObject::connect(sensor, &sim::Sensor::Transmit, end, [end](const QByteArray& b) {
-            end->Write(reinterpret_cast<const uint8_t*>(b.constData()), static_cast<int>(b.size()),
-                       1000);
-        });
-        sensor->LineOpened();
-        far.release()->setParent(sensor); // lives as long as the sensor
-        return std::move(near);
-    }
-    sim::Sensor* sensor;
+    panels::ProgramLinkPanels real;
 };
 
 void BM_LiveLoopThroughGo(benchmark::State& state) {
     const int frames = static_cast<int>(state.range(0));
     ui::ScriptedPopups popups;
-    panels::ProgramLinkPanels linkPanels;
+    CountingPanels linkPanels;
     link::SetLinkPanels(&linkPanels);
     link::ResetLinkState();
     if (!LoadProgramPanels()) {
         state.SkipWithError("panels did not load");
         return;
     }
-    sim::Sensor sensor;
-    SimOpener opener(&sensor);
+    bench::SimProcess sim;
+    if (!sim.Start({QStringLiteral("--tcp"), QStringLiteral("0")})) {
+        state.SkipWithError("pelko-sim did not start");
+        return;
+    }
     link::linkState.comprotocol = 1;
+    link::linkState.ipBuf = QStringLiteral("127.0.0.1");
+    link::linkState.portNumStr = sim.tcpPort;
     link::ConnectWithCurrentSettings();
     if (link::transfer.comecho != 1) {
         state.SkipWithError("no connection");
@@ -129,27 +131,33 @@ void BM_LiveLoopThroughGo(benchmark::State& state) {
     const ui::Callback go = ui::FindCallback(QStringLiteral("CBF_ButtonGo"));
     double seconds = 0;
     double cpu = 0;
+    int shown = 0;
     for (auto _ : state) {
-        const int start = sensor.RequestCount();
+        const int start = linkPanels.frames;
         QTimer stop;
         QObject::connect(&stop, &QTimer::timeout, [&] {
-            if (sensor.RequestCount() - start >= frames) {
+            if (linkPanels.frames - start >= frames) {
                 link::transfer.poll = 0;
             }
         });
         stop.start(1);
         const double t0 = ui::Timer();
-        const std::clock_t c0 = std::clock();
+        const double c0 = bench::CpuSeconds();
         go(app::panelHandles.mainpanel, uir::MAINP::ButtonGo, ui::EVENT_COMMIT, nullptr, 0, 0);
-        cpu += double(std::clock() - c0) / CLOCKS_PER_SEC;
+        cpu += bench::CpuSeconds() - c0;
         seconds += ui::Timer() - t0;
-        state.counters["frames"] = sensor.RequestCount() - start;
+        shown += linkPanels.frames - start;
     }
-    state.counters["frames_per_s"] = state.counters["frames"] * state.iterations() / seconds;
-    state.counters["cpu_share"] = cpu / seconds;
+    const double framesPerSecond = shown / seconds;
+    const double limit = 1.0 / link::liveLoopPause; // the line on loopback adds next to nothing
+    state.counters["frames"] = shown;
+    state.counters["frames_per_s"] = framesPerSecond;
+    state.counters["fps_ratio_to_limit"] = framesPerSecond / limit;
+    state.counters["cpu_per_frame_ratio_to_pause"] =
+        shown > 0 ? cpu / shown / link::liveLoopPause : 0.0;
     link::CloseLink();
     link::SetLinkPanels(nullptr);
-    state.SetLabel("GO until the frames were asked for; 10 ms pause per frame");
+    state.SetLabel("GO until the frames were shown; pelko-sim over TCP in its own process");
 }
 BENCHMARK(BM_LiveLoopThroughGo)->Arg(300)->Iterations(1)->Unit(benchmark::kMillisecond);
 
