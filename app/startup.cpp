@@ -11,6 +11,7 @@
 #include "panels/callbacks.h"
 #include "panels/panelswitch.h"
 #include "panels/paneltransfer.h"
+#include "panels/scopedisplay.h"
 
 #include "link/interfacepanel.h"
 
@@ -114,6 +115,8 @@ void InitAll(const QString& projectDirectory) {
 
     ui::ConvertToPasswordField(panelHandles.passwordpanel, uir::PASSWORDP::StringEnterPW, u'*',
                                passwordLength);
+
+    panels::DispVis();
 
     branding::ShowLogo(branding::logoVariantAtStart);
 
