@@ -13,17 +13,17 @@
 
 option(PELKO_LLD "Link with lld when the compiler accepts it" ON)
 
-# Precompiled headers and unity batches save most in a clean build. With a compiler
-# launcher (ccache) the objects of an earlier build are reused instead, and both would
-# change every compile line, so both are off by default there; each can be switched on
-# (ccache handles precompiled headers with sloppiness pch_defines,time_macros).
+# Precompiled headers save most in a clean build. With a compiler launcher (ccache) the
+# objects of an earlier build are reused instead, and the headers would change every
+# compile line, so they are off by default there; they can be switched on (ccache handles
+# them with sloppiness pch_defines,time_macros).
 if(CMAKE_CXX_COMPILER_LAUNCHER)
   set(pelko_clean_build_default OFF)
 else()
   set(pelko_clean_build_default ON)
 endif()
 option(PELKO_PCH "Reuse precompiled Qt and GoogleTest headers" ${pelko_clean_build_default})
-option(PELKO_UNITY_BUILD "Compile the files of a target in batches" ${pelko_clean_build_default})
+option(PELKO_UNITY_BUILD "Compile the files of a target in batches" OFF)
 set(CMAKE_UNITY_BUILD ${PELKO_UNITY_BUILD})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
 
