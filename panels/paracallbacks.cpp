@@ -55,9 +55,57 @@ int CBF_ExternTeach(int, int, int event, void*, int, int) {
     return 0;
 }
 
-// EditTrigger, EditMaxNo, EditDigitalOutmode, AnaOutBegEnd, ProfileBegEnd and the teach
-// table's buttons also check or adapt other controls when committed; for now they answer
-// their help text.
+// The controls below also check or adapt other controls when committed; for now they
+// answer their help text.
+int CBF_EditTrigger(int, int, int event, void*, int, int) {
+    if (event == EVENT_RIGHT_CLICK) {
+        ShowHelp(InfoEditTrigger);
+    }
+    return 0;
+}
+
+int CBF_EditMaxNo(int, int, int event, void*, int, int) {
+    if (event == EVENT_RIGHT_CLICK) {
+        ShowHelp(InfoEditMaxNo);
+    }
+    return 0;
+}
+
+int CBF_EditDigitalOutmode(int, int, int event, void*, int, int) {
+    if (event == EVENT_RIGHT_CLICK) {
+        ShowHelp(InfoEditDigitalOutmode);
+    }
+    return 0;
+}
+
+int CBF_AnaOutBegEnd(int, int, int event, void*, int, int) {
+    if (event == EVENT_RIGHT_CLICK) {
+        ShowHelp(InfoAnaOutBegEnd);
+    }
+    return 0;
+}
+
+int CBF_ProfileBegEnd(int, int, int event, void*, int, int) {
+    if (event == EVENT_RIGHT_CLICK) {
+        ShowHelp(InfoProfileBegEnd);
+    }
+    return 0;
+}
+
+int CBF_ButtonTeachDataTo(int, int, int event, void*, int, int) {
+    if (event == EVENT_RIGHT_CLICK) {
+        ShowHelp(InfoButtonTeachDataTo);
+    }
+    return 0;
+}
+
+int CBF_ButtonResetTable(int, int, int event, void*, int, int) {
+    if (event == EVENT_RIGHT_CLICK) {
+        ShowHelp(InfoButtonResetTable);
+    }
+    return 0;
+}
+
 constexpr CallbackBinding bindings[] = {
     {"CBF_SlidePower", HelpOnlyCallback<InfoSlidePower>},
     {"CBF_EditPmode", CBF_EditPmode},
@@ -66,16 +114,16 @@ constexpr CallbackBinding bindings[] = {
     {"CBF_ExternTeach", CBF_ExternTeach},
     {"CBF_EditHold", HelpOnlyCallback<InfoEditHold>},
     {"CBF_EditIntlim", HelpOnlyCallback<InfoEditIntlim>},
-    {"CBF_EditMaxNo", HelpOnlyCallback<InfoEditMaxNo>},
-    {"CBF_EditDigitalOutmode", HelpOnlyCallback<InfoEditDigitalOutmode>},
-    {"CBF_EditTrigger", HelpOnlyCallback<InfoEditTrigger>},
-    {"CBF_AnaOutBegEnd", HelpOnlyCallback<InfoAnaOutBegEnd>},
+    {"CBF_EditMaxNo", CBF_EditMaxNo},
+    {"CBF_EditDigitalOutmode", CBF_EditDigitalOutmode},
+    {"CBF_EditTrigger", CBF_EditTrigger},
+    {"CBF_AnaOutBegEnd", CBF_AnaOutBegEnd},
     {"CBF_EditBias", HelpOnlyCallback<InfoEditBias>},
     {"CBF_EditStTrsh", HelpOnlyCallback<InfoEditStTrsh>},
-    {"CBF_ProfileBegEnd", HelpOnlyCallback<InfoProfileBegEnd>},
+    {"CBF_ProfileBegEnd", CBF_ProfileBegEnd},
     {"CBF_PARAP", IgnoreEvents},
-    {"CBF_ButtonTeachDataTo", HelpOnlyCallback<InfoButtonTeachDataTo>},
-    {"CBF_ButtonResetTable", HelpOnlyCallback<InfoButtonResetTable>},
+    {"CBF_ButtonTeachDataTo", CBF_ButtonTeachDataTo},
+    {"CBF_ButtonResetTable", CBF_ButtonResetTable},
     {"CBF_EditNo", HelpOnlyCallback<InfoEditNo>},
     {"CBF_RadioInc", HelpOnlyCallback<InfoRadioInc>},
     {"CBF_TTP", IgnoreEvents},
