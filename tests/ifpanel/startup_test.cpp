@@ -10,7 +10,7 @@
 #include "params/sensorparameters.h"
 #include "sim/memory.h"
 #include "tests/ifpanel/programfixture.h"
-#include "tests/refusedport.h"
+#include "tests/testports.h"
 
 
 namespace {
