@@ -14,6 +14,7 @@
 namespace calibration {
 
 constexpr int factoryPasswordIterations = 600000;
+static_assert(factoryPasswordIterations >= 600000, "the hash must stay slow to guess");
 // The password field takes at most this many characters, so a longer password could never
 // be entered.
 constexpr int factoryPasswordMaxLength = 20;
