@@ -102,9 +102,7 @@ constexpr panels::CallbackBinding bindings[] = {
 } // namespace
 
 void RegisterAxisCallbacks() {
-    for (const panels::CallbackBinding& b : bindings) {
-        ui::RegisterCallback(QString::fromLatin1(b.name), b.function);
-    }
+    RegisterBindings(bindings);
 }
 
 } // namespace calibration

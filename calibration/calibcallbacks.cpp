@@ -3,6 +3,8 @@
 #include "calibration/calibpanels.h"
 #include "calibration/programcalibpanels.h"
 
+#include <QString>
+
 namespace calibration {
 
 namespace {
@@ -11,6 +13,12 @@ namespace {
 ProgramCalibPanels programPanels;
 
 } // namespace
+
+void RegisterBindings(std::span<const panels::CallbackBinding> bindings) {
+    for (const panels::CallbackBinding& b : bindings) {
+        ui::RegisterCallback(QString::fromLatin1(b.name), b.function);
+    }
+}
 
 void RegisterCalibrationCallbacks() {
     RegisterReferenceCallbacks();

@@ -7,8 +7,6 @@ namespace calibration {
 
 inline constexpr char InfoButtonCalibrate[] = " Switch to sensor calibration. ";
 inline constexpr char InfoButtonStartCalib[] = " Starts calibration with Reference 100 units. ";
-inline constexpr char InfoSlideRefPower[] =
-    " Select the intensity of the transmitter LED. \n 0 = no intensity,  1000 = full intensity.";
 inline constexpr char InfoButtonCalibToOtherSystem[] =
     " When calibration with REF=100 was OK, \n a calibration to an other system can be done. \n "
     "ATTENTION! BIAS only works within GF=0 and GF=2000.";

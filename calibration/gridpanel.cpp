@@ -185,9 +185,7 @@ void DrawCalibrationGraph() {
 }
 
 void RegisterGridCallbacks() {
-    for (const panels::CallbackBinding& b : bindings) {
-        ui::RegisterCallback(QString::fromLatin1(b.name), b.function);
-    }
+    RegisterBindings(bindings);
 }
 
 } // namespace calibration

@@ -79,7 +79,7 @@ int CBF_ButtonCalibToOtherSystem(int, int, int event, void*, int, int) {
 constexpr panels::CallbackBinding bindings[] = {
     {"CBF_ButtonCalibrate", CBF_ButtonCalibrate},
     {"CBF_ButtonStartCalib", CBF_ButtonStartCalib},
-    {"CBF_SlideRefPower", panels::HelpOnlyCallback<InfoSlideRefPower>},
+    {"CBF_SlideRefPower", panels::HelpOnlyCallback<panels::InfoSlidePower>},
     {"CBF_ButtonCalibToOtherSystem", CBF_ButtonCalibToOtherSystem},
     {"CBF_CALIBP1", panels::IgnoreEvents},
 };
@@ -87,9 +87,7 @@ constexpr panels::CallbackBinding bindings[] = {
 } // namespace
 
 void RegisterReferenceCallbacks() {
-    for (const panels::CallbackBinding& b : bindings) {
-        ui::RegisterCallback(QString::fromLatin1(b.name), b.function);
-    }
+    RegisterBindings(bindings);
 }
 
 } // namespace calibration

@@ -149,9 +149,7 @@ constexpr panels::CallbackBinding bindings[] = {
 } // namespace
 
 void RegisterSendCallbacks() {
-    for (const panels::CallbackBinding& b : bindings) {
-        ui::RegisterCallback(QString::fromLatin1(b.name), b.function);
-    }
+    RegisterBindings(bindings);
 }
 
 } // namespace calibration
