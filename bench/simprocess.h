@@ -1,32 +1,21 @@
 #pragma once
 
-// What the benchmarks that talk to the simulated sensor share: pelko-sim in a process of
-// its own (so that the CPU time a benchmark measures with CpuSeconds is the program's
-// alone), and the program's CPU time. Needs PELKO_SIM_PROGRAM, the path of pelko-sim.
+// pelko-sim in a process of its own, for the benchmarks that measure the program's side
+// of a real line (its CPU time is then the program's own). PELKO_SIM_PROGRAM names the
+// simulator's executable.
 
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 
-#include <sys/resource.h>
-
 namespace bench {
 
-// CPU time (user and system) of this process so far, in seconds.
-inline double CpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-// pelko-sim started with the given arguments (and without noise); the lines it prints tell
-// where it can be reached. Ended with the object.
+// pelko-sim in a process of its own; the lines it prints tell where it can be reached.
 class SimProcess {
 public:
     bool Start(const QStringList& args) {
         process.setProgram(QStringLiteral(PELKO_SIM_PROGRAM));
-        process.setArguments(args + QStringList{QStringLiteral("--no-noise")});
+        process.setArguments(noise ? args : args + QStringList{QStringLiteral("--no-noise")});
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start();
         if (!process.waitForStarted(5000)) {
@@ -53,6 +42,8 @@ public:
         process.terminate();
         process.waitForFinished(3000);
     }
+    // Measured values with the simulator's noise (set before Start); exact values else.
+    bool noise = false;
     QString tcpPort;
     QString linkPath;
 

@@ -5,7 +5,6 @@
 //
 // Usage: link_bench [seconds of live loop per line, default 3]
 
-#include "bench/simprocess.h"
 #include "app/programpaths.h"
 #include "app/ui/eventwait.h"
 #include "app/ui/timer.h"
@@ -18,15 +17,26 @@
 #include "link/serialports.h"
 #include "link/transactions.h"
 
+#include "bench/simprocess.h"
+
 #include <QCoreApplication>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
+
+double CpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
 
 // Counts the frames the live loop hands to the displays.
 class CountingPanels final : public link::LinkPanels {
@@ -41,7 +51,6 @@ public:
     }
 };
 
-using bench::CpuSeconds;
 using bench::SimProcess;
 
 void UseTcp(const SimProcess& sim) {

@@ -1,10 +1,8 @@
-// The panels' side of the live loop, measured on the program's real panels; every figure
-// is given as a ratio to its limit:
-//  - one frame into the panels (SetPanelData and ShowGraph, then the scope painted)
-//    against the live loop's pause: the panels must be done before the next frame is due;
-//  - the live loop through the GO button against pelko-sim in a process of its own over
-//    TCP on loopback: frames per second against the pause per frame (the line itself takes
-//    next to nothing there), and the program's own CPU time per frame against the pause.
+// The panels' side of the live loop, measured on the program's real panels:
+//  - one frame into the panels for each SOURCE, fixed range and auto-zoom: SetPanelData,
+//    ShowGraph and the repaint they cause;
+//  - the live loop through the GO button against the simulated sensor in the same
+//    process: frames per second and the share of one core the program used.
 // Run with QT_QPA_PLATFORM=offscreen.
 
 #include "app/paneldefs.h"
@@ -15,25 +13,26 @@
 #include "app/ui/scriptedpopups.h"
 #include "app/ui/timer.h"
 #include "app/ui/userint.h"
-#include "bench/simprocess.h"
 #include "link/com232.h"
 #include "link/connection.h"
+#include "link/inprocesstransport.h"
 #include "link/linkpanels.h"
 #include "link/linkstate.h"
-#include "link/transactions.h"
+#include "link/opener.h"
 #include "panels/panelswitch.h"
+#include "panels/chartbuffers.h"
 #include "panels/programlinkpanels.h"
 #include "panels/scopedisplay.h"
 #include "params/sensorparameters.h"
+#include "sim/sensor.h"
 
 #include <QApplication>
-#include <QImage>
-#include <QPainter>
 #include <QTimer>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -54,75 +53,102 @@ bool LoadProgramPanels() {
     return true;
 }
 
+// One frame into the panels for SOURCE state.range(0) with scale state.range(1) (0 fixed
+// range, 1 auto-zoom): SetPanelData, ShowGraph and the repaint they cause in the window
+// (the event loop's coalesced paint into the window's backing store), with the scope's
+// chart of that SOURCE on view.
 void BM_FrameIntoPanels(benchmark::State& state) {
     if (!LoadProgramPanels()) {
         state.SkipWithError("panels did not load");
         return;
     }
-    QWidget* scope = ui::PanelWidget(app::panelHandles.datapanel);
-    QImage target(scope->size(), QImage::Format_ARGB32_Premultiplied);
+    const int source = static_cast<int>(state.range(0));
+    ui::SetCtrlVal(app::panelHandles.datapanel, uir::DATAP::SelectSource, source);
+    panels::DispVis();
+    panels::scopeState.scale = static_cast<int16_t>(state.range(1));
+    // A band to draw: row 0 of the teach table.
+    const double row[4] = {925, 30, 1315, 40};
+    for (int column = 1; column <= 4; ++column) {
+        ui::SetTableCellVal(app::panelHandles.ttpanel, uir::TTP::TeachTable,
+                            ui::MakePoint(column, 1), row[column - 1]);
+    }
     params::MeasuredData& d = params::measuredData;
     int frame = 0;
-    for (auto _ : state) {
+    const auto next = [&] {
         d.dataNorm = static_cast<uint16_t>(900 + frame % 50);
         d.dataInt = static_cast<uint16_t>(1300 + frame % 30);
+        d.dataChRef = static_cast<uint16_t>(2000 + frame % 40);
         d.dataChDir = static_cast<uint16_t>(2500 + frame % 20);
+        d.dataChDif = static_cast<uint16_t>(1500 + frame % 25);
         d.dataGfDouble = 100.0 + (frame % 10) / 10.0;
+        d.dataVec = static_cast<uint16_t>(frame % 7 == 0 ? 255 : 1);
         ++frame;
         panels::SetPanelData();
         panels::ShowGraph();
-        QPainter painter(&target);
-        scope->render(&painter);
+        QCoreApplication::processEvents();
+    };
+    for (int i = 0; i < 120; ++i) { // the buffers full, the window painted once
+        next();
     }
-    state.counters["ratio_to_pause"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) / link::liveLoopPause,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.SetLabel("displays + chart point + paint of the scope; limit: the live loop's pause");
+    for (auto _ : state) {
+        next();
+    }
+    static const char* const names[] = {"NORM", "INT", "GF", "RAW"};
+    const QString label = QStringLiteral("%1 %2; limit 150 us")
+                              .arg(QLatin1String(names[source & 3]),
+                                   state.range(1) == 1 ? QStringLiteral("auto-zoom")
+                                                       : QStringLiteral("fixed range"));
+    state.SetLabel(label.toStdString());
 }
-BENCHMARK(BM_FrameIntoPanels)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameIntoPanels)
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
+    ->ArgNames({"source", "autozoom"})
+    ->Unit(benchmark::kMicrosecond);
 
-// The program's panels, with the frames that reach them counted on the way.
-class CountingPanels final : public link::LinkPanels {
+// Joins the link's line to the simulated sensor inside this process.
+class SimOpener final : public link::LinkOpener {
 public:
-    int frames = 0;
-    void ShowStatus(const QString& text) override { real.ShowStatus(text); }
-    void ShowInterfaceStatus(const QString& text) override { real.ShowInterfaceStatus(text); }
-    void ShowChildPanel(int n) override { real.ShowChildPanel(n); }
-    void GetPanelValues() override { real.GetPanelValues(); }
-    void ShowReceivedSet() override { real.ShowReceivedSet(); }
-    void SetPanelData() override {
-        ++frames;
-        real.SetPanelData();
+    explicit SimOpener(sim::Sensor* s) : sensor(s) { link::SetLinkOpener(this); }
+    ~SimOpener() override { link::SetLinkOpener(nullptr); }
+    std::unique_ptr<link::Transport> OpenSerial(uint16_t, int32_t, int*) override { return Open(); }
+    std::unique_ptr<link::Transport> ConnectTcp(const QString&, int32_t, int, int*) override {
+        return Open();
     }
-    void ShowGraph() override { real.ShowGraph(); }
-    void HideProfileChart() override { real.HideProfileChart(); }
-    void ShowProfileChart() override { real.ShowProfileChart(); }
-    void ShowProfile() override { real.ShowProfile(); }
-    void LineCheckPassed() override { real.LineCheckPassed(); }
-    void SetWaitCursor(bool on) override { real.SetWaitCursor(on); }
 
 private:
-    panels::ProgramLinkPanels real;
+    std::unique_ptr<link::Transport> Open() {
+        auto [near, far] = link::InProcessEndpoint::MakePair();
+        link::InProcessEndpoint* end = far.get();
+        QObject::connect(end, &link::Transport::dataArrived, end, [this, end] {
+            QByteArray bytes(end->BytesWaiting(), '\0');
+            bytes.resize(end->Read(reinterpret_cast<uint8_t*>(bytes.data()),
+                                   static_cast<int>(bytes.size())));
+            sensor->Receive(bytes);
+        });
+        QObject::connect(sensor, &sim::Sensor::Transmit, end, [end](const QByteArray& b) {
+            end->Write(reinterpret_cast<const uint8_t*>(b.constData()), static_cast<int>(b.size()),
+                       1000);
+        });
+        sensor->LineOpened();
+        far.release()->setParent(sensor); // lives as long as the sensor
+        return std::move(near);
+    }
+    sim::Sensor* sensor;
 };
 
 void BM_LiveLoopThroughGo(benchmark::State& state) {
     const int frames = static_cast<int>(state.range(0));
     ui::ScriptedPopups popups;
-    CountingPanels linkPanels;
+    panels::ProgramLinkPanels linkPanels;
     link::SetLinkPanels(&linkPanels);
     link::ResetLinkState();
     if (!LoadProgramPanels()) {
         state.SkipWithError("panels did not load");
         return;
     }
-    bench::SimProcess sim;
-    if (!sim.Start({QStringLiteral("--tcp"), QStringLiteral("0")})) {
-        state.SkipWithError("pelko-sim did not start");
-        return;
-    }
+    sim::Sensor sensor;
+    SimOpener opener(&sensor);
     link::linkState.comprotocol = 1;
-    link::linkState.ipBuf = QStringLiteral("127.0.0.1");
-    link::linkState.portNumStr = sim.tcpPort;
     link::ConnectWithCurrentSettings();
     if (link::transfer.comecho != 1) {
         state.SkipWithError("no connection");
@@ -131,33 +157,27 @@ void BM_LiveLoopThroughGo(benchmark::State& state) {
     const ui::Callback go = ui::FindCallback(QStringLiteral("CBF_ButtonGo"));
     double seconds = 0;
     double cpu = 0;
-    int shown = 0;
     for (auto _ : state) {
-        const int start = linkPanels.frames;
+        const int start = sensor.RequestCount();
         QTimer stop;
         QObject::connect(&stop, &QTimer::timeout, [&] {
-            if (linkPanels.frames - start >= frames) {
+            if (sensor.RequestCount() - start >= frames) {
                 link::transfer.poll = 0;
             }
         });
         stop.start(1);
         const double t0 = ui::Timer();
-        const double c0 = bench::CpuSeconds();
+        const std::clock_t c0 = std::clock();
         go(app::panelHandles.mainpanel, uir::MAINP::ButtonGo, ui::EVENT_COMMIT, nullptr, 0, 0);
-        cpu += bench::CpuSeconds() - c0;
+        cpu += double(std::clock() - c0) / CLOCKS_PER_SEC;
         seconds += ui::Timer() - t0;
-        shown += linkPanels.frames - start;
+        state.counters["frames"] = sensor.RequestCount() - start;
     }
-    const double framesPerSecond = shown / seconds;
-    const double limit = 1.0 / link::liveLoopPause; // the line on loopback adds next to nothing
-    state.counters["frames"] = shown;
-    state.counters["frames_per_s"] = framesPerSecond;
-    state.counters["fps_ratio_to_limit"] = framesPerSecond / limit;
-    state.counters["cpu_per_frame_ratio_to_pause"] =
-        shown > 0 ? cpu / shown / link::liveLoopPause : 0.0;
+    state.counters["frames_per_s"] = state.counters["frames"] * state.iterations() / seconds;
+    state.counters["cpu_share"] = cpu / seconds;
     link::CloseLink();
     link::SetLinkPanels(nullptr);
-    state.SetLabel("GO until the frames were shown; pelko-sim over TCP in its own process");
+    state.SetLabel("GO until the frames were asked for; 10 ms pause per frame");
 }
 BENCHMARK(BM_LiveLoopThroughGo)->Arg(300)->Iterations(1)->Unit(benchmark::kMillisecond);
 
