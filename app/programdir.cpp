@@ -23,8 +23,12 @@ QString SettingsDirectory(const QString& programDirectory, const QString& config
 }
 
 QString SettingsDirectory(const QString& programDirectory) {
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (config.isEmpty()) {
+        return SettingsDirectory(programDirectory, QString());
+    }
     return SettingsDirectory(programDirectory,
-                             QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+                             QDir(config).filePath(QString::fromLatin1(configDirectoryName)));
 }
 
 } // namespace app

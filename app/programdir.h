@@ -4,7 +4,13 @@
 
 namespace app {
 
-// The directory of the executable: the panel file is read from there.
+// The name the program's own files go by in the user's configuration directory
+// (~/.config/PelkoScope). The operator program and the command-line tool share it, so
+// both find the same connection settings.
+inline constexpr char configDirectoryName[] = "PelkoScope";
+
+// The directory of the executable (symbolic links resolved): the panel file is read from
+// there.
 QString ProgramDirectory();
 
 // Where the settings files live: the program's directory, or, when that is not writable
