@@ -113,6 +113,11 @@ public:
 
     ParsedArguments Run() {
         ParsedArguments result;
+        // Asking for help is never a mistake, whatever else the line holds.
+        if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
+            result.options.help = true;
+            return result;
+        }
         result.error = ParseAll();
         if (result.error.isEmpty() && !o.help && !o.version) {
             result.error = CheckCommand();
