@@ -13,7 +13,9 @@ QString ProgramDirectory() {
 
 QString SettingsDirectory(const QString& programDirectory, const QString& configDirectory) {
     const QFileInfo program(programDirectory);
-    if (program.isDir() && program.isWritable()) {
+    const bool installed =
+        QFileInfo::exists(QDir(programDirectory).filePath(QString::fromLatin1(systemInstallMarker)));
+    if (!installed && program.isDir() && program.isWritable()) {
         return programDirectory;
     }
     if (configDirectory.isEmpty() || !QDir().mkpath(configDirectory)) {

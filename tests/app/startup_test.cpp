@@ -365,6 +365,12 @@ TEST(SettingsDirectory, ProgramDirectoryUnlessItCannotBeWritten) {
     EXPECT_EQ(app::SettingsDirectory(base.path() + "/gone", config), config);
     EXPECT_TRUE(QDir(config).exists());
     EXPECT_EQ(app::SettingsDirectory(base.path() + "/gone", QString()), QString());
+    // Installed for all users: the package's marker beside the program decides, also for
+    // root, who can write anywhere.
+    QFile marker(program + "/" + app::systemInstallMarker);
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    EXPECT_EQ(app::SettingsDirectory(program, config), config);
 }
 
 } // namespace
