@@ -6,11 +6,13 @@
 #include "app/programpaths.h"
 #include "app/ui/userint.h"
 #include "branding/logo.h"
+#include "calibration/calibcallbacks.h"
 #include "link/addresslist.h"
 #include "link/linkstate.h"
 #include "panels/callbacks.h"
 #include "panels/panelswitch.h"
 #include "panels/paneltransfer.h"
+#include "panels/scopedisplay.h"
 
 #if PELKO_HAVE_INTERFACE_PANEL
 #include "link/interfacepanel.h"
@@ -98,6 +100,7 @@ void ConnectAtStart() {
 void RegisterProgramCallbacks() {
     RegisterMainPanelCallback();
     panels::RegisterPanelCallbacks();
+    calibration::RegisterCalibrationCallbacks();
 #if PELKO_HAVE_INTERFACE_PANEL
     link::RegisterInterfacePanelCallbacks();
 #endif
@@ -137,6 +140,8 @@ void InitAll(const QString& projectDirectory) {
 
     ui::ConvertToPasswordField(panelHandles.passwordpanel, uir::PASSWORDP::StringEnterPW, u'*',
                                passwordLength);
+
+    panels::DispVis();
 
     branding::ShowLogo(branding::logoVariantAtStart);
 
