@@ -181,8 +181,8 @@ TEST_F(CliTest, GetParamsToAFileThatCannotBeWrittenLeavesNothingBehind) {
 TEST_F(CliTest, AWrongCommandLineEndsWithTheUsageCodeBeforeTheLineOpens) {
     const QStringList line = Line(SimLine::Tcp);
     const QStringList commands[] = {
-        {}, {"bogus"}, {"id", "--eeprom"}, {"read", "--interval"}, {"send-params"},
-        {"record"}, {"--settings", dir.filePath("not-there"), "id"},
+        {}, {"bogus"}, {"id", "--eeprom"}, {"send-params"},
+        {"--settings", dir.filePath("not-there"), "id"},
     };
     for (const QStringList& c : commands) {
         const CliResult r = Run(line + c);

@@ -53,26 +53,6 @@ TEST(CliOptions, AcceptedForms) {
              EXPECT_EQ(o.file, "-");
              EXPECT_FALSE(o.eeprom);
          }},
-        {{"read"},
-         [](const cli::CliOptions& o) {
-             EXPECT_EQ(o.count, 1);
-             EXPECT_EQ(o.interval, 1.0);
-         }},
-        {{"read", "--count", "0", "--interval=0.25"},
-         [](const cli::CliOptions& o) {
-             EXPECT_EQ(o.count, 0);
-             EXPECT_EQ(o.interval, 0.25);
-         }},
-        {{"record", "--triggered"},
-         [](const cli::CliOptions& o) {
-             EXPECT_EQ(o.count, 0); // until stopped
-             EXPECT_EQ(o.seconds, 0.0);
-         }},
-        {{"record", "--triggered", "--count", "500", "--seconds", "60"},
-         [](const cli::CliOptions& o) {
-             EXPECT_EQ(o.count, 500);
-             EXPECT_EQ(o.seconds, 60.0);
-         }},
         {{"--settings", "/etc/pelko", "profile"},
          [](const cli::CliOptions& o) {
              EXPECT_EQ(o.command, Command::Profile);
@@ -103,10 +83,7 @@ TEST(CliOptions, MistakesAreRefusedWithTheirReason) {
         {{"id", "extra"}, "unexpected argument \"extra\""},
         {{"get-params", "a.ini", "b.ini"}, "unexpected argument \"b.ini\""},
         {{"id", "--eeprom"}, "--eeprom is not an option of id"},
-        {{"read", "--seconds", "3"}, "--seconds is not an option of read"},
-        {{"record", "--triggered", "--interval", "1"}, "--interval is not an option of record"},
         {{"send-params"}, "send-params needs the parameter file to send"},
-        {{"record"}, "record needs --triggered (for polled frames use read)"},
         {{"--tcp", "host", "id"}, "--tcp needs HOST:PORT, not \"host\""},
         {{"--tcp", ":5000", "id"}, "--tcp needs HOST:PORT, not \":5000\""},
         {{"--tcp", "host:0", "id"}, "--tcp needs HOST:PORT with a port 1-65535, not \"host:0\""},
@@ -117,13 +94,6 @@ TEST(CliOptions, MistakesAreRefusedWithTheirReason) {
          "--baud must be 9600, 19200, 38400, 57600 or 115200, not \"14400\""},
         {{"--baud", "9600", "id"}, "--baud goes with --serial"},
         {{"--tcp", "h:1", "--baud", "9600", "id"}, "--baud goes with --serial"},
-        {{"read", "--count", "-1"}, "--count needs a whole number 0 or more, not \"-1\""},
-        {{"read", "--count", "many"}, "--count needs a whole number 0 or more, not \"many\""},
-        {{"read", "--interval", "-0.5"}, "--interval needs seconds from 0 to 604800, not \"-0.5\""},
-        {{"read", "--interval", "nan"}, "--interval needs seconds from 0 to 604800, not \"nan\""},
-        {{"record", "--triggered", "--seconds", "1e9"},
-         "--seconds needs seconds from 0 to 604800, not \"1e9\""},
-        {{"read", "--count"}, "--count needs a value"},
         {{"id", "--eeprom=1"}, "--eeprom takes no value"},
         {{"--settings", "", "id"}, "--settings needs a directory"},
     };
@@ -135,8 +105,7 @@ TEST(CliOptions, MistakesAreRefusedWithTheirReason) {
 
 TEST(CliOptions, HelpNamesEveryCommandAndExitCode) {
     const QString help = cli::UsageText();
-    for (const char* word : {"id", "get-params", "send-params", "read", "record --triggered",
-                             "profile", "--tcp HOST:PORT", "--serial DEVICE", "--settings DIR"}) {
+    for (const char* word : {"id", "get-params", "send-params", "profile", "--tcp HOST:PORT", "--serial DEVICE", "--settings DIR"}) {
         EXPECT_TRUE(help.contains(QLatin1String(word))) << word;
     }
     for (const char* code : {"  0  ", "  2  ", "  3  ", "  4  ", "  5  ", "  6  "}) {
