@@ -4,6 +4,7 @@
 #include "app/panelhandles.h"
 #include "app/ui/userint.h"
 #include "panels/paneltransfer.h"
+#include "panels/scopedisplay.h"
 #include "panels/teachtable.h"
 #include "params/sensorparameters.h"
 
@@ -67,6 +68,7 @@ void InitEval() {
     SetDimmed(h.parapanel, uir::PARAP::SlidePower, vars.pmod != 0);
     InitExteach();
     InitTrigger();
+    DispVis();
 }
 
 void InitExteach() {

@@ -9,7 +9,7 @@ namespace panels {
 // NORM signal, whole numbers in the teach table, INTLIM usable, BIAS dimmed and no
 // calibration button; GF shows the GF signal, tenths in the table, BIAS usable, INTLIM
 // dimmed and the calibration button. The POWER slide follows PMODE (dimmed in DYN).
-// Ends with InitExteach and InitTrigger.
+// Ends with InitExteach, InitTrigger and DispVis (the scope's view of the SOURCE set here).
 void InitEval();
 
 // Adapts the TRIGGER list to the external-teach switch: with external teach off it holds
