@@ -190,6 +190,9 @@ TEST_F(ParameterPanel, PmodeAndEvaluationModeAdaptThePanels) {
     ui::GetTableCellAttribute(h().ttpanel, uir::TTP::TeachTable, ui::MakePoint(3, 17),
                               ui::attr::CellPrecision, &precision);
     EXPECT_EQ(precision, 1);
+    // The scope shows the GF chart for the SOURCE set.
+    EXPECT_EQ(Visible(h().datapanel, uir::DATAP::GraphGF), 1);
+    EXPECT_EQ(Visible(h().datapanel, uir::DATAP::GraphNorm), 0);
 
     Choose(Para(), PARAP::Evalmode, 0);
     EXPECT_EQ(Value(h().datapanel, uir::DATAP::SelectSource), 0);
@@ -199,6 +202,8 @@ TEST_F(ParameterPanel, PmodeAndEvaluationModeAdaptThePanels) {
     ui::GetTableCellAttribute(h().ttpanel, uir::TTP::TeachTable, ui::MakePoint(3, 17),
                               ui::attr::CellPrecision, &precision);
     EXPECT_EQ(precision, 0);
+    EXPECT_EQ(Visible(h().datapanel, uir::DATAP::GraphGF), 0);
+    EXPECT_EQ(Visible(h().datapanel, uir::DATAP::GraphNorm), 1);
 }
 
 } // namespace
