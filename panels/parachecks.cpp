@@ -9,40 +9,36 @@ namespace panels {
 
 namespace {
 
-void Notice(const char* text) {
-    ui::MessagePopup(QString::fromLatin1(noticeTitle), QString::fromLatin1(text));
+using P = params::SensorParameters;
+
+// Reads two controls of the parameter panel into their variables and shows the notice
+// when the pair fails the check.
+void CheckPair(int firstControl, uint16_t P::*first, int secondControl, uint16_t P::*second,
+               bool (*fails)(uint16_t, uint16_t), const char* notice) {
+    const int para = app::panelHandles.parapanel;
+    P& vars = params::sensorParameters;
+    ui::GetCtrlVal(para, firstControl, &(vars.*first));
+    ui::GetCtrlVal(para, secondControl, &(vars.*second));
+    if (fails(vars.*first, vars.*second)) {
+        ui::MessagePopup(QString::fromLatin1(noticeTitle), QString::fromLatin1(notice));
+    }
 }
 
 } // namespace
 
 void MaxvecCheck() {
-    const int para = app::panelHandles.parapanel;
-    params::SensorParameters& vars = params::sensorParameters;
-    ui::GetCtrlVal(para, uir::PARAP::EditMaxNo, &vars.maxno);
-    ui::GetCtrlVal(para, uir::PARAP::EditDigitalOutmode, &vars.digitalout);
-    if (MaxvecTooHigh(vars.maxno, vars.digitalout)) {
-        Notice(noticeMaxvec);
-    }
+    CheckPair(uir::PARAP::EditMaxNo, &P::maxno, uir::PARAP::EditDigitalOutmode, &P::digitalout,
+              MaxvecTooHigh, noticeMaxvec);
 }
 
 void AnalogRangeCheck() {
-    const int para = app::panelHandles.parapanel;
-    params::SensorParameters& vars = params::sensorParameters;
-    ui::GetCtrlVal(para, uir::PARAP::AnaOutBeg, &vars.anaoutbeg);
-    ui::GetCtrlVal(para, uir::PARAP::AnaOutEnd, &vars.anaoutend);
-    if (AnalogRangeTooSmall(vars.anaoutbeg, vars.anaoutend)) {
-        Notice(noticeAnalogRange);
-    }
+    CheckPair(uir::PARAP::AnaOutBeg, &P::anaoutbeg, uir::PARAP::AnaOutEnd, &P::anaoutend,
+              AnalogRangeTooSmall, noticeAnalogRange);
 }
 
 void ProfileRangeCheck() {
-    const int para = app::panelHandles.parapanel;
-    params::SensorParameters& vars = params::sensorParameters;
-    ui::GetCtrlVal(para, uir::PARAP::ProfileBeg, &vars.profilbeg);
-    ui::GetCtrlVal(para, uir::PARAP::ProfileEnd, &vars.profilend);
-    if (ProfileRangeTooSmall(vars.profilbeg, vars.profilend)) {
-        Notice(noticeProfileRange);
-    }
+    CheckPair(uir::PARAP::ProfileBeg, &P::profilbeg, uir::PARAP::ProfileEnd, &P::profilend,
+              ProfileRangeTooSmall, noticeProfileRange);
 }
 
 } // namespace panels
