@@ -279,15 +279,9 @@ TEST_F(Startup, CallbacksTheFileAsksForAreAllKnownOrStillToCome) {
     QStringList unbound = ui::UnboundCallbacks();
     unbound.sort();
     unbound.removeDuplicates();
-    // The features whose callbacks are not written yet: calibration, recorder, recorder
-    // graph, monitor, axis scaling, password, and the interface panel's until it is built.
+    // The features whose callbacks are not written yet: recorder, recorder graph, monitor,
+    // and the interface panel's until it is built.
     QStringList expected = {
-        "CBF_ButtonAssignCal2",
-        "CBF_ButtonCalcCalibData",
-        "CBF_ButtonCalibToOtherSystem",
-        "CBF_ButtonCalibrate",
-        "CBF_ButtonCloseScaleAxis",
-        "CBF_ButtonGetFileFromDisk",
         "CBF_ButtonGpClose",
         "CBF_ButtonManualRecord",
         "CBF_ButtonMonitor",
@@ -296,22 +290,14 @@ TEST_F(Startup, CallbacksTheFileAsksForAreAllKnownOrStillToCome) {
         "CBF_ButtonMonitorReset",
         "CBF_ButtonMonitorVecBig",
         "CBF_ButtonRecorder",
-        "CBF_ButtonResetCalibTable",
-        "CBF_ButtonSaveFileToDisk",
-        "CBF_ButtonScaleReset",
         "CBF_ButtonSelRecFile",
-        "CBF_ButtonSendCalibData",
         "CBF_ButtonShowGraph",
-        "CBF_ButtonStartCalib",
         "CBF_ButtonStartMonitor",
         "CBF_ButtonStartRecord",
         "CBF_ButtonStartTrigRec",
         "CBF_ButtonStopMonitor",
         "CBF_ButtonStopRecord",
         "CBF_ButtonStopTrigRec",
-        "CBF_CALIBP1",
-        "CBF_CALIBP2",
-        "CBF_CALIBP3",
         "CBF_DispBad",
         "CBF_DispGfTrend",
         "CBF_DispRecFile",
@@ -321,21 +307,14 @@ TEST_F(Startup, CallbacksTheFileAsksForAreAllKnownOrStillToCome) {
         "CBF_DispStdDev",
         "CBF_EditInterval",
         "CBF_EditRecVal",
-        "CBF_EditScaleAxis",
         "CBF_EditSelectDataRec",
         "CBF_EditSignal",
         "CBF_EditTrendValues",
         "CBF_GRAPHP",
-        "CBF_GraphCalibBuf",
         "CBF_GraphMonitor",
-        "CBF_GridMeasuredValues",
         "CBF_MONITORP",
-        "CBF_PASSWORDP",
         "CBF_PanelGraphGraph",
         "CBF_RECP",
-        "CBF_ScaleAxisPanel",
-        "CBF_SlideRefPower",
-        "CBF_StringEnterPW",
     };
 #if !PELKO_HAVE_INTERFACE_PANEL
     expected << "CBF_ButtonAccept"
