@@ -16,6 +16,7 @@
 #include "app/ui/timer.h"
 #include "app/ui/userint.h"
 #include "calibration/calibstate.h"
+#include "calibration/calibtable.h"
 #include "calibration/gridpanel.h"
 #include "calibration/tabletransfer.h"
 #include "link/com232.h"
@@ -58,13 +59,23 @@ void CalculationFigure(int repetitions) {
     for (int i = 0; i < repetitions; ++i) {
         const double start = ui::Timer();
         calibration::CalculateCalibrationData();
-        graph->repaint();
+        // Rendered into a picture, so the drawing is counted even where nothing is on screen.
+        graph->grab();
         times.push_back(ui::Timer() - start);
     }
+    std::vector<double> tableTimes;
+    const calibration::Grid cells = calibration::ReadGrid();
+    for (int i = 0; i < repetitions; ++i) {
+        const double start = ui::Timer();
+        calibration::CalculateCalibrationTable(cells, calibration::calibrationState.biasBuf);
+        tableTimes.push_back(ui::Timer() - start);
+    }
     const double median = Median(times);
-    std::printf("%-34s %7.2f ms  limit %5.1f ms (ratio %.3f)  gridok %d\n",
+    std::printf("%-34s %7.2f ms  limit %5.1f ms (ratio %.3f)  gridok %d  graph %dx%d\n",
                 "calculation + graph, 50 points", median * 1000.0, calculationLimit * 1000.0,
-                median / calculationLimit, calibration::calibrationState.gridok);
+                median / calculationLimit, calibration::calibrationState.gridok, graph->width(),
+                graph->height());
+    std::printf("%-34s %7.2f ms\n", "  of which the table alone", Median(tableTimes) * 1000.0);
 }
 
 void TransferFigure(int baudIndex, int baud, const QString& directory) {
