@@ -32,26 +32,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/panels/programpanels.h"
+
 #include <ctime>
 #include <memory>
 
 namespace {
 
-// The program's panels as start-up leaves them, without a connection.
-bool LoadProgramPanels() {
-    ui::ResetUserInterface();
-    ui::ClearCallbacks();
-    app::RegisterProgramCallbacks();
-    uir::RegisterPanelContracts();
-    if (!app::LoadAllPanels(QStringLiteral(PELKO_PANEL_FILE))) {
-        return false;
-    }
-    app::PlaceChildPanels();
-    panels::ShowChildPanel(panels::PANEL_PARAMETERS);
-    ui::DisplayPanel(app::panelHandles.datapanel);
-    ui::DisplayPanel(app::panelHandles.mainpanel);
-    return true;
-}
+using bench::LoadProgramPanels;
 
 // One frame into the panels for SOURCE state.range(0) with scale state.range(1) (0 fixed
 // range, 1 auto-zoom): SetPanelData, ShowGraph and the repaint they cause in the window
