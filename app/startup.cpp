@@ -10,6 +10,7 @@
 #include "link/addresslist.h"
 #include "link/linkstate.h"
 #include "panels/callbacks.h"
+#include "recorder/recordercallbacks.h"
 #include "panels/panelswitch.h"
 #include "panels/paneltransfer.h"
 #include "panels/scopedisplay.h"
@@ -101,6 +102,7 @@ void RegisterProgramCallbacks() {
     RegisterMainPanelCallback();
     panels::RegisterPanelCallbacks();
     calibration::RegisterCalibrationCallbacks();
+    recorder::RegisterRecorderCallbacks();
 #if PELKO_HAVE_INTERFACE_PANEL
     link::RegisterInterfacePanelCallbacks();
 #endif

@@ -279,42 +279,22 @@ TEST_F(Startup, CallbacksTheFileAsksForAreAllKnownOrStillToCome) {
     QStringList unbound = ui::UnboundCallbacks();
     unbound.sort();
     unbound.removeDuplicates();
-    // The features whose callbacks are not written yet: recorder, recorder graph, monitor,
+    // The features whose callbacks are not written yet: monitor,
     // and the interface panel's until it is built.
     QStringList expected = {
-        "CBF_ButtonGpClose",
-        "CBF_ButtonManualRecord",
         "CBF_ButtonMonitor",
         "CBF_ButtonMonitorClose",
         "CBF_ButtonMonitorGfBig",
         "CBF_ButtonMonitorReset",
         "CBF_ButtonMonitorVecBig",
-        "CBF_ButtonRecorder",
-        "CBF_ButtonSelRecFile",
-        "CBF_ButtonShowGraph",
         "CBF_ButtonStartMonitor",
-        "CBF_ButtonStartRecord",
-        "CBF_ButtonStartTrigRec",
         "CBF_ButtonStopMonitor",
-        "CBF_ButtonStopRecord",
-        "CBF_ButtonStopTrigRec",
         "CBF_DispBad",
         "CBF_DispGfTrend",
-        "CBF_DispRecFile",
-        "CBF_DispRecordTime",
-        "CBF_DispRecordedValues",
-        "CBF_DispRemaining",
         "CBF_DispStdDev",
-        "CBF_EditInterval",
-        "CBF_EditRecVal",
-        "CBF_EditSelectDataRec",
-        "CBF_EditSignal",
         "CBF_EditTrendValues",
-        "CBF_GRAPHP",
         "CBF_GraphMonitor",
         "CBF_MONITORP",
-        "CBF_PanelGraphGraph",
-        "CBF_RECP",
     };
 #if !PELKO_HAVE_INTERFACE_PANEL
     expected << "CBF_ButtonAccept"
