@@ -8,6 +8,7 @@
 #include "branding/logo.h"
 #include "link/addresslist.h"
 #include "link/linkstate.h"
+#include "monitor/monitorcallbacks.h"
 #include "panels/callbacks.h"
 #include "panels/panelswitch.h"
 #include "panels/paneltransfer.h"
@@ -98,6 +99,7 @@ void ConnectAtStart() {
 void RegisterProgramCallbacks() {
     RegisterMainPanelCallback();
     panels::RegisterPanelCallbacks();
+    monitor::RegisterMonitorCallbacks();
 #if PELKO_HAVE_INTERFACE_PANEL
     link::RegisterInterfacePanelCallbacks();
 #endif
