@@ -12,6 +12,7 @@
 #include "panels/callbacks.h"
 #include "panels/panelswitch.h"
 #include "panels/paneltransfer.h"
+#include "panels/scopedisplay.h"
 
 #if PELKO_HAVE_INTERFACE_PANEL
 #include "link/interfacepanel.h"
@@ -139,6 +140,8 @@ void InitAll(const QString& projectDirectory) {
 
     ui::ConvertToPasswordField(panelHandles.passwordpanel, uir::PASSWORDP::StringEnterPW, u'*',
                                passwordLength);
+
+    panels::DispVis();
 
     branding::ShowLogo(branding::logoVariantAtStart);
 

@@ -6,6 +6,7 @@
 #include "panels/panelswitch.h"
 #include "panels/paneltransfer.h"
 #include "panels/parapanelmodes.h"
+#include "panels/profiledisplay.h"
 #include "panels/scopedisplay.h"
 
 namespace panels {

@@ -8,6 +8,8 @@
 #include "panels/helpcallback.h"
 #include "panels/helptexts.h"
 #include "panels/panelswitch.h"
+#include "panels/chartbuffers.h"
+#include "panels/profiledisplay.h"
 #include "panels/scopedisplay.h"
 
 namespace panels {
@@ -16,6 +18,7 @@ namespace {
 
 using ui::EVENT_CLOSE;
 using ui::EVENT_COMMIT;
+using ui::EVENT_LEFT_CLICK;
 using ui::EVENT_LEFT_DOUBLE_CLICK;
 using ui::EVENT_RIGHT_CLICK;
 
@@ -38,6 +41,7 @@ int CBF_SelectSource(int, int, int event, void*, int, int) {
     switch (event) {
     case EVENT_COMMIT:
         HideProfileChart();
+        DispVis();
         break;
     case EVENT_RIGHT_CLICK:
         ShowHelp(InfoSelectSource);
@@ -100,31 +104,42 @@ int CBF_VECPANEL(int, int, int event, void*, int, int) {
     return 0;
 }
 
-// The signal charts; their clicks will choose between the fixed range and auto-zoom.
-int CBF_GraphNormInt(int, int, int event, void*, int, int) {
-    if (event == EVENT_RIGHT_CLICK) {
-        ShowHelp(InfoGraphSignal);
+// A click anywhere on a scope chart returns all four to their fixed ranges, a double
+// click (which follows the click that begins it) switches them to auto-zoom; the next
+// frame draws with it.
+bool ScaleClick(int event) {
+    switch (event) {
+    case EVENT_LEFT_CLICK:
+        scopeState.scale = 0;
+        return true;
+    case EVENT_LEFT_DOUBLE_CLICK:
+        scopeState.scale = 1;
+        return true;
+    }
+    return false;
+}
+
+template <const char* help> int ScopeChartCallback(int, int, int event, void*, int, int) {
+    if (!ScaleClick(event) && event == EVENT_RIGHT_CLICK) {
+        ShowHelp(help);
     }
     return 0;
 }
 
-int CBF_GraphRaw1(int, int, int event, void*, int, int) {
-    if (event == EVENT_RIGHT_CLICK) {
-        ShowHelp(InfoGraphSignal);
-    }
-    return 0;
-}
-
-int CBF_GraphGF(int, int, int event, void*, int, int) {
-    if (event == EVENT_RIGHT_CLICK) {
-        ShowHelp(InfoGraphGF);
-    }
-    return 0;
-}
-
+// The profile redraws at once with its new scale.
 int CBF_GraphProfile(int, int, int event, void*, int, int) {
-    if (event == EVENT_RIGHT_CLICK) {
+    switch (event) {
+    case EVENT_LEFT_CLICK:
+        scopeState.scaleprof = 0;
+        ShowProfile();
+        break;
+    case EVENT_LEFT_DOUBLE_CLICK:
+        scopeState.scaleprof = 1;
+        ShowProfile();
+        break;
+    case EVENT_RIGHT_CLICK:
         ShowHelp(InfoGraphProfile);
+        break;
     }
     return 0;
 }
@@ -144,9 +159,9 @@ constexpr CallbackBinding bindings[] = {
     {"CBF_DispVec", CBF_DispVec},
     {"CBF_DispPP", HelpOnlyCallback<InfoDispPP>},
     {"CBF_DispStatus", HelpOnlyCallback<InfoDispStatus>},
-    {"CBF_GraphNormInt", CBF_GraphNormInt},
-    {"CBF_GraphRaw1", CBF_GraphRaw1},
-    {"CBF_GraphGF", CBF_GraphGF},
+    {"CBF_GraphNormInt", ScopeChartCallback<InfoGraphSignal>},
+    {"CBF_GraphRaw1", ScopeChartCallback<InfoGraphSignal>},
+    {"CBF_GraphGF", ScopeChartCallback<InfoGraphGF>},
     {"CBF_GraphProfile", CBF_GraphProfile},
     {"CBF_DATAP", IgnoreEvents},
     {"CBF_DispGFBig", CBF_DispGFBig},

@@ -3,11 +3,10 @@
 #include "app/paneldefs.h"
 #include "app/panelhandles.h"
 #include "app/ui/userint.h"
-#include "link/linkstate.h"
+#include "panels/chartbuffers.h"
 #include "panels/scopeband.h"
+#include "panels/scopescale.h"
 #include "params/sensorparameters.h"
-
-#include <iterator>
 
 namespace panels {
 
@@ -17,13 +16,60 @@ constexpr int gfGood = 0x00FF00;
 constexpr int gfBad = 0xFF0000;
 constexpr int noVector = 255;
 
-// The strip chart of each SOURCE value.
-constexpr int sourceCharts[] = {uir::DATAP::GraphNorm, uir::DATAP::GraphInt, uir::DATAP::GraphGF,
-                                uir::DATAP::GraphRaw1};
+// 100 samples from the buffer and one point left from the draw before.
+constexpr int chartPointsPerScreen = chartSamples + 1;
 
-} // namespace
+// The strip chart and buffer of each SOURCE value.
+struct SourceChart {
+    int chart;
+    double (ChartBuffers::*buffer)[chartValues];
+};
+constexpr SourceChart sourceCharts[] = {
+    {uir::DATAP::GraphNorm, &ChartBuffers::normbuf},
+    {uir::DATAP::GraphInt, &ChartBuffers::intbuf},
+    {uir::DATAP::GraphGF, &ChartBuffers::gfbuf},
+    {uir::DATAP::GraphRaw1, &ChartBuffers::rawbuf},
+};
 
-void SetPanelData() {
+// Visibility by SOURCE: each group of controls with its state for NORM, INT, GF, RAW.
+// CH_DIR is shown in every view; what is not listed keeps its visibility.
+struct VisibleBySource {
+    int controls[2];
+    bool shown[4];
+};
+constexpr VisibleBySource visibility[] = {
+    {{uir::DATAP::DispNorm, uir::DATAP::DispINT}, {true, true, false, false}},
+    {{uir::DATAP::DispGF, 0}, {false, false, true, false}},
+    {{uir::DATAP::DispChRef, uir::DATAP::BarChRef}, {false, false, true, true}},
+    {{uir::DATAP::DispChDif, uir::DATAP::BarChDif}, {true, true, false, true}},
+    {{uir::DATAP::GraphNorm, 0}, {true, false, false, false}},
+    {{uir::DATAP::GraphInt, 0}, {false, true, false, false}},
+    {{uir::DATAP::GraphGF, 0}, {false, false, true, false}},
+    {{uir::DATAP::GraphRaw1, 0}, {false, false, false, true}},
+};
+
+bool IsSource(int source) {
+    return source >= SOURCE_NORM && source <= SOURCE_RAW;
+}
+
+// The tolerance band of the chosen SOURCE from the teach-table row in No., as the cells
+// stand on the panel (an edited row shows at once).
+Band BandOfChosenRow(int source) {
+    const app::PanelHandles& h = app::panelHandles;
+    int rowNo = 0;
+    ui::GetCtrlVal(h.ttpanel, uir::TTP::EditNo, &rowNo);
+    double row[4] = {};
+    if (IsSource(source) && source != SOURCE_RAW) {
+        const int first = source == SOURCE_INT ? 3 : 1;
+        for (int column = first; column <= first + 1; ++column) {
+            ui::GetTableCellVal(h.ttpanel, uir::TTP::TeachTable, ui::MakePoint(column, rowNo + 1),
+                                &row[column - 1]);
+        }
+    }
+    return ScopeBand(source, row);
+}
+
+void WriteDisplays() {
     const app::PanelHandles& h = app::panelHandles;
     const params::MeasuredData& d = params::measuredData;
     const int scope = h.datapanel;
@@ -47,67 +93,60 @@ void SetPanelData() {
                          d.dataVec == noVector ? gfBad : gfGood);
 }
 
-void ShowGraph() {
-    const app::PanelHandles& h = app::panelHandles;
+} // namespace
+
+int ReadSource() {
+    int source = -1;
+    ui::GetCtrlVal(app::panelHandles.datapanel, uir::DATAP::SelectSource, &source);
+    scopeState.source = static_cast<uint16_t>(source);
+    return source;
+}
+
+void SetPanelData() {
+    WriteDisplays();
+    const int source = ReadSource();
+    const Band band = BandOfChosenRow(source);
+    // Only the chosen signal carries its band; the others receive zeros for this frame.
+    const Band none;
+    const Band& norm = source == SOURCE_NORM ? band : none;
+    const Band& intensity = source == SOURCE_INT ? band : none;
+    const Band& gf = source == SOURCE_GF ? band : none;
     const params::MeasuredData& d = params::measuredData;
-    int source = 0;
-    ui::GetCtrlVal(h.datapanel, uir::DATAP::SelectSource, &source);
-    if (source < 0 || source > 3) {
+    ChartBuffers& b = chartBuffers;
+    RollSample(b.rawbuf, d.dataChRef, d.dataChDir, d.dataChDif);
+    RollSample(b.normbuf, d.dataNorm, norm.upper, norm.lower);
+    RollSample(b.intbuf, d.dataInt, intensity.upper, intensity.lower);
+    RollSample(b.gfbuf, d.dataGfDouble, gf.upper, gf.lower);
+    RollTrend(b.trendBufGF, d.dataGfDouble);
+}
+
+void ShowGraph() {
+    const int source = ReadSource();
+    if (!IsSource(source)) {
         return;
     }
-    // The band comes from the teach-table row as it stands on the panel, so a row the
-    // operator is editing shows at once.
-    int rowNo = 0;
-    ui::GetCtrlVal(h.ttpanel, uir::TTP::EditNo, &rowNo);
-    double row[4] = {};
-    for (int column = 1; column <= 4; ++column) {
-        ui::GetTableCellVal(h.ttpanel, uir::TTP::TeachTable, ui::MakePoint(column, rowNo + 1),
-                            &row[column - 1]);
-    }
-    const Band band = ScopeBand(source, row);
-    double sample[3] = {};
-    switch (source) {
-    case 0:
-        sample[0] = d.dataNorm;
-        break;
-    case 1:
-        sample[0] = d.dataInt;
-        break;
-    case 2:
-        sample[0] = d.dataGfDouble;
-        break;
-    default:
-        sample[0] = d.dataChRef;
-        sample[1] = d.dataChDir;
-        sample[2] = d.dataChDif;
-        break;
-    }
-    if (source != 3) {
-        sample[1] = band.upper;
-        sample[2] = band.lower;
-    }
-    ui::PlotStripChart(h.datapanel, sourceCharts[source], sample, 3);
-}
-
-void HideProfileChart() {
-    ui::SetCtrlAttribute(app::panelHandles.datapanel, uir::DATAP::GraphProfile, ui::attr::Visible,
-                         0);
-}
-
-void ShowProfileChart() {
-    ui::SetCtrlAttribute(app::panelHandles.datapanel, uir::DATAP::GraphProfile, ui::attr::Visible,
-                         1);
-}
-
-void ShowProfile() {
+    const SourceChart& c = sourceCharts[source];
+    const double* values = chartBuffers.*c.buffer;
+    const YRange y = ChartYRange(chartScales[source], scopeState.scale == 1, values, chartValues);
     const int scope = app::panelHandles.datapanel;
-    ui::SetCtrlVal(scope, uir::DATAP::DispPP, params::measuredData.dataPPDouble);
-    ui::SetAxisScalingMode(scope, uir::DATAP::GraphProfile, ui::Axis::LeftY, ui::ScaleMode::Manual,
-                           0.0, 200.0);
-    ui::SetCtrlAttribute(scope, uir::DATAP::GraphProfile, ui::attr::PointsPerScreen, 151);
-    const auto& profile = link::transfer.profileBuf;
-    ui::PlotStripChart(scope, uir::DATAP::GraphProfile, profile,
-                       static_cast<int>(std::size(profile)));
+    ui::SetAxisScalingMode(scope, c.chart, ui::Axis::LeftY, ui::ScaleMode::Manual, y.min, y.max);
+    ui::SetCtrlAttribute(scope, c.chart, ui::attr::PointsPerScreen, chartPointsPerScreen);
+    ui::PlotStripChart(scope, c.chart, values, chartValues);
+}
+
+void DispVis() {
+    const int source = ReadSource();
+    if (!IsSource(source)) {
+        return;
+    }
+    const int scope = app::panelHandles.datapanel;
+    for (const VisibleBySource& v : visibility) {
+        for (int control : v.controls) {
+            if (control != 0) {
+                ui::SetCtrlAttribute(scope, control, ui::attr::Visible, v.shown[source] ? 1 : 0);
+            }
+        }
+    }
 }
 
 } // namespace panels

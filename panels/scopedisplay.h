@@ -1,23 +1,26 @@
 #pragma once
 
-// The scope panel's side of the live values: displays, the chart of the chosen signal
-// and the profile chart.
+// The scope panel's side of the live values: the displays, the rolling chart buffers and
+// the chart of the chosen signal.
 
 namespace panels {
 
 // The measured values of the last data frame into the scope's displays and bars, the big
 // GF display (green, or red when no vector was recognised), the big vector display and
-// the raw GF display of the calibration grid.
+// the raw GF display of the calibration grid; then one sample onto every chart buffer
+// (with the tolerance band of the chosen SOURCE from the teach-table row in No.) and onto
+// the gloss-factor history.
 void SetPanelData();
 
-// Appends the last frame to the chart of the chosen SOURCE: the signal and its tolerance
-// band from the teach-table row selected by No.:, or the three channels for RAW.
+// Draws the chart of the chosen SOURCE from its buffer, on its fixed Y range or, with
+// auto-zoom, on the range of the buffer's contents. A SOURCE outside 0-3 draws nothing.
 void ShowGraph();
 
-void HideProfileChart();
-void ShowProfileChart();
+// Shows the displays and the chart that belong to the chosen SOURCE and hides the others.
+// A SOURCE outside 0-3 changes nothing.
+void DispVis();
 
-// Shows PP and draws the last profile on the fixed scale (0-200, all 150 points).
-void ShowProfile();
+// The SOURCE selector, read into scopeState.source.
+int ReadSource();
 
 } // namespace panels

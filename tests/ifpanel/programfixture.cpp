@@ -10,6 +10,7 @@
 #include "link/com232.h"
 #include "link/comsettings.h"
 #include "link/serialports.h"
+#include "panels/chartbuffers.h"
 #include "panels/panelswitch.h"
 #include "params/sensorparameters.h"
 
@@ -31,6 +32,7 @@ void ResetProgramState() {
     app::ResetProgramPaths();
     app::ResetPanelHandles();
     branding::ResetLogoState();
+    panels::ResetScopeState();
     ui::ResetUserInterface();
     ui::ClearCallbacks();
     ui::ClearPanelContracts();

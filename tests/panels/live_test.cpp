@@ -93,12 +93,14 @@ TEST_F(MainPanelExchanges, GoShowsLiveValuesUntilStop) {
     ui::GetCtrlVal(h().gfpanel, uir::GFPANEL::DispGFBig, &big);
     EXPECT_DOUBLE_EQ(big, 98.7);
 
-    // Every frame reached the chart of the chosen signal (NORM), and STOP is no time-out.
+    // Every frame reached the chart of the chosen signal (NORM), at the right end of its
+    // 100 samples after the zeros the buffer started with; STOP is no time-out.
     QList<double> norm;
     ui::GetStripChartTrace(h().datapanel, uir::DATAP::GraphNorm, 0, &norm);
-    ASSERT_FALSE(norm.isEmpty());
-    EXPECT_EQ(norm.last(), 777.0);
-    EXPECT_EQ(norm.size(), Requests());
+    ASSERT_EQ(norm.size(), 101);
+    ASSERT_LT(Requests(), 100);
+    EXPECT_EQ(norm.mid(101 - Requests()), QList<double>(Requests(), 777.0));
+    EXPECT_EQ(norm[100 - Requests()], 0.0);
     EXPECT_NE(Status(h().datapanel, uir::DATAP::DispStatus), "TIMEOUT");
     EXPECT_TRUE(ui::IsPanelVisible(h().parapanel));
 

@@ -18,6 +18,7 @@
 #include "link/linkpanels.h"
 #include "link/linkstate.h"
 #include "link/opener.h"
+#include "panels/chartbuffers.h"
 #include "panels/panelswitch.h"
 #include "panels/programlinkpanels.h"
 #include "params/sensorparameters.h"
@@ -96,6 +97,7 @@ inline void ResetProgramState() {
     app::ResetPanelHandles();
     app::ResetProgramPaths();
     branding::ResetLogoState();
+    panels::ResetScopeState();
 }
 
 inline void CleanUserInterface() {
