@@ -153,6 +153,23 @@ TEST_F(MonitorPanel, LeavingStopsAutomaticSendingOnceAndShowsTheMainPanel) {
     }
 }
 
+// START without a line to the sensor ends at once: the main window comes back with the
+// time-out in its status line and the connection settings open.
+TEST_F(MonitorPanel, StartWithoutALineShowsTheTimeOutInTheMainWindow) {
+    OpenMonitor();
+    Click(M(), MP::ButtonStartMonitor);
+    Flush();
+    EXPECT_EQ(link::transfer.poll, 0);
+    EXPECT_FALSE(monitor::monitorState.running);
+    EXPECT_TRUE(ui::IsPanelVisible(h().mainpanel));
+    EXPECT_TRUE(ui::IsPanelVisible(h().interfacepanel));
+    EXPECT_FALSE(ui::IsPanelVisible(M()));
+    QString status;
+    ui::GetCtrlVal(h().datapanel, uir::DATAP::DispStatus, &status);
+    EXPECT_EQ(status, QStringLiteral("TIMEOUT"));
+    EXPECT_EQ(Dimmed(M(), MP::ButtonStartMonitor), 0);
+}
+
 TEST_F(MonitorPanel, BigDisplayButtonsOpenTheBigDisplays) {
     OpenMonitor();
     Click(M(), MP::ButtonMonitorGfBig);
