@@ -66,12 +66,31 @@ std::pair<double, double> StripChartView::YRange() const {
     return {y.min, y.max};
 }
 
-void StripChartView::paintEvent(QPaintEvent*) {
+void StripChartView::PointsChanged() {
+    const auto [lo, hi] = YRange();
+    if (lo == paintedLo && hi == paintedHi && data.PointsPerScreen() == paintedPoints) {
+        update(frame.PlotArea());
+    } else {
+        update();
+    }
+}
+
+void StripChartView::paintEvent(QPaintEvent* event) {
     const auto [lo, hi] = YRange();
     const double xHi = std::max(1, data.PointsPerScreen() - 1);
     frame.Update(size(), font(), texts, 0, xHi, lo, hi, isEnabled(), devicePixelRatioF());
+    paintedLo = lo;
+    paintedHi = hi;
+    paintedPoints = data.PointsPerScreen();
     QPainter painter(this);
-    painter.drawPixmap(0, 0, frame.Pixmap());
+    // Only what is to be repainted of the frame is copied: the plot area alone while the
+    // axes stay.
+    const QRect dirty = event->rect();
+    const QPixmap& pixmap = frame.Pixmap();
+    const qreal ratio = pixmap.devicePixelRatio();
+    painter.drawPixmap(dirty, pixmap,
+                       QRectF(dirty.x() * ratio, dirty.y() * ratio, dirty.width() * ratio,
+                              dirty.height() * ratio));
     const QRect area = frame.PlotArea();
     painter.setClipRect(area.adjusted(1, 1, -1, -1));
     const int count = data.Count();
@@ -229,7 +248,7 @@ int StripChartControl::Plot(const double* values, int count) {
         !view->data.Append(values, count)) {
         return UIE_BAD_VALUE;
     }
-    view->update();
+    view->PointsChanged();
     return 0;
 }
 
@@ -250,8 +269,11 @@ int StripChartControl::SetScaling(Axis axis, ScaleMode scaleMode, double min, do
     if (axis != Axis::LeftY) {
         return UIE_BAD_ATTRIBUTE; // the X axis of a strip chart counts points
     }
+    const AxisScale before = view->y;
     const int result = SetAxis(&view->y, scaleMode, min, max);
-    view->update();
+    if (view->y.mode != before.mode || view->y.min != before.min || view->y.max != before.max) {
+        view->update();
+    }
     return result;
 }
 
@@ -269,8 +291,10 @@ int StripChartControl::SetIntAttribute(int attribute, int value) {
         if (value < 1 || value > 1000000) {
             return UIE_BAD_VALUE;
         }
-        view->data.SetPointsPerScreen(value);
-        view->update();
+        if (value != view->data.PointsPerScreen()) {
+            view->data.SetPointsPerScreen(value);
+            view->update();
+        }
         return 0;
     }
     return Control::SetIntAttribute(attribute, value);

@@ -34,6 +34,9 @@ public:
     QList<QColor> colours;
     // The Y range now shown: the fixed one, or the one fitted to the points on screen.
     std::pair<double, double> YRange() const;
+    // After the points changed: repaints only the plot area while the axes stay as last
+    // drawn (a live chart gets new points many times a second), else the whole chart.
+    void PointsChanged();
     QSize sizeHint() const override { return {300, 150}; }
 
 protected:
@@ -42,6 +45,9 @@ protected:
 private:
     ChartFrame frame;
     QPolygonF line; // reused from draw to draw
+    // The Y range and points per screen of the last paint; the frame shows them.
+    double paintedLo = 0, paintedHi = 0;
+    int paintedPoints = -1;
 };
 
 class GraphView final : public QWidget {

@@ -34,8 +34,14 @@ protected:
                 : QColor(0x3A, 0x7B, 0xD5);
         painter.fillRect(QRect(frame.left() + 1, frame.bottom() - h, frame.width() - 1, h),
                          isEnabled() ? fill : fill.lighter(160));
-        painter.setPen(QColor(0x80, 0x80, 0x80));
-        painter.drawRect(frame);
+        // The outline as four filled lines: a stroked rectangle costs the raster engine
+        // many times more, and the bars are repainted with every live frame.
+        const QColor outline(0x80, 0x80, 0x80);
+        const QRect r = rect();
+        painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), outline);
+        painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), outline);
+        painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), outline);
+        painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), outline);
     }
 
 private:

@@ -17,6 +17,8 @@
 #include "link/serialports.h"
 #include "link/transactions.h"
 
+#include "bench/simprocess.h"
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -49,44 +51,7 @@ public:
     }
 };
 
-// pelko-sim in a process of its own; the lines it prints tell where it can be reached.
-class SimProcess {
-public:
-    bool Start(const QStringList& args) {
-        process.setProgram(QStringLiteral(PELKO_SIM_PROGRAM));
-        process.setArguments(args + QStringList{QStringLiteral("--no-noise")});
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start();
-        if (!process.waitForStarted(5000)) {
-            return false;
-        }
-        for (;;) {
-            if (!process.canReadLine() && !process.waitForReadyRead(5000)) {
-                return false;
-            }
-            while (process.canReadLine()) {
-                const QStringList words =
-                    QString::fromLocal8Bit(process.readLine()).trimmed().split(QLatin1Char(' '));
-                if (words.value(0) == QLatin1String("tcp")) {
-                    tcpPort = words.value(2);
-                } else if (words.value(0) == QLatin1String("link")) {
-                    linkPath = words.value(1);
-                } else if (words.value(0) == QLatin1String("ready")) {
-                    return true;
-                }
-            }
-        }
-    }
-    ~SimProcess() {
-        process.terminate();
-        process.waitForFinished(3000);
-    }
-    QString tcpPort;
-    QString linkPath;
-
-private:
-    QProcess process;
-};
+using bench::SimProcess;
 
 void UseTcp(const SimProcess& sim) {
     link::linkState.comprotocol = 1;

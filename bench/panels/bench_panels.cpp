@@ -1,5 +1,6 @@
 // The panels' side of the live loop, measured on the program's real panels:
-//  - one frame into the panels: SetPanelData and ShowGraph, then the scope painted;
+//  - one frame into the panels for each SOURCE, fixed range and auto-zoom: SetPanelData,
+//    ShowGraph and the repaint they cause;
 //  - the live loop through the GO button against the simulated sensor in the same
 //    process: frames per second and the share of one core the program used.
 // Run with QT_QPA_PLATFORM=offscreen.
@@ -19,14 +20,13 @@
 #include "link/linkstate.h"
 #include "link/opener.h"
 #include "panels/panelswitch.h"
+#include "panels/chartbuffers.h"
 #include "panels/programlinkpanels.h"
 #include "panels/scopedisplay.h"
 #include "params/sensorparameters.h"
 #include "sim/sensor.h"
 
 #include <QApplication>
-#include <QImage>
-#include <QPainter>
 #include <QTimer>
 #include <QWidget>
 
@@ -53,29 +53,57 @@ bool LoadProgramPanels() {
     return true;
 }
 
+// One frame into the panels for SOURCE state.range(0) with scale state.range(1) (0 fixed
+// range, 1 auto-zoom): SetPanelData, ShowGraph and the repaint they cause in the window
+// (the event loop's coalesced paint into the window's backing store), with the scope's
+// chart of that SOURCE on view.
 void BM_FrameIntoPanels(benchmark::State& state) {
     if (!LoadProgramPanels()) {
         state.SkipWithError("panels did not load");
         return;
     }
-    QWidget* scope = ui::PanelWidget(app::panelHandles.datapanel);
-    QImage target(scope->size(), QImage::Format_ARGB32_Premultiplied);
+    const int source = static_cast<int>(state.range(0));
+    ui::SetCtrlVal(app::panelHandles.datapanel, uir::DATAP::SelectSource, source);
+    panels::DispVis();
+    panels::scopeState.scale = static_cast<int16_t>(state.range(1));
+    // A band to draw: row 0 of the teach table.
+    const double row[4] = {925, 30, 1315, 40};
+    for (int column = 1; column <= 4; ++column) {
+        ui::SetTableCellVal(app::panelHandles.ttpanel, uir::TTP::TeachTable,
+                            ui::MakePoint(column, 1), row[column - 1]);
+    }
     params::MeasuredData& d = params::measuredData;
     int frame = 0;
-    for (auto _ : state) {
+    const auto next = [&] {
         d.dataNorm = static_cast<uint16_t>(900 + frame % 50);
         d.dataInt = static_cast<uint16_t>(1300 + frame % 30);
+        d.dataChRef = static_cast<uint16_t>(2000 + frame % 40);
         d.dataChDir = static_cast<uint16_t>(2500 + frame % 20);
+        d.dataChDif = static_cast<uint16_t>(1500 + frame % 25);
         d.dataGfDouble = 100.0 + (frame % 10) / 10.0;
+        d.dataVec = static_cast<uint16_t>(frame % 7 == 0 ? 255 : 1);
         ++frame;
         panels::SetPanelData();
         panels::ShowGraph();
-        QPainter painter(&target);
-        scope->render(&painter);
+        QCoreApplication::processEvents();
+    };
+    for (int i = 0; i < 120; ++i) { // the buffers full, the window painted once
+        next();
     }
-    state.SetLabel("displays + chart point + paint of the scope");
+    for (auto _ : state) {
+        next();
+    }
+    static const char* const names[] = {"NORM", "INT", "GF", "RAW"};
+    const QString label = QStringLiteral("%1 %2; limit 150 us")
+                              .arg(QLatin1String(names[source & 3]),
+                                   state.range(1) == 1 ? QStringLiteral("auto-zoom")
+                                                       : QStringLiteral("fixed range"));
+    state.SetLabel(label.toStdString());
 }
-BENCHMARK(BM_FrameIntoPanels)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameIntoPanels)
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
+    ->ArgNames({"source", "autozoom"})
+    ->Unit(benchmark::kMicrosecond);
 
 // Joins the link's line to the simulated sensor inside this process.
 class SimOpener final : public link::LinkOpener {

@@ -1,6 +1,7 @@
 // Makes docs/main-window.png: the program started against the simulated sensor over TCP
-// on loopback, the live loop running until the scope's chart is full, then the main
-// window grabbed. Run it through scripts/screenshot.sh (offscreen platform).
+// on loopback with a set in GF evaluation, the GF chart switched to auto-zoom, the live
+// loop running until the chart holds 100 frames of this run, then the main window
+// grabbed. Run it through scripts/screenshot.sh (offscreen platform).
 
 #include "app/paneldefs.h"
 #include "app/panelhandles.h"
@@ -11,6 +12,7 @@
 #include "app/winmain.h"
 #include "link/comsettings.h"
 #include "link/linkstate.h"
+#include "panels/chartbuffers.h"
 #include "sim/memory.h"
 #include "sim/model.h"
 #include "sim/sensor.h"
@@ -28,13 +30,10 @@
 
 namespace {
 
-// Points of the visible chart that make it full.
-constexpr int fullChart = 101;
-
+// The oldest sample of the GF chart's buffer is one of this run: the zeros the buffers
+// start with have scrolled out.
 bool ChartFull() {
-    QList<double> points;
-    ui::GetStripChartTrace(app::panelHandles.datapanel, uir::DATAP::GraphNorm, 0, &points);
-    return points.size() >= fullChart;
+    return panels::chartBuffers.gfbuf[0] != 0.0;
 }
 
 } // namespace
@@ -52,12 +51,14 @@ int main(int argc, char** argv) {
     sim::SensorSettings settings;
     settings.seed = 7;
     sim::Sensor sensor(settings);
-    // Teach row 0 of the sensor on the reference target, so the scope shows its tolerance
+    // A set in GF evaluation with row 0 taught on the gloss-100 reference target (GF
+    // 100.0, GF TOL 5.0, in tenths), so the scope shows the GF chart with its tolerance
     // band and the recognised vector.
-    sensor.Model().ram.teach[0] = 945;
-    sensor.Model().ram.teach[1] = 12;
-    sensor.Model().ram.teach[2] = 1325;
-    sensor.Model().ram.teach[3] = 60;
+    sensor.Model().ram.para[sim::PARA_EVALMODE] = 1;
+    sensor.Model().ram.teach[0] = 1000;
+    sensor.Model().ram.teach[1] = 50;
+    sensor.Model().ram.teach[2] = 0;
+    sensor.Model().ram.teach[3] = 0;
     sensor.Model().ram.para[sim::PARA_MAXNO] = 1;
     sim::TcpServer server(&sensor);
     QTemporaryDir settingsDirectory;
@@ -86,6 +87,10 @@ int main(int argc, char** argv) {
             ui::GetCtrlVal(h.datapanel, uir::DATAP::DispStatus, &status);
             if (dimmed == 0 && status.startsWith(QLatin1String("PELKO"))) {
                 pressed = true;
+                // The operator's double click on the chart: auto-zoom on the band.
+                const ui::Callback chart = ui::FindCallback(QStringLiteral("CBF_GraphGF"));
+                chart(h.datapanel, uir::DATAP::GraphGF, ui::EVENT_LEFT_DOUBLE_CLICK, nullptr, 0,
+                      0);
                 // From a timer of its own: this one must keep ticking inside the loop.
                 QTimer::singleShot(0, [] {
                     const ui::Callback go = ui::FindCallback(QStringLiteral("CBF_ButtonGo"));

@@ -1,0 +1,54 @@
+#pragma once
+
+// pelko-sim in a process of its own, for the benchmarks that measure the program's side
+// of a real line (its CPU time is then the program's own). PELKO_SIM_PROGRAM names the
+// simulator's executable.
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace bench {
+
+// pelko-sim in a process of its own; the lines it prints tell where it can be reached.
+class SimProcess {
+public:
+    bool Start(const QStringList& args) {
+        process.setProgram(QStringLiteral(PELKO_SIM_PROGRAM));
+        process.setArguments(noise ? args : args + QStringList{QStringLiteral("--no-noise")});
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start();
+        if (!process.waitForStarted(5000)) {
+            return false;
+        }
+        for (;;) {
+            if (!process.canReadLine() && !process.waitForReadyRead(5000)) {
+                return false;
+            }
+            while (process.canReadLine()) {
+                const QStringList words =
+                    QString::fromLocal8Bit(process.readLine()).trimmed().split(QLatin1Char(' '));
+                if (words.value(0) == QLatin1String("tcp")) {
+                    tcpPort = words.value(2);
+                } else if (words.value(0) == QLatin1String("link")) {
+                    linkPath = words.value(1);
+                } else if (words.value(0) == QLatin1String("ready")) {
+                    return true;
+                }
+            }
+        }
+    }
+    ~SimProcess() {
+        process.terminate();
+        process.waitForFinished(3000);
+    }
+    // Measured values with the simulator's noise (set before Start); exact values else.
+    bool noise = false;
+    QString tcpPort;
+    QString linkPath;
+
+private:
+    QProcess process;
+};
+
+} // namespace bench
