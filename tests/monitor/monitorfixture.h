@@ -44,6 +44,8 @@ class MonitorTest : public ProgramTest {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        app::SetProgramPaths(dir.path()); // the serial port numbers are kept there
         monitor::ResetMonitorState();
         panels::ResetScopeState();
     }
@@ -66,7 +68,6 @@ protected:
             return;
         }
         opener.reset(); // the real serial ports and TCP from here on
-        ASSERT_TRUE(dir.isValid());
         if (line == Line::Tcp) {
             server = std::make_unique<sim::TcpServer>(sensor.get());
             ASSERT_TRUE(server->Listen());
