@@ -9,6 +9,7 @@
 // Usage: monitor_bench [seconds of monitoring, default 3]. Runs on the offscreen platform.
 
 #include "app/paneldefs.h"
+#include "bench/simprocess.h"
 #include "app/panelhandles.h"
 #include "app/programpaths.h"
 #include "app/startup.h"
@@ -31,7 +32,6 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -101,33 +101,6 @@ void ShowMonitorDataFigure() {
                 each, paintSeconds / rounds * 1e6, each / 1000.0);
 }
 
-// pelko-sim in a process of its own; the lines it prints tell where it can be reached.
-bool StartSim(QProcess& process, QString* port) {
-    process.setProgram(QStringLiteral(PELKO_SIM_PROGRAM));
-    process.setArguments({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--parts"),
-                          QStringLiteral("1000,1")});
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start();
-    if (!process.waitForStarted(5000)) {
-        return false;
-    }
-    for (;;) {
-        if (!process.canReadLine() && !process.waitForReadyRead(5000)) {
-            return false;
-        }
-        while (process.canReadLine()) {
-            const QStringList words =
-                QString::fromLocal8Bit(process.readLine()).trimmed().split(QLatin1Char(' '));
-            if (words.value(0) == QLatin1String("tcp")) {
-                *port = words.value(2);
-            } else if (words.value(0) == QLatin1String("ready")) {
-                return true;
-            }
-        }
-    }
-}
-
-// Counts the frames that reach the panels on their way to the monitor.
 // With paint set, the trend chart is also painted for every frame, as on a display that
 // shows each one (the offscreen platform paints nothing by itself).
 class CountingPanels final : public link::LinkPanels {
@@ -160,9 +133,10 @@ private:
 };
 
 int MonitoringFigure(double seconds, bool paint) {
-    QProcess sim;
-    QString port;
-    if (!StartSim(sim, &port)) {
+    bench::SimProcess sim;
+    sim.noise = true; // parts differ in gloss
+    if (!sim.Start({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--parts"),
+                    QStringLiteral("1000,1")})) {
         std::printf("pelko-sim did not start\n");
         return 1;
     }
@@ -171,7 +145,7 @@ int MonitoringFigure(double seconds, bool paint) {
     link::SetLinkPanels(&counting);
     link::linkState.comprotocol = 1;
     link::linkState.ipBuf = QStringLiteral("127.0.0.1");
-    link::linkState.portNumStr = port;
+    link::linkState.portNumStr = sim.tcpPort;
     link::ConnectWithCurrentSettings();
     if (link::transfer.comecho != 1) {
         std::printf("no line check\n");
@@ -198,8 +172,6 @@ int MonitoringFigure(double seconds, bool paint) {
                 1e6 * cpu / std::max(1L, counting.frames), 100.0 * cpu / elapsed, cpu / elapsed);
     link::CloseLink();
     link::SetLinkPanels(nullptr);
-    sim.terminate();
-    sim.waitForFinished(3000);
     return 0;
 }
 
