@@ -130,6 +130,7 @@ constexpr ui::ControlContract kCALIBP1[] = {
     {CALIBP1::ButtonStartCalib, "ButtonStartCalib", CtrlKind::Command},
     {CALIBP1::SlideRefPower, "SlideRefPower", CtrlKind::Slide},
     {CALIBP1::ButtonCalibToOtherSystem, "ButtonCalibToOtherSystem", CtrlKind::Command},
+    {CALIBP1::DispCalibProgress, "DispCalibProgress", CtrlKind::TextBox},
 };
 constexpr ui::ControlContract kCALIBP2[] = {
     {CALIBP2::DispGfRaw, "DispGfRaw", CtrlKind::NumDisplay},
@@ -143,6 +144,7 @@ constexpr ui::ControlContract kCALIBP2[] = {
 constexpr ui::ControlContract kCALIBP3[] = {
     {CALIBP3::GraphCalibBuf, "GraphCalibBuf", CtrlKind::Graph},
     {CALIBP3::ButtonSendCalibData, "ButtonSendCalibData", CtrlKind::Command},
+    {CALIBP3::DispTransferProgress, "DispTransferProgress", CtrlKind::TextDisplay},
 };
 constexpr ui::ControlContract kGFPANEL[] = {
     {GFPANEL::DispGFBig, "DispGFBig", CtrlKind::NumDisplay},

@@ -152,6 +152,7 @@ constexpr int Resource = 1;
 constexpr int ButtonStartCalib = 1;
 constexpr int SlideRefPower = 2;
 constexpr int ButtonCalibToOtherSystem = 3;
+constexpr int DispCalibProgress = 4;
 } // namespace CALIBP1
 
 // calibration to another system: grid of measured values (held in app::panelHandles.calibpanel2)
@@ -171,6 +172,7 @@ namespace CALIBP3 {
 constexpr int Resource = 3;
 constexpr int GraphCalibBuf = 1;
 constexpr int ButtonSendCalibData = 2;
+constexpr int DispTransferProgress = 3;
 } // namespace CALIBP3
 
 // big gloss-factor display (held in app::panelHandles.gfpanel)

@@ -6,6 +6,7 @@
 #include "app/programpaths.h"
 #include "app/ui/userint.h"
 #include "branding/logo.h"
+#include "calibration/calibcallbacks.h"
 #include "link/addresslist.h"
 #include "link/linkstate.h"
 #include "monitor/monitorcallbacks.h"
@@ -100,6 +101,7 @@ void ConnectAtStart() {
 void RegisterProgramCallbacks() {
     RegisterMainPanelCallback();
     panels::RegisterPanelCallbacks();
+    calibration::RegisterCalibrationCallbacks();
     monitor::RegisterMonitorCallbacks();
 #if PELKO_HAVE_INTERFACE_PANEL
     link::RegisterInterfacePanelCallbacks();

@@ -99,7 +99,9 @@ NO_CALLBACK = {
     "INTERFACEP": {"DispInterfaceStatus"},
     "RECP": {"DispFrameCount", "DispID", "DispRecordTimeFrame"},
     "GRAPHP": {"DispGp" + s for s in ("ChRef", "ChDir", "ChDif", "Norm", "Int", "Gf", "Temp")},
+    "CALIBP1": {"DispCalibProgress"},
     "CALIBP2": {"DispGfRaw"},
+    "CALIBP3": {"DispTransferProgress"},
     "GFPANEL": {"DispID"}, "VECPANEL": {"DispID"},
     "MONITORP": {"DispID", "DispMonitorGf", "DispMonitorPP"},
 }

@@ -5,14 +5,14 @@
 # crash or break a property land in build-fuzz/artifacts/<target>/; new inputs found stay
 # in build-fuzz/corpus/<target>/ (merge the useful ones into the repository by hand).
 #
-#   scripts/fuzz.sh [target ...]     targets: comsettings addresslist reply request paramfile
+#   scripts/fuzz.sh [target ...]     targets: comsettings addresslist reply request paramfile gridfile
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${FUZZ_SECONDS:-60}
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(comsettings addresslist reply request paramfile)
+  targets=(comsettings addresslist reply request paramfile gridfile)
 fi
 cxx=$(command -v clang++-14 || command -v clang++)
 
@@ -25,7 +25,7 @@ cmake --build build-fuzz --target "${targets[@]/#/fuzz_}"
 
 # Longest inputs worth trying: a settings or parameter file of a few long lines, an address list of a
 # few more records than it holds, a frame with some bytes to spare.
-declare -A maxLen=([comsettings]=2048 [addresslist]=2048 [reply]=300 [request]=64 [paramfile]=2048)
+declare -A maxLen=([comsettings]=2048 [addresslist]=2048 [reply]=300 [request]=64 [paramfile]=2048 [gridfile]=4096)
 
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

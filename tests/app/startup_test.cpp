@@ -279,50 +279,29 @@ TEST_F(Startup, CallbacksTheFileAsksForAreAllKnownOrStillToCome) {
     QStringList unbound = ui::UnboundCallbacks();
     unbound.sort();
     unbound.removeDuplicates();
-    // The features whose callbacks are not written yet: calibration, recorder, recorder
-    // graph, axis scaling, password, and the interface panel's until it is built.
+    // The features whose callbacks are not written yet: recorder, recorder graph, and the
+    // interface panel's until it is built.
     QStringList expected = {
-        "CBF_ButtonAssignCal2",
-        "CBF_ButtonCalcCalibData",
-        "CBF_ButtonCalibToOtherSystem",
-        "CBF_ButtonCalibrate",
-        "CBF_ButtonCloseScaleAxis",
-        "CBF_ButtonGetFileFromDisk",
         "CBF_ButtonGpClose",
         "CBF_ButtonManualRecord",
         "CBF_ButtonRecorder",
-        "CBF_ButtonResetCalibTable",
-        "CBF_ButtonSaveFileToDisk",
-        "CBF_ButtonScaleReset",
         "CBF_ButtonSelRecFile",
-        "CBF_ButtonSendCalibData",
         "CBF_ButtonShowGraph",
-        "CBF_ButtonStartCalib",
         "CBF_ButtonStartRecord",
         "CBF_ButtonStartTrigRec",
         "CBF_ButtonStopRecord",
         "CBF_ButtonStopTrigRec",
-        "CBF_CALIBP1",
-        "CBF_CALIBP2",
-        "CBF_CALIBP3",
         "CBF_DispRecFile",
         "CBF_DispRecordTime",
         "CBF_DispRecordedValues",
         "CBF_DispRemaining",
         "CBF_EditInterval",
         "CBF_EditRecVal",
-        "CBF_EditScaleAxis",
         "CBF_EditSelectDataRec",
         "CBF_EditSignal",
         "CBF_GRAPHP",
-        "CBF_GraphCalibBuf",
-        "CBF_GridMeasuredValues",
-        "CBF_PASSWORDP",
         "CBF_PanelGraphGraph",
         "CBF_RECP",
-        "CBF_ScaleAxisPanel",
-        "CBF_SlideRefPower",
-        "CBF_StringEnterPW",
     };
 #if !PELKO_HAVE_INTERFACE_PANEL
     expected << "CBF_ButtonAccept"

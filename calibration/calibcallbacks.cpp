@@ -1,0 +1,31 @@
+#include "calibration/calibcallbacks.h"
+
+#include "calibration/calibpanels.h"
+#include "calibration/programcalibpanels.h"
+
+#include <QString>
+
+namespace calibration {
+
+namespace {
+
+// Stateless: it only forwards to the program's panels.
+ProgramCalibPanels programPanels;
+
+} // namespace
+
+void RegisterBindings(std::span<const panels::CallbackBinding> bindings) {
+    for (const panels::CallbackBinding& b : bindings) {
+        ui::RegisterCallback(QString::fromLatin1(b.name), b.function);
+    }
+}
+
+void RegisterCalibrationCallbacks() {
+    RegisterReferenceCallbacks();
+    RegisterGridCallbacks();
+    RegisterSendCallbacks();
+    RegisterAxisCallbacks();
+    SetCalibPanels(&programPanels);
+}
+
+} // namespace calibration

@@ -1,0 +1,11 @@
+#include "calibration/calibstate.h"
+
+namespace calibration {
+
+CalibrationState calibrationState;
+
+void ResetCalibrationState() {
+    calibrationState = CalibrationState{};
+}
+
+} // namespace calibration

@@ -1,0 +1,220 @@
+#include "calibration/refcalib.h"
+
+#include "app/ui/eventwait.h"
+#include "app/ui/popups.h"
+#include "calibration/calibpanels.h"
+#include "calibration/calibstate.h"
+#include "calibration/powersearch.h"
+#include "link/com232.h"
+#include "link/frame.h"
+#include "link/linkstate.h"
+#include "link/transactions.h"
+#include "params/conversions.h"
+#include "params/sensorparameters.h"
+
+namespace calibration {
+
+namespace {
+
+constexpr int paraEchoWords = 18;
+constexpr int calibRefEchoWords = 5; // order, power, CH_DIR, CH_REF
+
+params::SensorParameters& Vars() {
+    return params::sensorParameters;
+}
+
+bool EchoValid() {
+    return link::transfer.comecho == 1;
+}
+
+// SendCalibPara and its echo; on a valid echo the sensor is given the settling time.
+bool SendAndSettle(double seconds) {
+    SendCalibPara();
+    link::CheckEcho(paraEchoWords);
+    if (!EchoValid()) {
+        return false;
+    }
+    ui::Pause(seconds);
+    return true;
+}
+
+// One data frame into the measured values; false when the reply was not complete.
+bool MeasureOnce() {
+    link::frameBuffers.order = link::ORD_GETDATA;
+    link::FillTxBuf(link::ORD_GETDATA, 0, 0, 0);
+    link::GetDataFrame();
+    if (link::linkState.bytesToRead != 0) {
+        return false;
+    }
+    link::GetRxBufData();
+    params::CopyDatatoVars();
+    return true;
+}
+
+void ShowMeasuredChannels() {
+    const params::MeasuredData& m = params::measuredData;
+    Panels().ShowChannels(m.dataChDir, m.dataChRef);
+}
+
+QString StepText(int step, uint16_t power) {
+    return QStringLiteral("Step %1 of %2: power %3").arg(step + 1).arg(searchSteps).arg(power);
+}
+
+void RestoreOperatorSettings() {
+    const CalibrationState& s = calibrationState;
+    params::SensorParameters& v = Vars();
+    v.pmod = s.pmodold;
+    v.average = s.averageold;
+    v.evalmode = s.evalmodeold;
+    v.trigger = s.triggerold;
+    Panels().SetPanelValues();
+    SendCalibPara();
+    link::CheckEcho(paraEchoWords);
+}
+
+} // namespace
+
+void SendCalibPara() {
+    params::CopyCalibVarsToPP();
+    link::FlushSerialQueues();
+    link::frameBuffers.order = link::ORD_SENDPARA;
+    link::FillTxBuf(link::ORD_SENDPARA, 0, 0, 0);
+    link::WriteFrame();
+}
+
+void SaveOperatorSettings() {
+    CalibrationState& s = calibrationState;
+    const params::SensorParameters& v = Vars();
+    s.calibok = 0;
+    s.pmodold = v.pmod;
+    s.averageold = v.average;
+    s.evalmodeold = v.evalmode;
+    s.triggerold = v.trigger;
+}
+
+bool StartCalibrationRef100() {
+    if (ui::ConfirmPopup(QString::fromLatin1(titleStartCalibration),
+                         QString::fromLatin1(textStartCalibration)) != 1) {
+        return false;
+    }
+    CalibrationState& s = calibrationState;
+    params::SensorParameters& v = Vars();
+    s.calibok = 0;
+    v.pmod = searchPmod;
+    v.average = searchAverage;
+    v.evalmode = searchEvalmode;
+    v.trigger = searchTrigger;
+    SearchPoint point;
+    v.power = point.power;
+    Panels().SetPanelValues();
+    Panels().ShowPower(v.power);
+
+    uint16_t brighter = 0;
+    for (int step = 0; step < searchSteps; ++step) {
+        Panels().ShowSearchProgress(StepText(step, v.power));
+        const double settle = step == 0 ? s.times.firstSettle : s.times.stepSettle;
+        if (!SendAndSettle(settle)) {
+            Panels().ShowSearchProgress(StepText(step, v.power) + QStringLiteral(": no echo, stopped"));
+            return false;
+        }
+        if (!MeasureOnce()) {
+            link::SetPopupTimeout();
+            Panels().ShowSearchProgress(StepText(step, v.power) + QStringLiteral(": no data, stopped"));
+            return false;
+        }
+        ShowMeasuredChannels();
+        ui::ProcessSystemEvents();
+        const params::MeasuredData& m = params::measuredData;
+        brighter = BrighterChannel(m.dataChRef, m.dataChDir);
+        Panels().ShowSearchProgress(StepText(step, v.power) +
+                                    QStringLiteral(": CH_DIR %1, CH_REF %2")
+                                        .arg(m.dataChDir)
+                                        .arg(m.dataChRef));
+        point = NextSearchPoint(point, brighter);
+        v.power = point.power;
+        Panels().ShowPower(v.power);
+    }
+
+    // The tenth change is 0: the last measurement was taken at the power found.
+    if (SearchResultAccepted(brighter)) {
+        CalibCanBeDone();
+    } else {
+        Panels().ShowSearchProgress(
+            QStringLiteral("Power %1 gives %2: outside 2501 .. 3899").arg(v.power).arg(brighter));
+        ui::MessagePopup(QStringLiteral("ATTENTION!"), QString::fromLatin1(textNoProperPower));
+        s.calibok = 0;
+    }
+    RestoreOperatorSettings();
+    return true;
+}
+
+void CalibCanBeDone() {
+    params::SensorParameters& v = Vars();
+    v.average = finalAverage;
+    Panels().SetPanelValues();
+    Panels().ShowSearchProgress(QStringLiteral("Final measurement at power %1").arg(v.power));
+    if (!SendAndSettle(calibrationState.times.finalSettle)) {
+        return;
+    }
+    if (!MeasureOnce()) {
+        link::SetPopupTimeout();
+        Panels().ShowSearchProgress(
+            QStringLiteral("Final measurement at power %1: no data").arg(v.power));
+        return;
+    }
+    ShowMeasuredChannels();
+    const params::MeasuredData& m = params::measuredData;
+    Panels().ShowSearchProgress(QStringLiteral("Final measurement at power %1: CH_DIR %2, CH_REF %3")
+                                    .arg(v.power)
+                                    .arg(m.dataChDir)
+                                    .arg(m.dataChRef));
+    calibrationState.calibok = 1;
+}
+
+void ConfirmCalibration() {
+    if (calibrationState.calibok != 1) {
+        return;
+    }
+    link::FlushSerialQueues();
+    uint16_t* pp = params::wordBuffers.pp;
+    pp[0] = Vars().power;
+    pp[1] = params::measuredData.dataChDir;
+    pp[2] = params::measuredData.dataChRef;
+    link::frameBuffers.order = link::ORD_CALIBREF;
+    link::FillTxBuf(link::ORD_CALIBREF, 0, 0, 0);
+    link::WriteFrame();
+    if (link::linkState.nBytesW != link::frameBytes) {
+        link::SetPopupTimeout();
+        return;
+    }
+    link::CheckEcho(calibRefEchoWords);
+}
+
+void RunReferenceCalibration() {
+    if (!StartCalibrationRef100()) {
+        return;
+    }
+    if (!EchoValid() || calibrationState.calibok != 1) {
+        return;
+    }
+    ConfirmCalibration();
+    if (EchoValid()) {
+        ui::MessagePopup(QStringLiteral("ATTENTION!"), QString::fromLatin1(textCalibrationSuccessful));
+    }
+}
+
+void SendComparisonSettings() {
+    params::SensorParameters& v = Vars();
+    v.pmod = comparisonPmod;
+    v.average = searchAverage;
+    v.evalmode = searchEvalmode;
+    v.trigger = searchTrigger;
+    Panels().SetPanelValues();
+    SendCalibPara();
+    link::CheckEcho(paraEchoWords);
+    if (EchoValid()) {
+        calibrationState.gridok = 0;
+    }
+}
+
+} // namespace calibration

@@ -1,0 +1,93 @@
+// The main panel's CALIBRATE button and the reference-calibration panel.
+
+#include "app/paneldefs.h"
+#include "app/panelhandles.h"
+#include "app/ui/popups.h"
+#include "app/ui/userint.h"
+#include "calibration/calibcallbacks.h"
+#include "calibration/calibhelp.h"
+#include "calibration/refcalib.h"
+#include "panels/callbacks.h"
+#include "panels/helpcallback.h"
+#include "panels/helptexts.h"
+#include "panels/panelswitch.h"
+#include "panels/paneltransfer.h"
+
+namespace calibration {
+
+namespace {
+
+using ui::EVENT_COMMIT;
+using ui::EVENT_RIGHT_CLICK;
+
+constexpr int runningColour = 0xFF0000;
+constexpr int idleColour = 0xE0E0E0;
+
+int CBF_ButtonCalibrate(int, int, int event, void*, int, int) {
+    switch (event) {
+    case EVENT_COMMIT:
+        panels::GetPanelValues();
+        SaveOperatorSettings();
+        panels::ShowChildPanel(panels::PANEL_CALIBRATION);
+        break;
+    case EVENT_RIGHT_CLICK:
+        panels::ShowHelp(InfoButtonCalibrate);
+        break;
+    }
+    return 0;
+}
+
+int CBF_ButtonStartCalib(int panel, int control, int event, void*, int, int) {
+    switch (event) {
+    case EVENT_COMMIT:
+        panels::SetButtonsDimmed(1);
+        ui::SetCtrlAttribute(panel, control, ui::attr::CmdButtonColor, runningColour);
+        RunReferenceCalibration();
+        ui::SetCtrlAttribute(panel, control, ui::attr::CmdButtonColor, idleColour);
+        panels::SetButtonsDimmed(0);
+        break;
+    case EVENT_RIGHT_CLICK:
+        panels::ShowHelp(InfoButtonStartCalib);
+        break;
+    }
+    return 0;
+}
+
+int CBF_ButtonCalibToOtherSystem(int, int, int event, void*, int, int) {
+    switch (event) {
+    case EVENT_COMMIT: {
+        if (ui::ConfirmPopup(QStringLiteral("CONFIRM!"),
+                             QStringLiteral("Was CALIBRATION WITH REF=100 OK?")) != 1) {
+            break;
+        }
+        const app::PanelHandles& h = app::panelHandles;
+        ui::DisplayPanel(h.calibpanel2);
+        ui::DisplayPanel(h.calibpanel3);
+        ui::HidePanel(h.calibpanel1);
+        panels::SetButtonsDimmed(1);
+        SendComparisonSettings();
+        panels::SetButtonsDimmed(0);
+        break;
+    }
+    case EVENT_RIGHT_CLICK:
+        panels::ShowHelp(InfoButtonCalibToOtherSystem);
+        break;
+    }
+    return 0;
+}
+
+constexpr panels::CallbackBinding bindings[] = {
+    {"CBF_ButtonCalibrate", CBF_ButtonCalibrate},
+    {"CBF_ButtonStartCalib", CBF_ButtonStartCalib},
+    {"CBF_SlideRefPower", panels::HelpOnlyCallback<panels::InfoSlidePower>},
+    {"CBF_ButtonCalibToOtherSystem", CBF_ButtonCalibToOtherSystem},
+    {"CBF_CALIBP1", panels::IgnoreEvents},
+};
+
+} // namespace
+
+void RegisterReferenceCallbacks() {
+    RegisterBindings(bindings);
+}
+
+} // namespace calibration

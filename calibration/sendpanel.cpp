@@ -1,0 +1,155 @@
+// The graph panel: sending the table for another system, the factory password and the
+// factory table, the way to the axis-scaling dialog.
+
+#include "app/paneldefs.h"
+#include "app/panelhandles.h"
+#include "app/programpaths.h"
+#include "app/ui/popups.h"
+#include "app/ui/userint.h"
+#include "calibration/calibcallbacks.h"
+#include "calibration/calibhelp.h"
+#include "calibration/calibstate.h"
+#include "calibration/factorypassword.h"
+#include "calibration/gridpanel.h"
+#include "calibration/tabletransfer.h"
+#include "link/linkstate.h"
+#include "panels/callbacks.h"
+#include "panels/helptexts.h"
+#include "panels/panelswitch.h"
+
+namespace calibration {
+
+namespace {
+
+using ui::EVENT_COMMIT;
+using ui::EVENT_RIGHT_CLICK;
+
+constexpr int runningColour = 0xFF0000;
+constexpr int idleColour = 0xE0E0E0;
+
+const QString attention = QStringLiteral("ATTENTION!");
+
+// The send button's sequence for either table: calculate, transfer, report.
+void SendTable(int toFactory) {
+    const int panel = app::panelHandles.calibpanel3;
+    const int button = uir::CALIBP3::ButtonSendCalibData;
+    ui::SetCtrlAttribute(panel, button, ui::attr::CmdButtonColor, runningColour);
+    panels::SetButtonsDimmed(1);
+    CalculateCalibrationData();
+    if (calibrationState.gridok == 1) {
+        SaveCalibData(toFactory);
+        if (link::transfer.comecho == 1) {
+            ui::MessagePopup(QStringLiteral("INFO!"),
+                             QStringLiteral("Calibration data were saved to EE."));
+        } else {
+            ui::MessagePopup(attention, QStringLiteral("Calibration failed."));
+        }
+    } else {
+        ui::MessagePopup(attention,
+                         QStringLiteral("Datas can not be saved. \nCheck grid and repeat "
+                                        "calculation."));
+    }
+    ui::SetCtrlAttribute(panel, button, ui::attr::CmdButtonColor, idleColour);
+    panels::SetButtonsDimmed(0);
+}
+
+void ClearPasswordField() {
+    ui::SetCtrlVal(app::panelHandles.passwordpanel, uir::PASSWORDP::StringEnterPW, QString());
+}
+
+void ClosePasswordPanel() {
+    ClearPasswordField();
+    ui::RemovePopup(app::panelHandles.passwordpanel);
+}
+
+// The entry ended: without a password set up nothing can match; a wrong one may be tried
+// again; the right one leads to the factory question.
+void CheckFactoryPassword() {
+    QString entered;
+    ui::GetCtrlVal(app::panelHandles.passwordpanel, uir::PASSWORDP::StringEnterPW, &entered);
+    const QString stored =
+        LoadFactoryPasswordHash(FactoryPasswordFile(app::programPaths.proj_dir));
+    if (!IsFactoryPasswordHash(stored)) {
+        ClosePasswordPanel();
+        ui::MessagePopup(attention,
+                         QStringLiteral("No factory password is set up on this computer. \nThe "
+                                        "factory table can not be sent."));
+        return;
+    }
+    ui::SetWaitCursor(true);
+    const bool match = FactoryPasswordMatches(stored, entered);
+    ui::SetWaitCursor(false);
+    if (!match) {
+        ui::MessagePopup(attention, QStringLiteral("Wrong password. \nPlease try again."));
+        return;
+    }
+    ClosePasswordPanel();
+    if (ui::ConfirmPopup(QStringLiteral("CONFIRM!"),
+                         QStringLiteral("Do you want to save  CALIB DATA as factory settings?")) == 1) {
+        SendTable(1);
+    } else {
+        ui::MessagePopup(attention, QStringLiteral("Calibration data were not saved to EE."));
+    }
+}
+
+int CBF_ButtonSendCalibData(int, int, int event, void*, int, int) {
+    switch (event) {
+    case EVENT_COMMIT:
+        SendTable(0);
+        break;
+    case EVENT_RIGHT_CLICK:
+        panels::ShowHelp(InfoButtonSendCalibData);
+        break;
+    }
+    return 0;
+}
+
+int CBF_CALIBP3(int, int, int event, void*, int, int) {
+    if (event == ui::EVENT_RIGHT_DOUBLE_CLICK) {
+        ClearPasswordField();
+        ui::InstallPopup(app::panelHandles.passwordpanel);
+    }
+    return 0;
+}
+
+int CBF_StringEnterPW(int, int, int event, void*, int, int) {
+    if (event == EVENT_COMMIT) {
+        CheckFactoryPassword();
+    }
+    return 0;
+}
+
+int CBF_PASSWORDP(int, int, int event, void*, int, int) {
+    if (event == ui::EVENT_CLOSE) {
+        ClosePasswordPanel();
+    }
+    return 0;
+}
+
+int CBF_GraphCalibBuf(int, int, int event, void*, int, int) {
+    switch (event) {
+    case ui::EVENT_LEFT_DOUBLE_CLICK:
+        ui::DisplayPanel(app::panelHandles.scaleaxispanel);
+        break;
+    case EVENT_RIGHT_CLICK:
+        panels::ShowHelp(InfoGraphCalibBuf);
+        break;
+    }
+    return 0;
+}
+
+constexpr panels::CallbackBinding bindings[] = {
+    {"CBF_ButtonSendCalibData", CBF_ButtonSendCalibData},
+    {"CBF_CALIBP3", CBF_CALIBP3},
+    {"CBF_StringEnterPW", CBF_StringEnterPW},
+    {"CBF_PASSWORDP", CBF_PASSWORDP},
+    {"CBF_GraphCalibBuf", CBF_GraphCalibBuf},
+};
+
+} // namespace
+
+void RegisterSendCallbacks() {
+    RegisterBindings(bindings);
+}
+
+} // namespace calibration
