@@ -4,6 +4,7 @@
 #include "app/paneldefs.h"
 #include "app/panelhandles.h"
 #include "app/programpaths.h"
+#include "app/ui/eventwait.h"
 #include "app/ui/popups.h"
 #include "app/ui/userint.h"
 #include "calibration/calibcallbacks.h"
@@ -17,6 +18,12 @@
 #include "panels/helptexts.h"
 #include "panels/panelswitch.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <atomic>
+#include <thread>
+
 namespace calibration {
 
 namespace {
@@ -28,6 +35,10 @@ constexpr int runningColour = 0xFF0000;
 constexpr int idleColour = 0xE0E0E0;
 
 const QString attention = QStringLiteral("ATTENTION!");
+
+// Seconds the window waits for the key derivation; the longest stored iteration count
+// takes well below this even on a slow machine.
+constexpr double derivationLimit = 300.0;
 
 // The send button's sequence for either table: calculate, transfer, report.
 void SendTable(int toFactory) {
@@ -51,6 +62,23 @@ void SendTable(int toFactory) {
     }
     ui::SetCtrlAttribute(panel, button, ui::attr::CmdButtonColor, idleColour);
     panels::SetButtonsDimmed(0);
+}
+
+// The key derivation takes a second or more by design. It runs beside the event loop, so
+// the window keeps answering meanwhile (the panel is modal: only closing it or typing in
+// it can happen, and a second commit of the field is dropped while this one runs).
+bool MatchesWithoutFreezing(const QString& stored, const QString& entered) {
+    std::atomic<bool> done{false};
+    bool match = false;
+    std::thread worker([&] {
+        match = FactoryPasswordMatches(stored, entered);
+        done = true;
+        // Wakes the waiting event loop.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+    });
+    ui::WaitUntil([&] { return done.load(); }, derivationLimit);
+    worker.join();
+    return match;
 }
 
 void ClearPasswordField() {
@@ -77,7 +105,7 @@ void CheckFactoryPassword() {
         return;
     }
     ui::SetWaitCursor(true);
-    const bool match = FactoryPasswordMatches(stored, entered);
+    const bool match = MatchesWithoutFreezing(stored, entered);
     ui::SetWaitCursor(false);
     if (!match) {
         ui::MessagePopup(attention, QStringLiteral("Wrong password. \nPlease try again."));

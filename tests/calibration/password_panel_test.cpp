@@ -7,6 +7,8 @@
 #include "sim/memory.h"
 #include "sim/model.h"
 
+#include <QTimer>
+
 #include <algorithm>
 
 namespace {
@@ -21,10 +23,10 @@ protected:
         Connect();
         EnterOtherSystem();
     }
-    void SetPassword(const QString& password) {
+    void SetPassword(const QString& password, int iterations = 1000) {
         ASSERT_TRUE(calibration::SaveFactoryPasswordHash(
             calibration::FactoryPasswordFile(app::programPaths.proj_dir),
-            calibration::HashFactoryPassword(password, 1000)));
+            calibration::HashFactoryPassword(password, iterations)));
     }
     // A right double click on the graph panel, then the entry ended with text.
     void Enter(const QString& text) {
@@ -80,6 +82,23 @@ TEST_F(PasswordPanel, WrongPasswordKeepsThePanelOpen) {
     EXPECT_FALSE(ui::IsPanelVisible(h().passwordpanel));
     EXPECT_EQ(popups.messageTexts(), QList<QString>{"Calibration data were not saved to EE."});
     EXPECT_TRUE(sensor->Log().RequestOrders().isEmpty());
+}
+
+TEST_F(PasswordPanel, WindowKeepsAnsweringWhileThePasswordIsChecked) {
+    // Enough iterations that the check lasts a while.
+    SetPassword("abcdef", 200000);
+    bool timerRan = false;
+    bool ranBeforeTheAnswer = false;
+    popups.onShow = [&](const ui::ScriptedPopups::Shown&) { ranBeforeTheAnswer = timerRan; };
+    Post(h().calibpanel3, 0, ui::EVENT_RIGHT_DOUBLE_CLICK);
+    ui::SetCtrlVal(h().passwordpanel, uir::PASSWORDP::StringEnterPW, "abcdeg");
+    ui::PostEvents(h().passwordpanel, uir::PASSWORDP::StringEnterPW, {{ui::EVENT_COMMIT}}, true);
+    // Due once the commit is under way: only an event loop kept alive by the check runs it
+    // before the answer.
+    QTimer::singleShot(0, [&] { timerRan = true; });
+    Flush();
+    EXPECT_EQ(popups.messageTexts(), QList<QString>{"Wrong password. \nPlease try again."});
+    EXPECT_TRUE(ranBeforeTheAnswer);
 }
 
 TEST_F(PasswordPanel, ClosingThePanelChecksNothing) {
