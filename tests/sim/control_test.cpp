@@ -78,6 +78,42 @@ TEST(Control, CommandsChangeTheRunningSensor) {
     EXPECT_TRUE(control.Execute(QStringLiteral("status")).endsWith(QLatin1String("ok")));
 }
 
+// The counters as the control channel shows them, after frames went out over TCP, and
+// reset-counters starting them and the numbering afresh.
+TEST_F(TcpSensor, StatusCountsAutomaticFramesAndResetStartsAfresh) {
+    sim::SensorSettings s = Quiet();
+    s.autoSendRate = 200;
+    Start(s);
+    sim::ControlInterpreter control(sensor.get());
+    EXPECT_EQ(control.Execute("sequence on"), QStringLiteral("ok"));
+    EXPECT_TRUE(control.Execute("sequence maybe").startsWith("error"));
+    received.clear();
+    socket->write(Request(50, {1}));
+    ASSERT_TRUE(WaitFor([this] { return received.size() >= 5 * 36; }));
+    EXPECT_TRUE(control.Execute("status").contains("autosend on"));
+    SendAndProbe(Request(50, {0}));
+    const qint64 sent = sensor->Counters().sent;
+    EXPECT_GE(sent, 5);
+    const QString status = control.Execute("status");
+    EXPECT_TRUE(status.contains(QStringLiteral("autosend off"))) << status.toStdString();
+    EXPECT_TRUE(status.contains(
+        QStringLiteral("frames sent %1, dropped 0, parts 0, purged 0, not made 0, sequence %1 "
+                       "(in words 13-14)")
+            .arg(sent)))
+        << status.toStdString();
+    EXPECT_EQ(control.Execute("reset-counters"), QStringLiteral("ok"));
+    EXPECT_TRUE(control.Execute("reset-counters now").startsWith("error"));
+    EXPECT_EQ(sensor->Counters().sent, 0);
+    EXPECT_EQ(sensor->Sequence(), 0);
+    // The next frame after the reset is number 0 again.
+    received.clear();
+    socket->write(Request(50, {1}));
+    ASSERT_TRUE(WaitFor([this] { return received.size() >= 36; }));
+    EXPECT_EQ(Word(received, 13), 0);
+    EXPECT_EQ(Word(received, 14), 0);
+    SendAndProbe(Request(50, {0}));
+}
+
 TEST(Options, CommandLineFillsTheSettings) {
     sim::SimOptions o;
     const QStringList args = {"--tcp",
@@ -114,9 +150,11 @@ TEST(Options, CommandLineFillsTheSettings) {
                               "--id",
                               "X",
                               "--frame-gap",
-                              "30"};
+                              "30",
+                              "--sequence"};
     ASSERT_EQ(sim::ParseOptions(args, &o), QString());
     EXPECT_TRUE(o.tcp);
+    EXPECT_TRUE(o.sensor.sequenceWords);
     EXPECT_EQ(o.address, QHostAddress(QStringLiteral("0.0.0.0")));
     EXPECT_EQ(o.port, 5000);
     EXPECT_TRUE(o.pty);
