@@ -11,6 +11,7 @@
 #include "link/linkstate.h"
 #include "monitor/monitorcallbacks.h"
 #include "panels/callbacks.h"
+#include "recorder/recordercallbacks.h"
 #include "panels/panelswitch.h"
 #include "panels/paneltransfer.h"
 #include "panels/scopedisplay.h"
@@ -102,6 +103,7 @@ void RegisterProgramCallbacks() {
     RegisterMainPanelCallback();
     panels::RegisterPanelCallbacks();
     calibration::RegisterCalibrationCallbacks();
+    recorder::RegisterRecorderCallbacks();
     monitor::RegisterMonitorCallbacks();
 #if PELKO_HAVE_INTERFACE_PANEL
     link::RegisterInterfacePanelCallbacks();

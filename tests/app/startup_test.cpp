@@ -279,30 +279,8 @@ TEST_F(Startup, CallbacksTheFileAsksForAreAllKnownOrStillToCome) {
     QStringList unbound = ui::UnboundCallbacks();
     unbound.sort();
     unbound.removeDuplicates();
-    // The features whose callbacks are not written yet: recorder, recorder graph, and the
-    // interface panel's until it is built.
-    QStringList expected = {
-        "CBF_ButtonGpClose",
-        "CBF_ButtonManualRecord",
-        "CBF_ButtonRecorder",
-        "CBF_ButtonSelRecFile",
-        "CBF_ButtonShowGraph",
-        "CBF_ButtonStartRecord",
-        "CBF_ButtonStartTrigRec",
-        "CBF_ButtonStopRecord",
-        "CBF_ButtonStopTrigRec",
-        "CBF_DispRecFile",
-        "CBF_DispRecordTime",
-        "CBF_DispRecordedValues",
-        "CBF_DispRemaining",
-        "CBF_EditInterval",
-        "CBF_EditRecVal",
-        "CBF_EditSelectDataRec",
-        "CBF_EditSignal",
-        "CBF_GRAPHP",
-        "CBF_PanelGraphGraph",
-        "CBF_RECP",
-    };
+    // The callbacks not written yet: the interface panel's until it is built.
+    QStringList expected;
 #if !PELKO_HAVE_INTERFACE_PANEL
     expected << "CBF_ButtonAccept"
              << "CBF_ButtonChangeBaudrate"
