@@ -9,6 +9,7 @@
 #include "calibration/calibcallbacks.h"
 #include "link/addresslist.h"
 #include "link/linkstate.h"
+#include "monitor/monitorcallbacks.h"
 #include "panels/callbacks.h"
 #include "recorder/recordercallbacks.h"
 #include "panels/panelswitch.h"
@@ -103,6 +104,7 @@ void RegisterProgramCallbacks() {
     panels::RegisterPanelCallbacks();
     calibration::RegisterCalibrationCallbacks();
     recorder::RegisterRecorderCallbacks();
+    monitor::RegisterMonitorCallbacks();
 #if PELKO_HAVE_INTERFACE_PANEL
     link::RegisterInterfacePanelCallbacks();
 #endif

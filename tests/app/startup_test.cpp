@@ -279,23 +279,8 @@ TEST_F(Startup, CallbacksTheFileAsksForAreAllKnownOrStillToCome) {
     QStringList unbound = ui::UnboundCallbacks();
     unbound.sort();
     unbound.removeDuplicates();
-    // The features whose callbacks are not written yet: monitor,
-    // and the interface panel's until it is built.
-    QStringList expected = {
-        "CBF_ButtonMonitor",
-        "CBF_ButtonMonitorClose",
-        "CBF_ButtonMonitorGfBig",
-        "CBF_ButtonMonitorReset",
-        "CBF_ButtonMonitorVecBig",
-        "CBF_ButtonStartMonitor",
-        "CBF_ButtonStopMonitor",
-        "CBF_DispBad",
-        "CBF_DispGfTrend",
-        "CBF_DispStdDev",
-        "CBF_EditTrendValues",
-        "CBF_GraphMonitor",
-        "CBF_MONITORP",
-    };
+    // The callbacks not written yet: the interface panel's until it is built.
+    QStringList expected;
 #if !PELKO_HAVE_INTERFACE_PANEL
     expected << "CBF_ButtonAccept"
              << "CBF_ButtonChangeBaudrate"
