@@ -9,6 +9,7 @@
 #include "calibration/calibcallbacks.h"
 #include "link/addresslist.h"
 #include "link/linkstate.h"
+#include "monitor/monitorcallbacks.h"
 #include "panels/callbacks.h"
 #include "recorder/recordercallbacks.h"
 #include "panels/panelswitch.h"
@@ -82,6 +83,7 @@ void RegisterProgramCallbacks() {
     panels::RegisterPanelCallbacks();
     calibration::RegisterCalibrationCallbacks();
     recorder::RegisterRecorderCallbacks();
+    monitor::RegisterMonitorCallbacks();
     link::RegisterInterfacePanelCallbacks();
 }
 

@@ -283,23 +283,8 @@ TEST_F(Startup, CallbacksTheFileAsksForAreAllKnownOrStillToCome) {
     QStringList unbound = ui::UnboundCallbacks();
     unbound.sort();
     unbound.removeDuplicates();
-    // The features whose callbacks are not written yet: monitor,
-    // and the interface panel's until it is built.
-    QStringList expected = {
-        "CBF_ButtonMonitor",
-        "CBF_ButtonMonitorClose",
-        "CBF_ButtonMonitorGfBig",
-        "CBF_ButtonMonitorReset",
-        "CBF_ButtonMonitorVecBig",
-        "CBF_ButtonStartMonitor",
-        "CBF_ButtonStopMonitor",
-        "CBF_DispBad",
-        "CBF_DispGfTrend",
-        "CBF_DispStdDev",
-        "CBF_EditTrendValues",
-        "CBF_GraphMonitor",
-        "CBF_MONITORP",
-    };
+    // The callbacks not written yet: none.
+    QStringList expected;
     expected.sort();
     EXPECT_EQ(unbound, expected);
 }
@@ -316,6 +301,12 @@ TEST(SettingsDirectory, ProgramDirectoryUnlessItCannotBeWritten) {
     EXPECT_EQ(app::SettingsDirectory(base.path() + "/gone", config), config);
     EXPECT_TRUE(QDir(config).exists());
     EXPECT_EQ(app::SettingsDirectory(base.path() + "/gone", QString()), QString());
+    // Installed for all users: the package's marker beside the program decides, also for
+    // root, who can write anywhere.
+    QFile marker(program + "/" + app::systemInstallMarker);
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    EXPECT_EQ(app::SettingsDirectory(program, config), config);
 }
 
 } // namespace
