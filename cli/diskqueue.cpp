@@ -222,9 +222,18 @@ void DiskQueue::WriteHead() {
 }
 
 void DiskQueue::Close() {
-    WriteHead();
     head.reset();
     tail.reset();
+    if (size == 0) {
+        // Nothing waits: the next queue starts from a clean directory.
+        for (const Segment& s : segments) {
+            QFile::remove(SegmentPath(s.number));
+        }
+        segments.clear();
+        headTaken = 0;
+        headOffset = 0;
+    }
+    WriteHead();
 }
 
 } // namespace cli

@@ -69,6 +69,8 @@ TEST_F(DiskQueueTest, KeepsOrderAcrossSegmentsWhilePushAndPopInterleave) {
     EXPECT_EQ(queue.Size(), 0);
     EXPECT_EQ(queue.Dropped(), 0);
     EXPECT_LE(Segments().size(), 1) << "emptied segments stay on disk";
+    queue.Close();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList()) << "an empty queue leaves files";
 }
 
 TEST_F(DiskQueueTest, WhenFullTheOldestAreDroppedAndCounted) {
