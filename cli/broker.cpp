@@ -109,9 +109,10 @@ bool Broker::Connect(const BrokerOptions& o, double limitSeconds, QString* error
         *error = QStringLiteral("%1: %2").arg(where, ClientError(code));
         return false;
     }
-    // The first connection is made here, so that a broker that is not there is an error
-    // now; later losses are the network thread's to mend.
-    code = mosquitto_connect(client, o.host.toUtf8().constData(), o.port, keepAlive);
+    // The first connection is begun here, so that a broker that is not there is an error
+    // now (at once when the address refuses, after limitSeconds when nothing answers);
+    // later losses are the network thread's to mend.
+    code = mosquitto_connect_async(client, o.host.toUtf8().constData(), o.port, keepAlive);
     if (code != MOSQ_ERR_SUCCESS) {
         *error = QStringLiteral("%1 not reached: %2").arg(where, ClientError(code));
         return false;
@@ -123,7 +124,7 @@ bool Broker::Connect(const BrokerOptions& o, double limitSeconds, QString* error
     threadRunning = true;
     ui::WaitUntil([this] { return refusal >= 0; }, limitSeconds);
     if (refusal != 0) {
-        *error = refusal < 0 ? QStringLiteral("%1 did not answer the connection within %2 s")
+        *error = refusal < 0 ? QStringLiteral("%1 not reached: no answer within %2 s")
                                    .arg(where)
                                    .arg(limitSeconds)
                              : QStringLiteral("%1 refused the connection: %2")
