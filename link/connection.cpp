@@ -11,21 +11,25 @@
 inline namespace pelko {
 namespace link {
 
-void ConnectWithCurrentSettings() {
+bool OpenLineWithCurrentSettings() {
     LinkState& s = linkState;
-    CloseCom();
-    Panels().ShowStatus(QStringLiteral("TRY"));
-    ui::ProcessSystemEvents();
     s.portNum = DecimalValue(s.portNumStr);
     if (IsTcpLink()) {
         InitTCP_IP();
     } else {
         InitRS232();
     }
-    if (s.ret < 0) {
-        SetPopupTimeout();
-    } else {
+    return s.ret >= 0;
+}
+
+void ConnectWithCurrentSettings() {
+    CloseCom();
+    Panels().ShowStatus(QStringLiteral("TRY"));
+    ui::ProcessSystemEvents();
+    if (OpenLineWithCurrentSettings()) {
         CheckComLine();
+    } else {
+        SetPopupTimeout();
     }
 }
 

@@ -15,7 +15,6 @@ namespace {
 
 constexpr double eepromSavePause = 0.5; // s for the sensor to write its EEPROM
 constexpr double lineCheckPause = 0.1;  // s for a sensor that was sending to fall silent
-constexpr double liveLoopPause = 0.010; // s between two frames of the live loop
 
 // Builds the request for an order in szWriteBuf; the program-wide order follows it.
 void Build(uint16_t ord, uint16_t index = 0) {
@@ -196,7 +195,7 @@ QString IdentificationText(const uint8_t* reply) {
     return QString::fromLatin1(reinterpret_cast<const char*>(reply), n);
 }
 
-void CheckComLine() {
+bool ReadIdentification() {
     LinkState& s = linkState;
     StopAutoSend();
     ui::Pause(lineCheckPause);
@@ -212,11 +211,18 @@ void CheckComLine() {
     }
     if (!ReplyComplete()) {
         SetPopupTimeout();
-        return;
+        return false;
     }
     transfer.version = QByteArray(reinterpret_cast<const char*>(frameBuffers.szReadBuf),
                                   static_cast<int>(frameBytes));
     Panels().ShowStatus(IdentificationText(frameBuffers.szReadBuf));
+    return true;
+}
+
+void CheckComLine() {
+    if (!ReadIdentification()) {
+        return;
+    }
     GetPara();
     Panels().LineCheckPassed();
 }

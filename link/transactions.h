@@ -39,6 +39,9 @@ void SendPara();
 // rows 0-30; when all came, the panels show the set (ShowReceivedSet). Stops at the first
 // failure, leaving what came so far in the variables.
 void GetPara();
+// The pause of the live loop between two frames, in seconds.
+inline constexpr double liveLoopPause = 0.010;
+
 // The live loop: ORD_GETDATA, frame to the displays and the chart, a 10 ms pause, again,
 // while poll = 1. Stopping (poll = 0) ends it after the frame under way; a missing frame
 // ends it with SetPopupTimeout.
@@ -48,6 +51,10 @@ void GetData();
 void GetProfile();
 // Tells the sensor to stop sending on its own (ORD_AUTOSEND with 0); awaits no reply.
 void StopAutoSend();
+// The first part of the line check: StopAutoSend, 0.1 s, ORD_GETVERSION (5.0 s on TCP);
+// with the identification text in: version, and the text in both status displays.
+// Returns whether it came; without it SetPopupTimeout has run.
+bool ReadIdentification();
 // The line check after a connection opened: StopAutoSend, 0.1 s, ORD_GETVERSION (5.0 s on
 // TCP); with the identification text in: version, the text in both status displays,
 // GetPara, and the accept and baud-rate buttons become usable (LineCheckPassed).

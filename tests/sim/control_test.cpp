@@ -18,6 +18,8 @@ TEST(Control, CommandsChangeTheRunningSensor) {
     sim::ControlInterpreter control(&sensor);
     int drops = 0;
     control.drop = [&drops] { ++drops; };
+    QString answer; // the answer to the command of the case at hand
+
 
     struct Case {
         const char* command;
@@ -41,7 +43,11 @@ TEST(Control, CommandsChangeTheRunningSensor) {
         {"noise maybe", false, [&] { return sensor.Model().noise; }},
         {"seed 0x10", true, [&] { return sensor.Model().Seed() == 16; }},
         {"pin 7 1234", true, [&] { return sensor.Model().Measure(0).gf == 1234; }},
-        {"pin 13 1", false, [] { return true; }},
+        {"pin 13 1", false,
+         [&] {
+             return answer == "error: pin WORD VALUE, WORD 2-12, VALUE 0-65535" &&
+                    sensor.Model().Measure(0).gf == 1234;
+         }},
         {"pin 7 70000", false, [&] { return sensor.Model().Measure(0).gf == 1234; }},
         {"unpin 7", true, [&] { return sensor.Model().Measure(0).gf != 1234; }},
         {"fault delay=3100,order=5", true,
@@ -59,17 +65,23 @@ TEST(Control, CommandsChangeTheRunningSensor) {
                     sensor.CurrentFaults().unsolicitedBytes == Hex("CAFE");
          }},
         {"unsolicited off", true, [&] { return sensor.CurrentFaults().unsolicitedEveryMs == 0; }},
-        {"inject 0G", false, [] { return true; }},
+        {"inject 0G", false, [&] { return answer == "error: inject HEX"; }},
         {"faults clear", true, [&] { return sensor.CurrentFaults().rules.isEmpty(); }},
         {"id  PELKO TEST  ", true,
-         [&] { return sensor.Identification().startsWith("PELKO TEST\0"); }},
+         [&] {
+             // Blanks around the text dropped, the rest of the 36 bytes zero.
+             return sensor.Identification() ==
+                    QByteArray("PELKO TEST").leftJustified(sim::FRAME_BYTES, '\0');
+         }},
         {"drop", true, [&] { return drops == 1; }},
-        {"vanish", false, [] { return true; }}, // no pseudo-terminal on this line
-        {"frobnicate", false, [] { return true; }},
+        {"vanish", false, // no pseudo-terminal on this line
+         [&] { return answer == "error: not available on this line" && drops == 1; }},
+        {"frobnicate", false,
+         [&] { return answer == "error: unknown command \"frobnicate\" (try help)"; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
-        const QString answer = control.Execute(QString::fromLatin1(c.command));
+        answer = control.Execute(QString::fromLatin1(c.command));
         const QString last = answer.split('\n').last();
         EXPECT_EQ(last.startsWith(QLatin1String("ok")), c.ok) << answer.toStdString();
         EXPECT_EQ(last.startsWith(QLatin1String("error")), !c.ok) << answer.toStdString();
