@@ -6,6 +6,7 @@
 //   - automatic sending: the rate received as a ratio of the line's limit (goal >= 0.99),
 //     and the sensor's CPU share at that rate (limit 25 % of one core).
 
+#include "sim/protocol.h"
 #include "sim/ptyline.h"
 #include "sim/sensor.h"
 #include "sim/tcpserver.h"
@@ -154,7 +155,7 @@ public:
             [[maybe_unused]] ssize_t w = ::write(fd_, bytes.constData(), size_t(bytes.size()));
     }
     void Clear() {
-        bytes = 0;
+        receivedBytes = 0;
         stamps.clear();
     }
     // Frames a second between the first and the last complete frame.
@@ -164,14 +165,14 @@ public:
                                        double(stamps.last() - stamps.first());
     }
 
-    qint64 bytes = 0;
+    qint64 receivedBytes = 0;
     QList<qint64> stamps;
 
 private:
     void Take(const QByteArray& got) {
-        bytes += got.size();
+        receivedBytes += got.size();
         const qint64 now = clock_.nsecsElapsed();
-        while (stamps.size() < bytes / 36)
+        while (stamps.size() < receivedBytes / 36)
             stamps.append(now);
     }
 
@@ -189,7 +190,7 @@ void BenchExchange(bool pty, int baudIndex, int exchanges) {
     for (int i = 0; i < exchanges; ++i) {
         client.Clear();
         client.Write(Request(5));
-        WaitFor([&] { return client.bytes >= 36; });
+        WaitFor([&] { return client.receivedBytes >= 36; });
     }
     const double eachUs = double(t.nsecsElapsed()) / 1e3 / exchanges;
     if (!pty) {

@@ -42,7 +42,17 @@ struct StreamCase {
     std::function<void(const QByteArray& segment, bool spoiled)> check;
 };
 
-class StreamFaults : public TcpSensor {};
+// The client's side of automatic sending: everything received from the start up to the
+// stop, and nothing after it.
+class AutoStream : public TcpSensor {
+protected:
+    QByteArray StopAndTake() {
+        const QByteArray before = received;
+        return before + SendAndProbe(Request(50, {0}));
+    }
+};
+
+using StreamFaults = AutoStream;
 
 // Every third frame of CONT at 200/s is spoiled the way the rule says, the others arrive
 // whole and numbered in order; a reply to a request stays untouched by a rule for order 50.
@@ -58,8 +68,9 @@ TEST_F(StreamFaults, EachFaultActsOnEveryThirdFrame) {
         {"extra=4",
          [](const QByteArray& seg, bool spoiled) {
              EXPECT_EQ(seg.size(), spoiled ? 40 : 36);
-             if (spoiled)
+             if (spoiled) {
                  EXPECT_EQ(seg.mid(36), Hex("EEEE EEEE"));
+             }
          }},
         {"split=20+16,gap=5",
          [](const QByteArray& seg, bool) { EXPECT_EQ(seg.size(), 36); }},
@@ -80,15 +91,16 @@ TEST_F(StreamFaults, EachFaultActsOnEveryThirdFrame) {
         received.clear();
         socket->write(Request(50, {1}));
         ASSERT_TRUE(WaitFor([this] { return sensor->Counters().sent >= 12; }));
-        const QByteArray stream = SendAndProbe(Request(50, {0}));
+        const QByteArray stream = StopAndTake();
         const QList<QByteArray> segments = Segments(stream);
         ASSERT_EQ(segments.size(), sensor->Counters().sent);
         for (int i = 0; i < segments.size(); ++i) {
             SCOPED_TRACE(i);
             const bool spoiled = (i + 1) % 3 == 0;
             c.check(segments[i], spoiled);
-            if (segments[i].size() >= 30)
+            if (segments[i].size() >= 30) {
                 EXPECT_EQ(SequenceOf(segments[i]), i);
+            }
         }
         if (QByteArray(c.rule).startsWith("split")) {
             // The client got the first 20 bytes of a spoiled frame on their own.
@@ -115,7 +127,7 @@ TEST_F(StreamFaults, GarbageBetweenFramesAndLostFrames) {
     received.clear();
     socket->write(Request(50, {1}));
     ASSERT_TRUE(WaitFor([this] { return sensor->Sequence() >= 13; }));
-    const QList<QByteArray> segments = Segments(SendAndProbe(Request(50, {0})));
+    const QList<QByteArray> segments = Segments(StopAndTake());
     const sim::AutoSendCounters n = sensor->Counters();
     ASSERT_EQ(segments.size(), n.sent);
     EXPECT_EQ(n.sent + n.dropped, sensor->Sequence());
@@ -137,8 +149,9 @@ TEST_F(StreamFaults, GarbageBetweenFramesAndLostFrames) {
         }
         if (next >= 0) {
             EXPECT_EQ(segments[i].size(), garbageFollows ? 42 : 36);
-            if (garbageFollows)
+            if (garbageFollows) {
                 EXPECT_EQ(segments[i].mid(36), Hex("DEAD BEEF DEAD"));
+            }
         }
         expected = seq + 1;
     }
@@ -146,7 +159,7 @@ TEST_F(StreamFaults, GarbageBetweenFramesAndLostFrames) {
 
 // The GF and PP set for the next parts go to their frames in order, the vector follows
 // them, and the parts after carry their own values again.
-TEST_F(TcpSensor, NextPartsCarryTheGivenGfAndPp) {
+TEST_F(AutoStream, NextPartsCarryTheGivenGfAndPp) {
     Start();
     sim::ControlInterpreter control(sensor.get());
     sensor->SetTarget({80.0, 6.0});
@@ -164,8 +177,8 @@ TEST_F(TcpSensor, NextPartsCarryTheGivenGfAndPp) {
     received.clear();
     socket->write(Request(50, {1}));
     ASSERT_TRUE(WaitFor([this] { return received.size() >= 5 * 36; }));
-    SendAndProbe(Request(50, {0}));
-    auto frame = [this](int i) { return received.mid(36 * i, 36); };
+    QByteArray stream = StopAndTake();
+    auto frame = [&stream](int i) { return stream.mid(36 * i, 36); };
     EXPECT_EQ(Word(frame(0), 7), 1000);
     EXPECT_EQ(Word(frame(0), 11), 5);
     EXPECT_EQ(Word(frame(1), 7), 995);
@@ -183,7 +196,7 @@ TEST_F(TcpSensor, NextPartsCarryTheGivenGfAndPp) {
     received.clear();
     socket->write(Request(50, {1}));
     ASSERT_TRUE(WaitFor([this] { return received.size() >= 2 * 36; }));
-    SendAndProbe(Request(50, {0}));
+    stream = StopAndTake();
     EXPECT_EQ(Word(frame(0), 8), 0);   // row 0
     EXPECT_EQ(Word(frame(1), 8), 255); // 80.0 matches no row
     EXPECT_EQ(control.Execute("next-parts 1 2"), QStringLiteral("ok 2 left"));
