@@ -3,6 +3,7 @@
 #include "app/ui/eventwait.h"
 #include "link/com232.h"
 #include "link/comsettings.h"
+#include "link/diagnostics.h"
 #include "link/frame.h"
 #include "link/linkpanels.h"
 #include "link/linkstate.h"
@@ -14,6 +15,7 @@ namespace link {
 void ConnectWithCurrentSettings() {
     LinkState& s = linkState;
     CloseCom();
+    StartConnectionCounters();
     Panels().ShowStatus(QStringLiteral("TRY"));
     ui::ProcessSystemEvents();
     s.portNum = DecimalValue(s.portNumStr);
