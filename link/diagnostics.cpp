@@ -81,21 +81,21 @@ void CountLineLoss(Transport& line) {
 }
 
 QString CountersText(const LinkDiagnostics& d) {
-    return QStringLiteral("REQUESTS %1  REPLIES %2  TIMEOUTS %3\n"
-                          "ECHO FAILURES %4  LINES LOST %5  DROPPED %6 B\n"
-                          "ROUND TRIP %7 / %8 / %9 ms (LAST/MEAN/MAX)")
-        .arg(d.requestsSent)
-        .arg(d.repliesReceived)
-        .arg(d.timeouts)
-        .arg(d.echoFailures)
-        .arg(d.linesLost)
-        .arg(d.BytesDropped())
-        .arg(Ms(d.rttLast), Ms(d.RttMean()), Ms(d.rttMax)) +
-           (d.lastOpenFailure.text.isEmpty()
-                ? QString()
-                : QStringLiteral("\nNOT OPENED %1: %2")
-                      .arg(d.lastOpenFailure.when.toString(QStringLiteral("HH:mm:ss")),
-                           d.lastOpenFailure.text));
+    QString text = QStringLiteral("REQUESTS %1  REPLIES %2  TIMEOUTS %3  ECHO %4\n"
+                                  "DROPPED %5 B  LOST %6  RTT %7/%8/%9 ms")
+                       .arg(d.requestsSent)
+                       .arg(d.repliesReceived)
+                       .arg(d.timeouts)
+                       .arg(d.echoFailures)
+                       .arg(d.BytesDropped())
+                       .arg(d.linesLost)
+                       .arg(Ms(d.rttLast), Ms(d.RttMean()), Ms(d.rttMax));
+    if (!d.lastOpenFailure.text.isEmpty()) {
+        text += QStringLiteral("\nNOT OPENED %1: %2")
+                    .arg(d.lastOpenFailure.when.toString(QStringLiteral("HH:mm:ss")),
+                         d.lastOpenFailure.text);
+    }
+    return text;
 }
 
 QString DiagnosticsReport(const LinkState& s, const TransferState& t, const LinkDiagnostics& d,

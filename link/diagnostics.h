@@ -70,9 +70,9 @@ void NoteReplyWaitEnded(LinkDiagnostics& d, bool complete, int bytesWaiting, dou
 // Counts the line's loss (device gone, connection closed by the other end) when it comes.
 void CountLineLoss(Transport& line);
 
-// The counters as the interface panel shows them: three short lines, and a fourth with
-// the last open failure's time and reason when there was one (the status displays show
-// "TIMEOUT" right after it).
+// The counters as the interface panel shows them: two short lines (round trip as last,
+// mean and maximum), and a third with the last open failure's time and reason when there
+// was one (the status displays show "TIMEOUT" right after it).
 QString CountersText(const LinkDiagnostics& d);
 // The one-screen report for a maintainer: line and settings (devicePath: the serial
 // port's device, empty when unknown), identification, counters and the latest failures
