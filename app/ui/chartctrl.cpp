@@ -94,15 +94,23 @@ void StripChartView::paintEvent(QPaintEvent* event) {
     const QRect area = frame.PlotArea();
     painter.setClipRect(area.adjusted(1, 1, -1, -1));
     const int count = data.Count();
-    line.resize(count);
     for (int t = 0; t < data.Traces(); ++t) {
+        // A level run (a band line, a steady signal) becomes one segment: the raster
+        // engine's cost is per segment, and a scope chart is redrawn with every frame.
+        line.resize(0);
         for (int i = 0; i < count; ++i) {
-            line[i] = QPointF(MapToPixel(i, 0, xHi, area.left(), area.right()),
-                              MapToPixel(data.At(t, i), lo, hi, area.bottom(), area.top()));
+            const QPointF p(MapToPixel(i, 0, xHi, area.left(), area.right()),
+                            MapToPixel(data.At(t, i), lo, hi, area.bottom(), area.top()));
+            const qsizetype n = line.size();
+            if (n >= 2 && line[n - 1].y() == p.y() && line[n - 2].y() == p.y()) {
+                line[n - 1] = p;
+            } else {
+                line.append(p);
+            }
         }
         const QColor c = colours[std::min<qsizetype>(t, colours.size() - 1)];
         painter.setPen(QPen(isEnabled() ? c : c.lighter(150), 0));
-        if (count == 1) {
+        if (line.size() == 1) {
             painter.drawPoint(line[0]);
         } else {
             painter.drawPolyline(line);

@@ -1,5 +1,6 @@
 #include "numericctrl.h"
 
+#include "displaylabel.h"
 #include "userint.h"
 
 #include <QAbstractSpinBox>
@@ -261,7 +262,7 @@ void NumericControl::ApplyMode() {
 }
 
 NumDisplayControl::NumDisplayControl(const ControlDesc& desc_, int panelHandle_, QWidget* parent)
-    : NumericBase(desc_, panelHandle_, parent), text(new QLabel(this)) {
+    : NumericBase(desc_, panelHandle_, parent), text(new DisplayLabel(this)) {
     text->setTextFormat(Qt::PlainText);
     text->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     text->setLineWidth(1);

@@ -17,6 +17,9 @@
 #include "link/serialports.h"
 #include "link/transactions.h"
 
+#include "bench/countingpanels.h"
+#include "bench/cpuclock.h"
+#include "bench/liveloop.h"
 #include "bench/simprocess.h"
 
 #include <QCoreApplication>
@@ -27,30 +30,12 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
-#include <sys/resource.h>
 
 namespace {
 
-double CpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
+using bench::CpuSeconds;
 
-// Counts the frames the live loop hands to the displays.
-class CountingPanels final : public link::LinkPanels {
-public:
-    int frames = 0;
-    int timeouts = 0;
-    void SetPanelData() override { ++frames; }
-    void ShowStatus(const QString& text) override {
-        if (text == QLatin1String("TIMEOUT")) {
-            ++timeouts;
-        }
-    }
-};
-
+using bench::CountingPanels;
 using bench::SimProcess;
 
 void UseTcp(const SimProcess& sim) {
@@ -73,18 +58,11 @@ void LiveLoop(const char* name, double lineSeconds, double seconds, CountingPane
         std::printf("%-22s no line check\n", name);
         return;
     }
-    panels.frames = 0;
-    panels.timeouts = 0;
-    QTimer::singleShot(static_cast<int>(seconds * 1000), [] { link::transfer.poll = 0; });
-    const double cpu0 = CpuSeconds();
-    const double t0 = ui::Timer();
-    link::GetData();
-    const double elapsed = ui::Timer() - t0;
-    const double cpu = CpuSeconds() - cpu0;
-    const double fps = panels.frames / elapsed;
+    const bench::LiveRun run = bench::RunLiveLoop(panels, seconds);
     const double limit = 1.0 / (0.010 + lineSeconds);
     std::printf("%-22s %6.1f frames/s  limit %5.1f (ratio %.3f)  CPU %4.1f %%  timeouts %d\n", name,
-                fps, limit, fps / limit, 100.0 * cpu / elapsed, panels.timeouts);
+                run.framesPerSecond, limit, run.framesPerSecond / limit, 100.0 * run.cpuShare,
+                run.timeouts);
 }
 
 void SilentWait(const char* name) {

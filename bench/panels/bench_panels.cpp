@@ -32,26 +32,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/cpuclock.h"
+#include "bench/panels/programpanels.h"
+
 #include <ctime>
 #include <memory>
 
 namespace {
 
-// The program's panels as start-up leaves them, without a connection.
-bool LoadProgramPanels() {
-    ui::ResetUserInterface();
-    ui::ClearCallbacks();
-    app::RegisterProgramCallbacks();
-    uir::RegisterPanelContracts();
-    if (!app::LoadAllPanels(QStringLiteral(PELKO_PANEL_FILE))) {
-        return false;
-    }
-    app::PlaceChildPanels();
-    panels::ShowChildPanel(panels::PANEL_PARAMETERS);
-    ui::DisplayPanel(app::panelHandles.datapanel);
-    ui::DisplayPanel(app::panelHandles.mainpanel);
-    return true;
-}
+using bench::LoadProgramPanels;
 
 // One frame into the panels for SOURCE state.range(0) with scale state.range(1) (0 fixed
 // range, 1 auto-zoom): SetPanelData, ShowGraph and the repaint they cause in the window
@@ -90,9 +79,16 @@ void BM_FrameIntoPanels(benchmark::State& state) {
     for (int i = 0; i < 120; ++i) { // the buffers full, the window painted once
         next();
     }
+    const double t0 = ui::Timer();
+    const double cpu0 = bench::CpuSeconds();
     for (auto _ : state) {
         next();
     }
+    // Each frame's time as a ratio of its limit, on the clock and in CPU time.
+    constexpr double limitSeconds = 150e-6;
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["wall_ratio"] = (ui::Timer() - t0) / frames / limitSeconds;
+    state.counters["cpu_ratio"] = (bench::CpuSeconds() - cpu0) / frames / limitSeconds;
     static const char* const names[] = {"NORM", "INT", "GF", "RAW"};
     const QString label = QStringLiteral("%1 %2; limit 150 us")
                               .arg(QLatin1String(names[source & 3]),

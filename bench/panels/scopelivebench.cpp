@@ -23,6 +23,9 @@
 #include "panels/programlinkpanels.h"
 #include "panels/scopedisplay.h"
 
+#include "bench/countingpanels.h"
+#include "bench/liveloop.h"
+#include "bench/panels/programpanels.h"
 #include "bench/simprocess.h"
 
 #include <QApplication>
@@ -30,55 +33,17 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace {
 
-double CpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
-// The program's panels, counting the frames the live loop hands them.
-class CountingPanels final : public link::LinkPanels {
-public:
-    int frames = 0;
-    int timeouts = 0;
-    void ShowStatus(const QString& text) override {
-        timeouts += text == QLatin1String("TIMEOUT") ? 1 : 0;
-        program.ShowStatus(text);
-    }
-    void ShowInterfaceStatus(const QString& text) override { program.ShowInterfaceStatus(text); }
-    void ShowChildPanel(int n) override { program.ShowChildPanel(n); }
-    void GetPanelValues() override { program.GetPanelValues(); }
-    void ShowReceivedSet() override { program.ShowReceivedSet(); }
-    void SetPanelData() override {
-        ++frames;
-        program.SetPanelData();
-    }
-    void ShowGraph() override { program.ShowGraph(); }
-    void HideProfileChart() override { program.HideProfileChart(); }
-    void ShowProfileChart() override { program.ShowProfileChart(); }
-    void ShowProfile() override { program.ShowProfile(); }
-    void LineCheckPassed() override { program.LineCheckPassed(); }
-    void SetWaitCursor(bool on) override { program.SetWaitCursor(on); }
+using bench::CountingPanels;
 
-private:
-    panels::ProgramLinkPanels program;
-};
-
-bool LoadProgramPanels() {
-    app::RegisterProgramCallbacks();
-    uir::RegisterPanelContracts();
-    if (!app::LoadAllPanels(QStringLiteral(PELKO_PANEL_FILE))) {
+// The panels with both big displays open.
+bool LoadPanelsWithBigDisplays() {
+    if (!bench::LoadProgramPanels()) {
         return false;
     }
-    app::PlaceChildPanels();
-    panels::ShowChildPanel(panels::PANEL_PARAMETERS);
-    ui::DisplayPanel(app::panelHandles.datapanel);
-    ui::DisplayPanel(app::panelHandles.mainpanel);
     ui::DisplayPanel(app::panelHandles.gfpanel);
     ui::DisplayPanel(app::panelHandles.vecpanel);
     return true;
@@ -95,19 +60,11 @@ void LiveLoops(const char* line, double lineSeconds, double seconds, CountingPan
     for (int source = 0; source < 4; ++source) {
         ui::SetCtrlVal(app::panelHandles.datapanel, uir::DATAP::SelectSource, source);
         panels::DispVis();
-        panels.frames = 0;
-        panels.timeouts = 0;
-        QTimer::singleShot(static_cast<int>(seconds * 1000), [] { link::transfer.poll = 0; });
-        const double cpu0 = CpuSeconds();
-        const double t0 = ui::Timer();
-        link::GetData();
-        const double elapsed = ui::Timer() - t0;
-        const double cpu = CpuSeconds() - cpu0;
-        const double fps = panels.frames / elapsed;
+        const bench::LiveRun run = bench::RunLiveLoop(panels, seconds);
         std::printf("%-20s %-4s %6.1f frames/s  limit %5.1f  ratio %.3f (goal >= 0.98)  "
                     "CPU %4.1f %% of a core (goal <= 5 %%)  timeouts %d\n",
-                    line, names[source], fps, limit, fps / limit, 100.0 * cpu / elapsed,
-                    panels.timeouts);
+                    line, names[source], run.framesPerSecond, limit, run.framesPerSecond / limit,
+                    100.0 * run.cpuShare, run.timeouts);
     }
 }
 
@@ -122,9 +79,10 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     app::SetProgramPaths(dir.path());
     ui::ScriptedPopups popups;
-    CountingPanels panels;
+    panels::ProgramLinkPanels program;
+    CountingPanels panels(&program);
     link::SetLinkPanels(&panels);
-    if (!LoadProgramPanels()) {
+    if (!LoadPanelsWithBigDisplays()) {
         std::printf("panels did not load: %s\n", qPrintable(ui::LastLoadPanelError()));
         return 1;
     }

@@ -1,0 +1,95 @@
+// The scope from end to end over TCP and a pseudo-terminal, against a sensor whose set is
+// in GF evaluation: GO draws the chart of the SOURCE the operator chose, with the band of
+// the teach-table row in No.
+
+#include "app/panelhandles.h"
+#include "app/ui/eventwait.h"
+#include "app/ui/timer.h"
+#include "app/ui/userint.h"
+#include "link/linkstate.h"
+#include "link/serialports.h"
+#include "sim/memory.h"
+#include "sim/model.h"
+#include "tests/ifpanel/programfixture.h"
+
+#include <QTimer>
+
+namespace {
+
+using namespace iftest;
+namespace D = uir::DATAP;
+
+class ScopeOverLine : public ProgramTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void StartWithGfSet() {
+        if (GetParam()) {
+            SaveSettingsForTcp(StartTcpSensor());
+        } else {
+            SaveSettingsForPty(link::AddSerialDevice(StartPtySensor()));
+        }
+        sim::SensorMemory& ram = sensor->Model().ram;
+        ram.para[sim::PARA_EVALMODE] = 1;
+        ram.teach[0] = 900; // row 0: GF 90.0, GF TOL 5.0, in tenths
+        ram.teach[1] = 50;
+        StartProgram();
+    }
+
+    // Presses GO and STOP once `frames` more frames were asked for; fails after 20 s.
+    void RunLiveFrames(int frames) {
+        const int start = sensor->RequestCount();
+        const double t0 = ui::Timer();
+        bool timedOut = false;
+        QTimer stopper;
+        QObject::connect(&stopper, &QTimer::timeout, [&] {
+            timedOut = ui::Timer() - t0 > 20.0;
+            if (sensor->RequestCount() - start >= frames || timedOut) {
+                Click(app::panelHandles.mainpanel, uir::MAINP::ButtonStop);
+            }
+        });
+        stopper.start(5);
+        Click(app::panelHandles.mainpanel, uir::MAINP::ButtonGo); // returns after STOP
+        EXPECT_FALSE(timedOut);
+        EXPECT_EQ(link::transfer.poll, 0);
+    }
+
+    static QList<double> Trace(int chart, int trace) {
+        QList<double> points;
+        ui::GetStripChartTrace(app::panelHandles.datapanel, chart, trace, &points);
+        return points;
+    }
+};
+
+TEST_P(ScopeOverLine, GoDrawsTheChartOfTheChosenSource) {
+    StartWithGfSet();
+    const int scope = app::panelHandles.datapanel;
+    sensor->PinDataWord(sim::DATA_GF, 873);
+    sensor->PinDataWord(sim::DATA_NORM, 640);
+    sensor->PinDataWord(sim::DATA_CH_REF, 1500);
+    sensor->PinDataWord(sim::DATA_CH_DIR, 2500);
+    sensor->PinDataWord(sim::DATA_CH_DIF, 500);
+    struct Case {
+        int source, chart;
+        double signal, upper, lower; // the newest point of each trace
+    };
+    const Case cases[] = {
+        {3, D::GraphRaw1, 1500, 2500, 500},
+        {0, D::GraphNorm, 640, 95, 85}, // the row's cells read as NORM and N TOL
+        {2, D::GraphGF, 87.3, 95.0, 85.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        Choose(scope, D::SelectSource, c.source);
+        for (int chart : {D::GraphNorm, D::GraphInt, D::GraphGF, D::GraphRaw1}) {
+            EXPECT_EQ(Visible(scope, chart), chart == c.chart) << "chart " << chart;
+        }
+        RunLiveFrames(3);
+        EXPECT_EQ(Trace(c.chart, 0).last(), c.signal);
+        EXPECT_EQ(Trace(c.chart, 1).last(), c.upper);
+        EXPECT_EQ(Trace(c.chart, 2).last(), c.lower);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Line, ScopeOverLine, ::testing::Bool(),
+                         [](const auto& p) { return std::string(p.param ? "Tcp" : "Pty"); });
+
+} // namespace
