@@ -13,7 +13,9 @@ QString ProgramDirectory() {
 
 QString SettingsDirectory(const QString& programDirectory, const QString& configDirectory) {
     const QFileInfo program(programDirectory);
-    if (program.isDir() && program.isWritable()) {
+    const bool installed =
+        QFileInfo::exists(QDir(programDirectory).filePath(QString::fromLatin1(systemInstallMarker)));
+    if (!installed && program.isDir() && program.isWritable()) {
         return programDirectory;
     }
     if (configDirectory.isEmpty() || !QDir().mkpath(configDirectory)) {
@@ -23,8 +25,12 @@ QString SettingsDirectory(const QString& programDirectory, const QString& config
 }
 
 QString SettingsDirectory(const QString& programDirectory) {
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (config.isEmpty()) {
+        return SettingsDirectory(programDirectory, QString());
+    }
     return SettingsDirectory(programDirectory,
-                             QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+                             QDir(config).filePath(QString::fromLatin1(configDirectoryName)));
 }
 
 } // namespace app

@@ -9,7 +9,9 @@
 #include "calibration/calibcallbacks.h"
 #include "link/addresslist.h"
 #include "link/linkstate.h"
+#include "monitor/monitorcallbacks.h"
 #include "panels/callbacks.h"
+#include "recorder/recordercallbacks.h"
 #include "panels/panelswitch.h"
 #include "panels/paneltransfer.h"
 #include "panels/scopedisplay.h"
@@ -101,6 +103,8 @@ void RegisterProgramCallbacks() {
     RegisterMainPanelCallback();
     panels::RegisterPanelCallbacks();
     calibration::RegisterCalibrationCallbacks();
+    recorder::RegisterRecorderCallbacks();
+    monitor::RegisterMonitorCallbacks();
 #if PELKO_HAVE_INTERFACE_PANEL
     link::RegisterInterfacePanelCallbacks();
 #endif

@@ -6,8 +6,6 @@
 #include "link/linkstate.h"
 #include "link/transport.h"
 
-#include <algorithm>
-
 inline namespace pelko {
 namespace link {
 
@@ -15,9 +13,12 @@ namespace {
 constexpr int frameSize = static_cast<int>(frameBytes);
 constexpr double wakeCheckSeconds = 3600.0; // only bounds one sleep; the wait goes on
 
+const std::shared_ptr<Transport>& LineInUse() {
+    return IsTcpLink() ? linkState.conversation : linkState.comPort;
+}
+
 bool LineOpen() {
-    const std::shared_ptr<Transport>& line =
-        IsTcpLink() ? linkState.conversation : linkState.comPort;
+    const std::shared_ptr<Transport>& line = LineInUse();
     return line && line->IsOpen();
 }
 } // namespace
@@ -26,33 +27,52 @@ void StartAutoSend() {
     frameBuffers.order = ORD_AUTOSEND;
     FillTxBuf(ORD_AUTOSEND, 1, 0, 0);
     WriteFrame();
+    // After the request: sending it ends any earlier stream, and on TCP it drops what
+    // came before it, which cannot belong to the new one.
+    linkState.autoSendReader.Reset();
+    linkState.autoSending = true;
+}
+
+void TakeAutoSendBytes() {
+    const std::shared_ptr<Transport> line = LineInUse();
+    if (!line) {
+        return;
+    }
+    // Everything waiting, not only the 1024 bytes of a serial input queue: a loop that
+    // was busy drawing must find every frame that came meanwhile.
+    uint8_t chunk[4096];
+    int got = 0;
+    while ((got = line->Read(chunk, static_cast<int>(sizeof chunk))) > 0) {
+        linkState.autoSendReader.Feed(chunk, static_cast<size_t>(got));
+    }
+}
+
+int AutoSendFramesWaiting() {
+    return static_cast<int>(linkState.autoSendReader.FramesWaiting());
 }
 
 void WaitAutoSendFrame() {
     LinkState& s = linkState;
+    AutoSendReader& reader = s.autoSendReader;
+    // The caller reads automatic sending: bytes are the stream's, not a reply's.
+    s.autoSending = true;
     bool lost = false;
-    if (IsTcpLink()) {
-        s.bytesToRead = frameSize;
-        s.dataSize = frameSize;
-        const auto done = [&] {
-            TakeTcpData();
-            lost = s.bytesToRead > 0 && !LineOpen();
-            return s.bytesToRead <= 0 || transfer.poll == 0 || lost;
-        };
-        while (!ui::WaitUntil(done, wakeCheckSeconds)) {
+    const auto done = [&] {
+        TakeAutoSendBytes();
+        if (reader.FramesWaiting() > 0) {
+            return true;
         }
-    } else {
-        const auto done = [&] {
-            s.dataSize = SerialBytesWaiting();
-            lost = !LineOpen();
-            return s.dataSize >= frameSize || transfer.poll == 0 || lost;
-        };
-        while (!ui::WaitUntil(done, wakeCheckSeconds)) {
-        }
-        const int n = std::clamp(s.dataSize, 0, static_cast<int>(sizeof frameBuffers.szReadBuf));
-        ReadSerial(frameBuffers.szReadBuf, n);
-        s.bytesToRead = frameSize - s.dataSize;
+        lost = !LineOpen();
+        return transfer.poll == 0 || lost;
+    };
+    while (!ui::WaitUntil(done, wakeCheckSeconds)) {
     }
+    if (reader.Next(frameBuffers.szReadBuf)) {
+        s.dataSize = frameSize;
+        s.bytesToRead = 0;
+        return;
+    }
+    s.bytesToRead = frameSize;
     if (lost) {
         SetPopupTimeout();
     }

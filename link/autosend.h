@@ -1,26 +1,34 @@
 #pragma once
 
+#include <cstdint>
+
 inline namespace pelko {
 namespace link {
 
 // For the loops that take the frames the sensor sends by itself (the recorder's
-// triggered recording, the gloss monitor).
+// triggered recording, the gloss monitor). The stream is read by linkState.autoSendReader,
+// which keeps every whole frame in order however the line cuts it into reads.
 
-// Tells the sensor to start sending data frames by itself (ORD_AUTOSEND with 1). No echo
-// is awaited and the serial queues are not flushed.
+// Tells the sensor to start sending data frames by itself (ORD_AUTOSEND with 1) and starts
+// a fresh stream. No echo is awaited and the serial queues are not flushed.
 void StartAutoSend();
 
-// Waits for the next frame of automatic sending, with no time-out, until it is in or
-// poll = 0:
-//   serial: until 36 or more bytes are waiting; then reads all waiting bytes into
-//           szReadBuf, dataSize = their count, bytesToRead = 36 - dataSize (so 0 only for
-//           exactly one frame);
-//   TCP:    bytesToRead = dataSize = 36, bytes taken into szReadBuf as they come (frames
-//           that arrived together are taken one per call).
-// The caller uses the frame when bytesToRead = 0, and drops the bytes otherwise. A line
-// that is lost meanwhile ends in SetPopupTimeout (poll = 0), because no frame can come
-// any more and the loop would wait for ever.
+// Waits for the next frame of automatic sending, with no time-out, until one is whole or
+// poll = 0. A frame that is waiting already is handed out at once, also when poll is 0.
+// With a frame: its 36 bytes in szReadBuf, dataSize = 36, bytesToRead = 0. Without (poll
+// went to 0): bytesToRead = 36. Bytes that cannot be a frame are skipped; a frame whose
+// word 0 is not ECHO_HEAD is dropped (both counted by the reader). A line that is lost
+// meanwhile ends in SetPopupTimeout (poll = 0), because no frame can come any more and the
+// loop would wait for ever.
 void WaitAutoSendFrame();
+
+// Whole frames of automatic sending already received and not yet taken: a loop that is
+// behind can skip its redraw while this is not 0.
+int AutoSendFramesWaiting();
+
+// Moves what the line in use has received into the reader, without waiting. Called by the
+// waits and by the TCP data-ready event while automatic sending is read.
+void TakeAutoSendBytes();
 
 } // namespace link
 } // namespace pelko

@@ -94,6 +94,13 @@ void WriteFrameWithin(int tcpWriteMs) {
     LinkState& s = linkState;
     const uint8_t* request = frameBuffers.szWriteBuf;
     int result = 0;
+    // After ORD_AUTOSEND with 1 the line carries the sensor's own stream, a fresh one;
+    // after any other request it carries that request's reply.
+    s.autoSending = DecodeWord(request, 0) == sync && DecodeWord(request, 1) == ORD_AUTOSEND &&
+                    DecodeWord(request, 2) == 1;
+    if (s.autoSending) {
+        s.autoSendReader.Reset();
+    }
     if (IsTcpLink()) {
         const std::shared_ptr<Transport> conversation = s.conversation;
         if (conversation) {

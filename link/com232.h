@@ -55,8 +55,9 @@ int ReadSerial(uint8_t* buffer, int n);
 void InitTCP_IP();
 // Ends the conversation; tcpcon and g_hconversation become 0.
 void DisconnectFromTCPServer();
-// The conversation's event handler: data ready (take into the reply or drop), server
-// disconnect (popup "TCP Client", tcpcon = 0). Returns 0.
+// The conversation's event handler: data ready (into the stream of automatic sending while
+// it is read, else into the reply, else dropped), server disconnect (popup "TCP Client",
+// tcpcon = 0). Returns 0.
 int ClientTCPCB(int handle, int event, int error, void* callbackData);
 // The data-ready step alone: takes what the conversation has waiting, without waiting.
 // The waits call it themselves, because Qt does not announce bytes a reader left unread.

@@ -12,22 +12,26 @@
 inline namespace pelko {
 namespace link {
 
-void ConnectWithCurrentSettings() {
+bool OpenLineWithCurrentSettings() {
     LinkState& s = linkState;
-    CloseCom();
-    StartConnectionCounters();
-    Panels().ShowStatus(QStringLiteral("TRY"));
-    ui::ProcessSystemEvents();
     s.portNum = DecimalValue(s.portNumStr);
     if (IsTcpLink()) {
         InitTCP_IP();
     } else {
         InitRS232();
     }
-    if (s.ret < 0) {
-        SetPopupTimeout();
-    } else {
+    return s.ret >= 0;
+}
+
+void ConnectWithCurrentSettings() {
+    CloseCom();
+    StartConnectionCounters();
+    Panels().ShowStatus(QStringLiteral("TRY"));
+    ui::ProcessSystemEvents();
+    if (OpenLineWithCurrentSettings()) {
         CheckComLine();
+    } else {
+        SetPopupTimeout();
     }
 }
 

@@ -5,6 +5,11 @@
 inline namespace pelko {
 namespace link {
 
+// Opens the line the five settings in linkState choose: portNum from portNumStr, then the
+// serial port (InitRS232) or the TCP conversation (InitTCP_IP). Returns whether it opened;
+// if not, ret holds the failure and szStatus its text (also in both status displays).
+bool OpenLineWithCurrentSettings();
+
 // The link's part of a connection attempt, once the interface panel has put its five
 // settings into linkState (comprotocol, comport, baudrate, ipBuf, portNumStr) and its
 // port and address indicators: closes the serial port, "TRY" in both status displays

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/autosendreader.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -50,6 +52,11 @@ struct LinkState {
     std::shared_ptr<Transport> comPort;
     std::shared_ptr<Transport> conversation;
     LinkTimes times;
+    // The stream of automatic sending: while autoSending is set, every byte the line in
+    // use receives goes to autoSendReader (also from the TCP data-ready event), so no frame
+    // is lost between two waits. Any request sent ends it.
+    bool autoSending = false;
+    AutoSendReader autoSendReader;
 };
 
 // Request and reply buffers of the frame codec. A frame is 36 bytes; the rest of each

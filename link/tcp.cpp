@@ -3,6 +3,7 @@
 #include "link/com232.h"
 
 #include "app/ui/popups.h"
+#include "link/autosend.h"
 #include "link/diagnostics.h"
 #include "link/linkpanels.h"
 #include "link/linkstate.h"
@@ -84,7 +85,9 @@ int ClientTCPCB(int handle, int event, int error, void* callbackData) {
     LinkState& s = linkState;
     switch (event) {
     case TCP_EVENT_DATAREADY:
-        if (s.bytesToRead > 0) {
+        if (s.autoSending) {
+            TakeAutoSendBytes();
+        } else if (s.bytesToRead > 0) {
             TakeTcpData();
         } else if (s.conversation) {
             // Nothing is expected: what the sensor sends now answers no request.

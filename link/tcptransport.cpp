@@ -58,7 +58,15 @@ void TcpTransport::Close() {
 }
 
 int TcpTransport::Write(const uint8_t* data, int n, int timeoutMs) {
-    return WriteToDevice(socket, data, n, timeoutMs, [this] { return !IsOpen(); });
+    const int result = WriteToDevice(socket, data, n, timeoutMs, [this] { return !IsOpen(); });
+    if (result == WRITE_TIMEOUT) {
+        // A frame that did not leave in time must not trail into the next exchange. Unlike
+        // a serial port, a socket cannot drop what it still holds (and part of the frame may
+        // be on its way already), so the conversation is hung up: the exchange reports its
+        // time-out, and the next connection starts in step with the sensor.
+        Close();
+    }
+    return result;
 }
 
 int TcpTransport::BytesWaiting() const {

@@ -22,6 +22,7 @@ public:
 
     bool IsOpen() const override;
     void Close() override;
+    // A write that times out hangs up the conversation (see tcptransport.cpp).
     int Write(const uint8_t* data, int n, int timeoutMs) override;
     int BytesWaiting() const override;
     int Read(uint8_t* data, int maxBytes) override;

@@ -203,7 +203,7 @@ QString IdentificationText(const uint8_t* reply) {
     return QString::fromLatin1(reinterpret_cast<const char*>(reply), n);
 }
 
-void CheckComLine() {
+bool ReadIdentification() {
     LinkState& s = linkState;
     StopAutoSend();
     ui::Pause(lineCheckPause);
@@ -219,11 +219,18 @@ void CheckComLine() {
     }
     if (!ReplyComplete()) {
         SetPopupTimeout();
-        return;
+        return false;
     }
     transfer.version = QByteArray(reinterpret_cast<const char*>(frameBuffers.szReadBuf),
                                   static_cast<int>(frameBytes));
     Panels().ShowStatus(IdentificationText(frameBuffers.szReadBuf));
+    return true;
+}
+
+void CheckComLine() {
+    if (!ReadIdentification()) {
+        return;
+    }
     GetPara();
     Panels().LineCheckPassed();
 }

@@ -48,6 +48,10 @@ void GetData();
 void GetProfile();
 // Tells the sensor to stop sending on its own (ORD_AUTOSEND with 0); awaits no reply.
 void StopAutoSend();
+// The first part of the line check: StopAutoSend, 0.1 s, ORD_GETVERSION (5.0 s on TCP);
+// with the identification text in: version, and the text in both status displays.
+// Returns whether it came; without it SetPopupTimeout has run.
+bool ReadIdentification();
 // The line check after a connection opened: StopAutoSend, 0.1 s, ORD_GETVERSION (5.0 s on
 // TCP); with the identification text in: version, the text in both status displays,
 // GetPara, and the accept and baud-rate buttons become usable (LineCheckPassed).

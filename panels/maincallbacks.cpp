@@ -10,6 +10,7 @@
 #include "panels/helpcallback.h"
 #include "panels/helptexts.h"
 #include "panels/panelswitch.h"
+#include "panels/parafile.h"
 
 namespace panels {
 
@@ -57,13 +58,14 @@ int CBF_ButtonTeachTable(int, int, int event, void*, int, int) {
     return 0;
 }
 
-// With the FILE target the parameter file takes the place of the sensor; its transfer is
-// not part of this module, and the sensor is not asked instead.
+// With the FILE target the parameter file takes the place of the sensor.
 int CBF_ButtonSend(int, int, int event, void*, int, int) {
     switch (event) {
     case EVENT_COMMIT:
         SetButtonsDimmed(1);
-        if (link::transfer.target == link::RAM || link::transfer.target == link::EEPROM) {
+        if (link::transfer.target == link::DATFILE) {
+            SendParaToFile();
+        } else {
             link::SendPara();
         }
         SetButtonsDimmed(0);
@@ -79,7 +81,9 @@ int CBF_ButtonGet(int, int, int event, void*, int, int) {
     switch (event) {
     case EVENT_COMMIT:
         SetButtonsDimmed(1);
-        if (link::transfer.target == link::RAM || link::transfer.target == link::EEPROM) {
+        if (link::transfer.target == link::DATFILE) {
+            ReadParaFromFile();
+        } else {
             link::GetPara();
         }
         SetButtonsDimmed(0);

@@ -6,7 +6,9 @@
 #include "panels/callbacks.h"
 #include "panels/helpcallback.h"
 #include "panels/helptexts.h"
+#include "panels/parachecks.h"
 #include "panels/parapanelmodes.h"
+#include "panels/teachtable.h"
 #include "params/sensorparameters.h"
 
 namespace panels {
@@ -55,53 +57,89 @@ int CBF_ExternTeach(int, int, int event, void*, int, int) {
     return 0;
 }
 
-// The controls below also check or adapt other controls when committed; for now they
-// answer their help text.
 int CBF_EditTrigger(int, int, int event, void*, int, int) {
-    if (event == EVENT_RIGHT_CLICK) {
+    switch (event) {
+    case EVENT_COMMIT:
+        InitTrigger();
+        break;
+    case EVENT_RIGHT_CLICK:
         ShowHelp(InfoEditTrigger);
+        break;
     }
     return 0;
 }
 
 int CBF_EditMaxNo(int, int, int event, void*, int, int) {
-    if (event == EVENT_RIGHT_CLICK) {
+    switch (event) {
+    case EVENT_COMMIT:
+        MaxvecCheck();
+        ColourRowLabels();
+        break;
+    case EVENT_RIGHT_CLICK:
         ShowHelp(InfoEditMaxNo);
+        break;
     }
     return 0;
 }
 
 int CBF_EditDigitalOutmode(int, int, int event, void*, int, int) {
-    if (event == EVENT_RIGHT_CLICK) {
+    switch (event) {
+    case EVENT_COMMIT:
+        MaxvecCheck();
+        break;
+    case EVENT_RIGHT_CLICK:
         ShowHelp(InfoEditDigitalOutmode);
+        break;
     }
     return 0;
 }
 
+// Serves AnaOutBeg and AnaOutEnd.
 int CBF_AnaOutBegEnd(int, int, int event, void*, int, int) {
-    if (event == EVENT_RIGHT_CLICK) {
+    switch (event) {
+    case EVENT_COMMIT:
+        AnalogRangeCheck();
+        break;
+    case EVENT_RIGHT_CLICK:
         ShowHelp(InfoAnaOutBegEnd);
+        break;
     }
     return 0;
 }
 
+// Serves ProfileBeg and ProfileEnd.
 int CBF_ProfileBegEnd(int, int, int event, void*, int, int) {
-    if (event == EVENT_RIGHT_CLICK) {
+    switch (event) {
+    case EVENT_COMMIT:
+        ProfileRangeCheck();
+        break;
+    case EVENT_RIGHT_CLICK:
         ShowHelp(InfoProfileBegEnd);
+        break;
     }
     return 0;
 }
 
 int CBF_ButtonTeachDataTo(int, int, int event, void*, int, int) {
-    if (event == EVENT_RIGHT_CLICK) {
+    switch (event) {
+    case EVENT_COMMIT:
+        TeachDataTo();
+        break;
+    case EVENT_RIGHT_CLICK:
         ShowHelp(InfoButtonTeachDataTo);
+        break;
     }
     return 0;
 }
 
 int CBF_ButtonResetTable(int, int, int event, void*, int, int) {
-    if (event == EVENT_RIGHT_CLICK) {
+    switch (event) {
+    case EVENT_COMMIT:
+        ResetTable();
+        break;
+    case EVENT_RIGHT_CLICK:
         ShowHelp(InfoButtonResetTable);
+        break;
     }
     return 0;
 }

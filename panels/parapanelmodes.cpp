@@ -4,7 +4,11 @@
 #include "app/panelhandles.h"
 #include "app/ui/userint.h"
 #include "panels/paneltransfer.h"
+#include "panels/scopedisplay.h"
+#include "panels/teachtable.h"
 #include "params/sensorparameters.h"
+
+#include <iterator>
 
 namespace panels {
 
@@ -20,8 +24,30 @@ constexpr struct {
     int value;
 } externalTriggers[] = {{"EXT1", 2}, {"EXT2", 3}, {"EXT3", 4}, {"EXT4", 5}};
 
+// What each trigger mode (0 CONT, 1 SELF, 2-5 EXT1-EXT4) makes usable or shows. ST TRSH is
+// the self-trigger's threshold; SELF and EXT3 measure a profile of each piece.
+struct TriggerRow {
+    bool externTeach;   // usable (else set to off and dimmed)
+    bool average;       // usable
+    bool stTrsh;        // usable
+    bool profileRange;  // usable; also the PROFILE button and PP display shown
+    bool triggered;     // trigger LED shown, MONITOR button shown in GF evaluation
+};
+constexpr TriggerRow triggerRows[] = {
+    {true, true, false, false, false},  // CONT
+    {true, false, true, true, true},    // SELF
+    {false, true, false, false, true},  // EXT1
+    {false, true, false, false, true},  // EXT2
+    {false, false, false, true, true},  // EXT3
+    {false, true, false, false, true},  // EXT4
+};
+
 void SetDimmed(int panel, int control, bool dimmed) {
     ui::SetCtrlAttribute(panel, control, ui::attr::Dimmed, dimmed ? 1 : 0);
+}
+
+void SetVisible(int panel, int control, bool visible) {
+    ui::SetCtrlAttribute(panel, control, ui::attr::Visible, visible ? 1 : 0);
 }
 
 } // namespace
@@ -35,16 +61,14 @@ void InitEval() {
         ui::SetCtrlVal(h.datapanel, uir::DATAP::SelectSource, gf ? sourceGF : sourceNorm);
         SetDimmed(h.parapanel, uir::PARAP::EditIntlim, gf);
         SetDimmed(h.parapanel, uir::PARAP::EditBias, !gf);
-        ui::SetCtrlAttribute(h.mainpanel, uir::MAINP::ButtonCalibrate, ui::attr::Visible,
-                             gf ? 1 : 0);
-        // GF rows are taught in tenths, NORM/INT rows in whole counts.
-        ui::SetTableCellRangeAttribute(h.ttpanel, uir::TTP::TeachTable,
-                                       ui::MakeRect(1, 1, params::anzVec, 4),
-                                       ui::attr::CellPrecision, gf ? 1 : 0);
+        SetVisible(h.mainpanel, uir::MAINP::ButtonCalibrate, gf);
+        SetTableFormat(vars.evalmode);
     }
     ui::GetCtrlVal(h.parapanel, uir::PARAP::EditPmode, &vars.pmod);
     SetDimmed(h.parapanel, uir::PARAP::SlidePower, vars.pmod != 0);
     InitExteach();
+    InitTrigger();
+    DispVis();
 }
 
 void InitExteach() {
@@ -70,6 +94,30 @@ void InitExteach() {
             ui::DeleteListItem(para, uir::PARAP::EditTrigger, 2, -1);
         }
     }
+}
+
+void InitTrigger() {
+    const app::PanelHandles& h = app::panelHandles;
+    params::SensorParameters& vars = params::sensorParameters;
+    ui::GetCtrlVal(h.parapanel, uir::PARAP::Evalmode, &vars.evalmode);
+    ui::GetCtrlVal(h.parapanel, uir::PARAP::EditTrigger, &vars.trigger);
+    if (vars.trigger < std::size(triggerRows)) {
+        const TriggerRow& row = triggerRows[vars.trigger];
+        if (!row.externTeach) {
+            // Only the control: the TRIGGER list follows at the next InitExteach.
+            ui::SetCtrlVal(h.parapanel, uir::PARAP::ExternTeach, 0);
+        }
+        SetDimmed(h.parapanel, uir::PARAP::ExternTeach, !row.externTeach);
+        SetDimmed(h.parapanel, uir::PARAP::EditAverage, !row.average);
+        SetDimmed(h.parapanel, uir::PARAP::EditStTrsh, !row.stTrsh);
+        SetDimmed(h.parapanel, uir::PARAP::ProfileBeg, !row.profileRange);
+        SetDimmed(h.parapanel, uir::PARAP::ProfileEnd, !row.profileRange);
+        SetVisible(h.datapanel, uir::DATAP::ButtonProfile, row.profileRange);
+        SetVisible(h.datapanel, uir::DATAP::DispPP, row.profileRange);
+        SetVisible(h.mainpanel, uir::MAINP::ButtonMonitor, row.triggered && vars.evalmode != 0);
+        SetVisible(h.datapanel, uir::DATAP::LedTrig, row.triggered);
+    }
+    InitTableLabel();
 }
 
 void ShowReceivedSet() {

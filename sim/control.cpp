@@ -46,6 +46,7 @@ const char* HELP =
     "close-after N | silent [N] | talk\n"
     "inject HEX | unsolicited MS [HEX] | unsolicited off\n"
     "autosend-rate N | id TEXT | power-cycle | status\n"
+    "reset-counters | sequence on|off   frames sent/dropped, parts; number in words 13-14\n"
     "drop | vanish | reopen\n";
 
 } // namespace
@@ -63,10 +64,23 @@ QString ControlInterpreter::Execute(const QString& line) {
     if (cmd == QLatin1String("status")) {
         QStringList out;
         const SensorMemory& ram = model.ram;
+        const AutoSendCounters& c = sensor_->Counters();
         out << QStringLiteral("requests %1, baud %2, autosend %3")
                    .arg(sensor_->RequestCount())
                    .arg(sensor_->BaudRate())
                    .arg(sensor_->AutoSending() ? "on" : "off");
+        out << QStringLiteral(
+                   "frames sent %1, dropped %2, parts %3, purged %4, not made %5, sequence %6 %7")
+                   .arg(c.sent)
+                   .arg(c.dropped)
+                   .arg(c.parts)
+                   .arg(c.purged)
+                   .arg(c.notMade)
+                   .arg(sensor_->Sequence())
+                   .arg(sensor_->SequenceWords() ? "(in words 13-14)" : "(not in the frames)");
+        out << QStringLiteral("autosend-rate %1, next parts %2")
+                   .arg(sensor_->AutoSendRate())
+                   .arg(sensor_->NextPartsLeft());
         out << QStringLiteral("target gloss %1 diffuse %2, noise %3, seed %4")
                    .arg(model.target.gloss)
                    .arg(model.target.diffuse)
@@ -85,6 +99,15 @@ QString ControlInterpreter::Execute(const QString& line) {
             out << lineStatus();
         out << Ok();
         return out.join('\n');
+    }
+    if (cmd == QLatin1String("reset-counters") && w.size() == 1) {
+        sensor_->ResetCounters();
+        return Ok();
+    }
+    if (cmd == QLatin1String("sequence") && w.size() == 2 &&
+        (w[1] == QLatin1String("on") || w[1] == QLatin1String("off"))) {
+        sensor_->SetSequenceWords(w[1] == QLatin1String("on"));
+        return Ok();
     }
     if (cmd == QLatin1String("target")) {
         Target t = model.target;

@@ -21,7 +21,7 @@ class Sensor;
 //   noise on|off | seed N             pin WORD VALUE | unpin WORD | pins clear
 //   fault RULE | faults | faults clear
 //   close-after N | silent [N] | talk  inject HEX | unsolicited MS [HEX] | unsolicited off
-//   autosend-rate N | id TEXT | power-cycle
+//   autosend-rate N | id TEXT | power-cycle | reset-counters | sequence on|off
 //   drop | vanish | reopen            (what the line offers: TCP client, pseudo-terminal)
 // Each command answers with one or more lines; the last starts with "ok" or "error".
 class ControlInterpreter {

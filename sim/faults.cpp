@@ -19,6 +19,7 @@ constexpr KindName KIND_NAMES[] = {
     {FaultKind::Split, "split", true},           {FaultKind::Cut, "cut", true},
     {FaultKind::Extra, "extra", true},           {FaultKind::WrongHeader, "wrong-header", false},
     {FaultKind::WrongEcho, "wrong-echo", false}, {FaultKind::Verbatim, "verbatim", false},
+    {FaultKind::Garbage, "garbage", true},
 };
 
 bool ToInt(const QString& text, int minimum, int* value) {
@@ -96,7 +97,7 @@ QString DescribeFaultRule(const FaultRule& rule) {
             pieces << QString::number(p);
         text += '=' + pieces.join('+');
     } else if (rule.kind == FaultKind::Delay || rule.kind == FaultKind::Cut ||
-               rule.kind == FaultKind::Extra || (rule.kind == FaultKind::WrongEcho && rule.value)) {
+               rule.kind == FaultKind::Extra || rule.kind == FaultKind::Garbage || (rule.kind == FaultKind::WrongEcho && rule.value)) {
         text += '=' + QString::number(rule.value);
     }
     if (rule.order >= 0)
@@ -112,6 +113,15 @@ QString DescribeFaultRule(const FaultRule& rule) {
 
 QByteArray DefaultUnsolicitedBytes() {
     return QByteArray::fromHex("DEADBEEF");
+}
+
+QByteArray GarbageBytes(int n) {
+    const QByteArray pattern = DefaultUnsolicitedBytes();
+    QByteArray bytes;
+    bytes.reserve(n);
+    for (int i = 0; i < n; ++i)
+        bytes.append(pattern[i % pattern.size()]);
+    return bytes;
 }
 
 bool ParseHex(const QString& text, QByteArray* bytes) {

@@ -18,6 +18,7 @@ enum class FaultKind {
     WrongHeader, // word 0 of the reply is 0x00AB instead of 0x00AA
     WrongEcho,   // one echoed word is changed (value = word index; 0 = the last echoed word)
     Verbatim,    // the request itself comes back unchanged
+    Garbage,     // value stray bytes go out just before the reply (or automatic frame)
 };
 
 // One fault and the requests it applies to. order and row (request word 2) of -1 match
@@ -46,7 +47,7 @@ struct Faults {
 //   NAME[=VALUE][,order=N][,row=N][,every=N][,gap=MS]
 // with NAME one of no-reply, delay (VALUE ms), split (VALUE like 20+16, gap=MS),
 // cut (VALUE bytes kept), extra (VALUE bytes), wrong-header, wrong-echo (VALUE word),
-// verbatim. Returns an empty text on success, else what is wrong.
+// verbatim, garbage (VALUE bytes). Returns an empty text on success, else what is wrong.
 QString ParseFaultRule(const QString& text, FaultRule* rule);
 
 // The rule in the same text form (for the log and the control channel's listing).
@@ -54,6 +55,9 @@ QString DescribeFaultRule(const FaultRule& rule);
 
 // Default unsolicited bytes.
 QByteArray DefaultUnsolicitedBytes();
+
+// n stray bytes of the garbage fault: DE AD BE EF repeated.
+QByteArray GarbageBytes(int n);
 
 // Hex text such as "00 55 00 05" or "00550005" into bytes; false on an odd count or a
 // character that is not hex.

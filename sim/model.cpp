@@ -60,33 +60,30 @@ bool SensorModel::ProfileMode() const {
     return trigger == TRIG_SELF || trigger == TRIG_EXT3;
 }
 
-qint64 SensorModel::PartPeriodMs() const {
+qint64 SensorModel::PartPeriodNs() const {
     const double rate = conveyor.partsPerSecond > 0.001 ? conveyor.partsPerSecond : 0.001;
-    return std::max<qint64>(1, qint64(std::llround(1000.0 / rate)));
+    return std::max<qint64>(1000, qint64(std::llround(1e9 / rate)));
 }
 
-static qint64 PartLength(const Conveyor& c, qint64 period) {
-    return std::clamp<qint64>(c.partLengthMs, 1, period);
+qint64 SensorModel::PartLengthNs() const {
+    return std::clamp<qint64>(qint64(conveyor.partLengthMs) * 1000000, 1000, PartPeriodNs());
 }
 
-bool SensorModel::PartInView(qint64 nowMs) const {
-    if (!conveyor.enabled || nowMs < 0)
+bool SensorModel::PartInViewNs(qint64 nowNs) const {
+    if (!conveyor.enabled || nowNs < 0)
         return false;
-    const qint64 period = PartPeriodMs();
-    return nowMs % period < PartLength(conveyor, period);
+    return nowNs % PartPeriodNs() < PartLengthNs();
 }
 
-qint64 SensorModel::LastPartIndex(qint64 nowMs) const {
-    const qint64 period = PartPeriodMs();
-    const qint64 length = PartLength(conveyor, period);
-    if (!conveyor.enabled || nowMs < length)
+qint64 SensorModel::LastPartIndexNs(qint64 nowNs) const {
+    const qint64 length = PartLengthNs();
+    if (!conveyor.enabled || nowNs < length)
         return -1;
-    return (nowMs - length) / period;
+    return (nowNs - length) / PartPeriodNs();
 }
 
-qint64 SensorModel::PartEndMs(qint64 partIndex) const {
-    const qint64 period = PartPeriodMs();
-    return partIndex * period + PartLength(conveyor, period);
+qint64 SensorModel::PartEndNs(qint64 partIndex) const {
+    return partIndex * PartPeriodNs() + PartLengthNs();
 }
 
 Target SensorModel::PartTarget(qint64 partIndex) const {
@@ -147,33 +144,39 @@ void SensorModel::ApplyPins(DataWords& d) const {
     pin(DATA_TRIGGER, d.trigger);
 }
 
-DataWords SensorModel::Measure(qint64 nowMs) {
-    const bool inView = PartInView(nowMs);
+DataWords SensorModel::MeasureNs(qint64 nowNs) {
+    const bool inView = PartInViewNs(nowNs);
     Target seen = target;
     if (conveyor.enabled)
-        seen = inView ? PartTarget(nowMs / PartPeriodMs()) : conveyor.belt;
-    const Profile last = LastProfile(nowMs);
+        seen = inView ? PartTarget(nowNs / PartPeriodNs()) : conveyor.belt;
+    const Profile last = LastProfileNs(nowNs);
     const uint16_t pp = last.count > 0 ? uint16_t(last.max - last.min) : 0;
     DataWords d = Evaluate(seen, inView, pp, rng_);
     ApplyPins(d);
     return d;
 }
 
-DataWords SensorModel::MeasurePart(qint64 partIndex) {
+DataWords SensorModel::MeasurePart(qint64 partIndex, const std::optional<PartValues>& values) {
     Rng r(MixSeed(seed_, STREAM_PART_FRAME + uint64_t(partIndex)));
     const Profile profile = profilePin_ ? *profilePin_ : PartProfile(partIndex);
     const uint16_t pp = profile.count > 0 ? uint16_t(profile.max - profile.min) : 0;
     DataWords d = Evaluate(PartTarget(partIndex), true, pp, r);
+    if (values) {
+        d.gf = values->gf;
+        if (values->pp && ProfileMode())
+            d.pp = *values->pp;
+        d.vec = RecognizeVector(ram, Evaluated{d.norm, d.intensity, d.gf, d.pp});
+    }
     ApplyPins(d);
     return d;
 }
 
-Profile SensorModel::LastProfile(qint64 nowMs) const {
+Profile SensorModel::LastProfileNs(qint64 nowNs) const {
     if (profilePin_)
         return *profilePin_;
     if (!ProfileMode())
         return {};
-    const qint64 last = LastPartIndex(nowMs);
+    const qint64 last = LastPartIndexNs(nowNs);
     if (last < 0)
         return {};
     return PartProfile(last);
@@ -187,10 +190,11 @@ Profile SensorModel::PartProfile(qint64 partIndex) const {
     const int end = std::min<int>(ram.para[PARA_PROFILEND], 100);
     if (end <= beg)
         return prof;
-    // One point per scan over the window; a short window holds fewer than 150.
-    const qint64 windowMs = qint64(conveyor.partLengthMs) * (end - beg) / 100;
-    const qint64 scans = windowMs / std::max(1, conveyor.scanMs);
-    const int count = int(std::clamp<qint64>(scans, 0, PROFILE_POINTS));
+    // One point per scan over the window of the time the part is really in view; a short
+    // window holds fewer than 150, but a part seen at all leaves the scan that saw it.
+    const qint64 windowNs = PartLengthNs() * (end - beg) / 100;
+    const qint64 scans = windowNs / (qint64(std::max(1, conveyor.scanMs)) * 1000000);
+    const int count = int(std::clamp<qint64>(scans, 1, PROFILE_POINTS));
     if (count == 0)
         return prof;
     const Target part = PartTarget(partIndex);

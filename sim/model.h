@@ -25,6 +25,12 @@ struct Conveyor {
     int scanMs = 1;         // time per profile point; a short window gives fewer
 };
 
+// GF and PP (tenths, as sent) that a test wants the next part's frame to carry.
+struct PartValues {
+    uint16_t gf = 0;
+    std::optional<uint16_t> pp; // unset: the part's own PP
+};
+
 // Data reply words 2-12 (the order is the wire order).
 struct DataWords {
     uint16_t chRef = 0;
@@ -91,23 +97,32 @@ public:
 
     // One polled measurement at the given time. Draws from the noise stream, so two
     // calls give different values when noise is on.
-    DataWords Measure(qint64 nowMs);
+    DataWords Measure(qint64 nowMs) { return MeasureNs(nowMs * 1000000); }
+    DataWords MeasureNs(qint64 nowNs);
 
     // The frame of a part that has just passed (automatic sending in triggered modes).
-    DataWords MeasurePart(qint64 partIndex);
+    // Values given replace the part's GF and PP, and the vector follows them.
+    DataWords MeasurePart(qint64 partIndex, const std::optional<PartValues>& values = {});
 
-    // Whether a part is under the sensor at the given time, and which one was last.
-    bool PartInView(qint64 nowMs) const;
-    // Index of the last part that has fully passed by nowMs; -1 before the first.
-    qint64 LastPartIndex(qint64 nowMs) const;
+    // Parts are timed in nanoseconds, so that any rate keeps its exact period (320 parts
+    // a second are 3.125 ms apart, not 3 ms). The ms forms are for readers in whole ms.
+    // Whether a part is under the sensor at the given time.
+    bool PartInView(qint64 nowMs) const { return PartInViewNs(nowMs * 1000000); }
+    bool PartInViewNs(qint64 nowNs) const;
+    // Index of the last part that has fully passed by then; -1 before the first.
+    qint64 LastPartIndex(qint64 nowMs) const { return LastPartIndexNs(nowMs * 1000000); }
+    qint64 LastPartIndexNs(qint64 nowNs) const;
     // Time the given part leaves the view.
-    qint64 PartEndMs(qint64 partIndex) const;
-    // Period between parts in ms (at least 1).
-    qint64 PartPeriodMs() const;
+    qint64 PartEndNs(qint64 partIndex) const;
+    // Period between parts (at least 1 µs), and how long each is in view (at most the
+    // period: faster parts follow each other without belt between).
+    qint64 PartPeriodNs() const;
+    qint64 PartLengthNs() const;
 
     // The profile of the last piece as the sensor keeps it. Only the trigger modes SELF
     // and EXT3 record one; otherwise it is empty.
-    Profile LastProfile(qint64 nowMs) const;
+    Profile LastProfile(qint64 nowMs) const { return LastProfileNs(nowMs * 1000000); }
+    Profile LastProfileNs(qint64 nowNs) const;
     // The profile a given part leaves (deterministic per seed and part).
     Profile PartProfile(qint64 partIndex) const;
 

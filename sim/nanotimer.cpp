@@ -26,18 +26,18 @@ void NanoTimer::StartNs(qint64 delayNs) {
         return;
     // A zero it_value would disarm the timer; the shortest real shot is 1 ns.
     const qint64 ns = delayNs > 0 ? delayNs : 1;
-    itimerspec spec{};
-    spec.it_value.tv_sec = time_t(ns / 1000000000);
-    spec.it_value.tv_nsec = long(ns % 1000000000);
-    ::timerfd_settime(fd_, 0, &spec, nullptr);
+    itimerspec shot{};
+    shot.it_value.tv_sec = time_t(ns / 1000000000);
+    shot.it_value.tv_nsec = long(ns % 1000000000);
+    ::timerfd_settime(fd_, 0, &shot, nullptr);
     active_ = true;
 }
 
 void NanoTimer::Stop() {
     if (fd_ < 0)
         return;
-    itimerspec spec{};
-    ::timerfd_settime(fd_, 0, &spec, nullptr);
+    itimerspec disarmed{};
+    ::timerfd_settime(fd_, 0, &disarmed, nullptr);
     uint64_t expirations = 0;
     [[maybe_unused]] const ssize_t n = ::read(fd_, &expirations, sizeof expirations);
     active_ = false;

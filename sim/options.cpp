@@ -57,6 +57,7 @@ QString UsageText() {
         "  --target GLOSS[,DIFFUSE]  target under the sensor (default 100,6)\n"
         "  --parts RATE[,LENGTH_MS]  parts passing per second (default off)\n"
         "  --autosend-rate N     frames per second of automatic sending in CONT (50)\n"
+        "  --sequence            number automatic frames in data words 13 (low), 14 (high)\n"
         "  --latency MS          time before each reply (default 0)\n"
         "  --frame-gap MS        silence that drops a partial request (default 50)\n"
         "  --pin WORD=VALUE      send data word WORD (2-12) always as VALUE\n"
@@ -152,6 +153,8 @@ QString ParseOptions(const QStringList& args, SimOptions* o) {
             if (!value(&v) || (o->sensor.autoSendRate = v.toDouble(&ok), !ok) ||
                 o->sensor.autoSendRate <= 0)
                 return QStringLiteral("--autosend-rate needs frames per second");
+        } else if (a == QLatin1String("--sequence")) {
+            o->sensor.sequenceWords = true;
         } else if (a == QLatin1String("--latency")) {
             if (!value(&v) || !ToInt(v, 0, &o->sensor.replyLatencyMs))
                 return QStringLiteral("--latency needs milliseconds");

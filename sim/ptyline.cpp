@@ -22,6 +22,9 @@ constexpr int MAX_PENDING_BYTES = 65536;
 // Longest wait for the program to read the last reply before the line vanishes.
 constexpr qint64 CLOSE_WAIT_NS = 2000000000;
 constexpr qint64 CLOSE_SETTLE_NS = 20000000;
+// A frame of automatic sending handed over late by the simulator's own wake-up still
+// starts where the line became free, up to this far back.
+constexpr qint64 MAX_CONTINUE_NS = 100000000;
 
 speed_t SpeedConstant(int baud) {
     switch (baud) {
@@ -58,6 +61,7 @@ PtyLine::PtyLine(Sensor* sensor, QObject* parent) : QObject(parent), sensor_(sen
     connect(&drainTimer_, &NanoTimer::Timeout, this, &PtyLine::Drain);
     connect(&arrivalTimer_, &NanoTimer::Timeout, this, &PtyLine::DeliverArrived);
     connect(sensor_, &Sensor::Transmit, this, &PtyLine::OnTransmit);
+    sensor_->AttachLine(this);
     connect(sensor_, &Sensor::BaudRateChanged, this, [this](int baud) {
         if (IsOpen()) {
             steps_.append(Step{{}, baud, false});
@@ -76,6 +80,7 @@ PtyLine::PtyLine(Sensor* sensor, QObject* parent) : QObject(parent), sensor_(sen
 }
 
 PtyLine::~PtyLine() {
+    sensor_->DetachLine(this);
     if (IsOpen()) {
         CloseMaster();
         RemoveOwnLink();
@@ -147,6 +152,7 @@ bool PtyLine::Open(const QString& linkPath) {
     baud_ = sensor_->BaudRate();
     lineFreeNs_ = 0;
     inputFreeNs_ = 0;
+    stalled_ = false;
     readNotifier_ = new QSocketNotifier(masterFd_, QSocketNotifier::Read, this);
     connect(readNotifier_, &QSocketNotifier::activated, this, &PtyLine::OnReadable);
     sensor_->LineOpened();
@@ -158,6 +164,24 @@ int PtyLine::PendingBytes() const {
     for (const Step& s : steps_)
         n += int(s.bytes.size()) - s.written;
     return n;
+}
+
+qint64 PtyLine::BusyForNs() const {
+    if (!IsOpen() || steps_.isEmpty())
+        return 0;
+    bool timed = pacing_ && !stalled_;
+    qint64 end = lineFreeNs_;
+    for (const Step& s : steps_) {
+        if (s.baud > 0 || s.close)
+            timed = false; // free once the change is done; Drain tells
+        else if (s.startNs < 0)
+            end += ByteNs() * s.bytes.size();
+    }
+    if (!timed) {
+        readyOwed_ = true;
+        return -1;
+    }
+    return std::max<qint64>(0, end - lineClock_.nsecsElapsed());
 }
 
 void PtyLine::OnReadable() {
@@ -200,22 +224,39 @@ void PtyLine::DeliverArrived() {
     }
 }
 
-void PtyLine::OnTransmit(const QByteArray& bytes) {
+void PtyLine::OnTransmit(const QByteArray& bytes, qint64 lateNs) {
     if (!IsOpen())
         return;
-    steps_.append(Step{bytes, 0, false});
+    Step step{bytes, 0, false};
+    step.lateNs = lateNs;
+    steps_.append(step);
     // Nobody reads: drop the oldest output that has not started yet.
+    int dropped = 0;
     for (int i = 0; PendingBytes() > MAX_PENDING_BYTES && i < steps_.size() - 1;) {
         const Step& s = steps_[i];
-        if (s.written == 0 && s.startNs < 0 && s.baud == 0 && !s.close)
+        if (s.written == 0 && s.startNs < 0 && s.baud == 0 && !s.close) {
+            dropped += int(s.bytes.size());
             steps_.removeAt(i);
-        else
+        } else {
             ++i;
+        }
     }
+    if (dropped > 0)
+        sensor_->Log().Append(LogDirection::Event, -1, {},
+                              QStringLiteral("%1 bytes dropped: nobody reads the line").arg(dropped));
     Drain();
 }
 
 void PtyLine::Drain() {
+    DrainSteps();
+    // Last, so that the sensor handing over its next frame finds the line settled.
+    if (readyOwed_ && (steps_.isEmpty() || !IsOpen())) {
+        readyOwed_ = false;
+        sensor_->LineReady();
+    }
+}
+
+void PtyLine::DrainSteps() {
     drainTimer_.Stop();
     while (!steps_.isEmpty() && IsOpen()) {
         const qint64 now = lineClock_.nsecsElapsed();
@@ -253,9 +294,13 @@ void PtyLine::Drain() {
         qint64 byteNs = 0;
         if (pacing_) {
             // 10 bits a byte (start, 8 data, stop); a byte is readable once complete.
-            byteNs = qint64(10e9 / baud_);
+            byteNs = ByteNs();
             if (s.startNs < 0) {
-                s.startNs = std::max(now, lineFreeNs_);
+                // A frame of automatic sending follows the previous one without a gap when
+                // it was due by then, however late the simulator handed it over.
+                const qint64 earliest =
+                    s.lateNs >= 0 ? now - std::min(s.lateNs, MAX_CONTINUE_NS) : now;
+                s.startNs = std::max(earliest, lineFreeNs_);
                 lineFreeNs_ = s.startNs + byteNs * s.bytes.size();
             }
             const qint64 complete = now >= s.startNs ? (now - s.startNs) / byteNs : 0;
@@ -268,9 +313,11 @@ void PtyLine::Drain() {
                     steps_.removeFirst(); // the line is broken; nothing to pace any more
                     continue;
                 }
+                stalled_ = true;
                 drainTimer_.StartNs(5000000); // the buffer is full; try again shortly
                 return;
             }
+            stalled_ = false;
             s.written += int(n);
         }
         if (s.written >= s.bytes.size()) {

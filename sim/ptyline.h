@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sim/lineflow.h"
 #include "sim/nanotimer.h"
 
 #include <QByteArray>
@@ -21,8 +22,10 @@ class Sensor;
 // directions (10 bits per byte: 36 bytes take 3.125 ms at 115200 baud): a request reaches
 // the sensor only once its last byte would have arrived, and a reply leaves no faster
 // than the line carries it, so that a benchmark meets the physical limit of a real line. A
-// baud-rate change applies once the bytes before it have left. The sensor must outlive the line.
-class PtyLine : public QObject {
+// baud-rate change applies once the bytes before it have left. The sensor hands it a frame
+// of automatic sending only when the line is free (LineFlow), and such a frame continues
+// the line where the previous one ended. The sensor must outlive the line.
+class PtyLine : public QObject, public LineFlow {
     Q_OBJECT
 public:
     explicit PtyLine(Sensor* sensor, QObject* parent = nullptr);
@@ -42,6 +45,7 @@ public:
     int BaudRate() const { return baud_; }
     // Bytes handed over and not yet written to the pseudo-terminal.
     int PendingBytes() const;
+    qint64 BusyForNs() const override;
 
     // The sensor disappears, as an unplugged adapter would: the master side closes and
     // the symlink is removed. Open() brings it back (with a new device path).
@@ -57,12 +61,15 @@ private:
         bool close = false;  // vanish at this point
         qint64 startNs = -1; // paced: when the first byte starts on the line
         int written = 0;     // bytes of this step already written
+        qint64 lateNs = -1;  // a frame of automatic sending due that long ago
     };
 
     void OnReadable();
     void DeliverArrived();
-    void OnTransmit(const QByteArray& bytes);
+    void OnTransmit(const QByteArray& bytes, qint64 lateNs);
     void Drain();
+    void DrainSteps();
+    qint64 ByteNs() const { return qint64(10e9 / baud_); }
     void CloseMaster();
     void RemoveOwnLink();
 
@@ -79,6 +86,8 @@ private:
     NanoTimer drainTimer_;
     QElapsedTimer lineClock_;
     qint64 lineFreeNs_ = 0; // when the line will have sent everything written so far
+    bool stalled_ = false;  // the pseudo-terminal took no more bytes (nobody reads)
+    mutable bool readyOwed_ = false; // BusyForNs said "busy, I will tell"
     // Paced input: bytes read from the program wait here until their line time is over.
     struct Arrival {
         QByteArray bytes;

@@ -22,8 +22,7 @@ Sensor::Sensor(const SensorSettings& settings, QObject* parent)
     sendTimer_.setSingleShot(true);
     sendTimer_.setTimerType(Qt::PreciseTimer);
     connect(&sendTimer_, &QTimer::timeout, this, &Sensor::PumpOutgoing);
-    autoSendTimer_.setTimerType(Qt::PreciseTimer);
-    connect(&autoSendTimer_, &QTimer::timeout, this, &Sensor::OnAutoSendTick);
+    connect(&autoSendTimer_, &NanoTimer::Timeout, this, &Sensor::PumpAutoSend);
     unsolicitedTimer_.setTimerType(Qt::PreciseTimer);
     connect(&unsolicitedTimer_, &QTimer::timeout, this, &Sensor::OnUnsolicitedTick);
     clock_.start();
@@ -55,10 +54,9 @@ bool Sensor::SaveEeprom() {
 }
 
 void Sensor::PowerCycle() {
+    StopAutoSend(QStringLiteral("power cycle"));
     outgoing_.clear();
     sendTimer_.stop();
-    autoSend_ = false;
-    autoSendTimer_.stop();
     framer_.Reset();
     LoadEepromFile();
     model_.ram = model_.eeprom;
@@ -72,11 +70,6 @@ void Sensor::PowerCycle() {
 void Sensor::SetIdentification(const QByteArray& text) {
     identification_ = text.left(FRAME_BYTES);
     identification_.append(QByteArray(FRAME_BYTES - identification_.size(), '\0'));
-}
-
-void Sensor::SetAutoSendRate(double framesPerSecond) {
-    settings_.autoSendRate = framesPerSecond;
-    RestartAutoSend();
 }
 
 int Sensor::BaudRate() const {
@@ -114,10 +107,9 @@ void Sensor::LineOpened() {
 void Sensor::LineClosed() {
     framer_.Reset();
     gapTimer_.stop();
+    StopAutoSend(QStringLiteral("line closed"));
     outgoing_.clear();
     sendTimer_.stop();
-    autoSend_ = false;
-    autoSendTimer_.stop();
     log_.Append(LogDirection::Event, -1, {}, QStringLiteral("line closed"));
 }
 
@@ -145,63 +137,16 @@ void Sensor::PumpOutgoing() {
             emit CloseLineRequested();
         } else {
             log_.Append(out.direction, out.order, out.bytes, out.note);
-            emit Transmit(out.bytes);
+            emit Transmit(out.bytes, out.lateNs);
         }
     }
-    if (!outgoing_.empty())
+    if (!outgoing_.empty()) {
         sendTimer_.start(int(std::max<qint64>(0, outgoing_.front().dueMs - NowMs())));
-}
-
-// --- Automatic sending ---------------------------------------------------------------
-
-void Sensor::RestartAutoSend() {
-    autoSendTimer_.stop();
-    if (!autoSend_)
-        return;
-    if (model_.ram.para[PARA_TRIGGER] == TRIG_CONT) {
-        const double rate = std::clamp(settings_.autoSendRate, 0.1, 1000.0);
-        autoSendTimer_.setSingleShot(false);
-        autoSendTimer_.start(std::max(1, int(std::lround(1000.0 / rate))));
         return;
     }
-    // Triggered: one frame as each part leaves the view.
-    if (!model_.conveyor.enabled)
-        return;
-    nextPart_ = std::max(nextPart_, model_.LastPartIndex(NowMs()) + 1);
-    autoSendTimer_.setSingleShot(true);
-    autoSendTimer_.start(int(std::max<qint64>(0, model_.PartEndMs(nextPart_) - NowMs())));
-}
-
-void Sensor::OnAutoSendTick() {
-    if (!autoSend_)
-        return;
-    const bool silent = silentFrom_ >= 0 && requestCount_ >= silentFrom_;
-    Outgoing out;
-    out.direction = LogDirection::Unsolicited;
-    out.order = ORD_AUTOSEND;
-    out.dueMs = NowMs();
-    if (model_.ram.para[PARA_TRIGGER] == TRIG_CONT) {
-        out.bytes = DataReply(ORD_AUTOSEND, model_.Measure(NowMs()));
-        if (!silent)
-            Queue(out);
-        return;
-    }
-    const qint64 last = model_.LastPartIndex(NowMs());
-    for (; nextPart_ <= last; ++nextPart_) {
-        const DataWords d = model_.MeasurePart(nextPart_);
-        if (!d.trigger || silent)
-            continue; // SELF: a part too dark for the threshold does not trigger
-        out.bytes = DataReply(ORD_AUTOSEND, d);
-        out.note = QStringLiteral("part %1").arg(nextPart_);
-        Queue(out);
-    }
-    RestartAutoSend();
-}
-
-void Sensor::SetConveyor(const Conveyor& conveyor) {
-    model_.conveyor = conveyor;
-    nextPart_ = model_.LastPartIndex(NowMs()) + 1;
-    RestartAutoSend();
+    sendTimer_.stop();
+    // The transmitter is free: automatic sending may go on.
+    PumpAutoSend();
 }
 
 // --- Faults ------------------------------------------------------------------------

@@ -18,6 +18,21 @@ bool Matches(const FaultRule& rule, uint16_t order, uint16_t row) {
 
 } // namespace
 
+QList<const FaultRule*> Sensor::FiringRules(uint16_t order, uint16_t row) {
+    // Rules for order 50 act on the automatically sent frames (row 0xFFFF here), never on
+    // the ORD_AUTOSEND request, which has no reply; each counts its own matches for every=N.
+    const bool autoFrame = order == ORD_AUTOSEND && row == 0xFFFF;
+    QList<const FaultRule*> active;
+    for (FaultRule& rule : faults_.rules) {
+        if (autoFrame ? rule.order != ORD_AUTOSEND : (rule.order == ORD_AUTOSEND || !Matches(rule, order, row)))
+            continue;
+        ++rule.matched;
+        if (rule.matched % std::max(1, rule.every) == 0)
+            active.append(&rule);
+    }
+    return active;
+}
+
 void Sensor::HandleFrame(const QByteArray& request) {
     ++requestCount_;
     const uint16_t order = GetWord(request, 1);
@@ -29,15 +44,7 @@ void Sensor::HandleFrame(const QByteArray& request) {
         return;
     }
 
-    // Which rules fire for this request; each counts its own matches for every=N.
-    QList<const FaultRule*> active;
-    for (FaultRule& rule : faults_.rules) {
-        if (!Matches(rule, order, row))
-            continue;
-        ++rule.matched;
-        if (rule.matched % std::max(1, rule.every) == 0)
-            active.append(&rule);
-    }
+    const QList<const FaultRule*> active = FiringRules(order, row);
     auto firing = [&active](FaultKind kind) -> const FaultRule* {
         for (const FaultRule* r : active) {
             if (r->kind == kind)
@@ -56,8 +63,11 @@ void Sensor::HandleFrame(const QByteArray& request) {
         log_.Append(LogDirection::Event, order, {}, QStringLiteral("fault no-reply: reply lost"));
         answered = false;
     }
-    if (answered)
-        ApplyReplyFaults(request, reply, active);
+    if (answered) {
+        for (const Outgoing& out :
+             ApplyReplyFaults(request, reply, active, NowMs() + settings_.replyLatencyMs))
+            Queue(out);
+    }
 
     if (order == ORD_BAUDRATE) {
         Outgoing change;
@@ -94,8 +104,14 @@ QByteArray Sensor::DataReply(uint16_t word1, const DataWords& data) const {
     return reply;
 }
 
-QByteArray Sensor::ProfileReply(int block) const {
-    const Profile prof = model_.LastProfile(NowMs());
+QByteArray Sensor::ProfileReply(int block) {
+    // A fetch reads the ten blocks of one profile: block 0 takes the profile as it is, and
+    // the blocks after it come from that copy, so a part passing mid-fetch cannot tear it.
+    if (block == 0 || !fetchProfile_)
+        fetchProfile_ = model_.LastProfileNs(NowNs());
+    const Profile prof = *fetchProfile_;
+    if (block >= 9)
+        fetchProfile_.reset();
     QByteArray reply = EmptyFrame();
     PutWord(reply, 0, ECHO_HEAD);
     PutWord(reply, 1, ORD_GETPROFILE);
@@ -187,14 +203,10 @@ QByteArray Sensor::BuildReply(const QByteArray& request, bool* answered) {
     }
     case ORD_AUTOSEND:
         *answered = false;
-        if (arg == 1 && !autoSend_) {
-            autoSend_ = true;
-            nextPart_ = model_.LastPartIndex(NowMs()) + 1;
-            RestartAutoSend();
-        } else if (arg == 0) {
-            autoSend_ = false;
-            autoSendTimer_.stop();
-        }
+        if (arg == 1 && !autoSend_)
+            StartAutoSend();
+        else if (arg == 0)
+            StopAutoSend(QStringLiteral("ORD_AUTOSEND 0"));
         return {};
     case ORD_CALIBPAGE:
         calibPage_ = arg;
@@ -224,8 +236,9 @@ QByteArray Sensor::BuildReply(const QByteArray& request, bool* answered) {
     }
 }
 
-void Sensor::ApplyReplyFaults(const QByteArray& request, QByteArray reply,
-                              const QList<const FaultRule*>& active) {
+QList<Sensor::Outgoing> Sensor::ApplyReplyFaults(const QByteArray& request, QByteArray reply,
+                                                 const QList<const FaultRule*>& active,
+                                                 qint64 dueMs) {
     QStringList notes;
     int delayMs = 0;
     const FaultRule* split = nullptr;
@@ -266,7 +279,18 @@ void Sensor::ApplyReplyFaults(const QByteArray& request, QByteArray reply,
     }
 
     const uint16_t order = GetWord(request, 1);
-    qint64 due = NowMs() + settings_.replyLatencyMs + delayMs;
+    qint64 due = dueMs + delayMs;
+    QList<Outgoing> result;
+    for (const FaultRule* rule : active) {
+        if (rule->kind == FaultKind::Garbage && rule->value > 0) {
+            Outgoing out;
+            out.dueMs = due;
+            out.bytes = GarbageBytes(rule->value);
+            out.order = order;
+            out.note = QStringLiteral("garbage of %1 bytes before the reply").arg(rule->value);
+            result.append(out);
+        }
+    }
     QList<QByteArray> pieces;
     if (split) {
         int at = 0;
@@ -293,9 +317,10 @@ void Sensor::ApplyReplyFaults(const QByteArray& request, QByteArray reply,
                            .arg(i + 1)
                            .arg(pieces.size())
                            .arg(note.isEmpty() ? QString() : ", " + note);
-        Queue(out);
+        result.append(out);
         due += split ? split->gapMs : 0;
     }
+    return result;
 }
 
 } // namespace sim

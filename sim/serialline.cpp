@@ -4,14 +4,22 @@
 
 #include <QSerialPort>
 
+#include <sys/ioctl.h>
 #include <termios.h>
 
 namespace sim {
+
+namespace {
+// The next frame joins the device's queue this long before the queue runs dry, so the
+// wire does not idle while the simulator wakes up.
+constexpr qint64 QUEUE_LEAD_NS = 1000000;
+} // namespace
 
 SerialDeviceLine::SerialDeviceLine(Sensor* sensor, QObject* parent)
     : QObject(parent), sensor_(sensor), port_(new QSerialPort(this)) {
     connect(port_, &QSerialPort::readyRead, this, [this] { sensor_->Receive(port_->readAll()); });
     connect(sensor_, &Sensor::Transmit, this, &SerialDeviceLine::OnTransmit);
+    sensor_->AttachLine(this);
     connect(sensor_, &Sensor::BaudRateChanged, this, &SerialDeviceLine::ApplyBaud);
     connect(sensor_, &Sensor::CloseLineRequested, this, &SerialDeviceLine::CloseAfterOutput);
     connect(port_, &QSerialPort::bytesWritten, this, [this] {
@@ -24,6 +32,7 @@ SerialDeviceLine::SerialDeviceLine(Sensor* sensor, QObject* parent)
         }
         if (closePending_)
             CloseAfterOutput();
+        sensor_->LineReady();
     });
     connect(port_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
         if (e == QSerialPort::ResourceError) {
@@ -33,7 +42,21 @@ SerialDeviceLine::SerialDeviceLine(Sensor* sensor, QObject* parent)
     });
 }
 
-SerialDeviceLine::~SerialDeviceLine() = default;
+SerialDeviceLine::~SerialDeviceLine() {
+    sensor_->DetachLine(this);
+}
+
+qint64 SerialDeviceLine::BusyForNs() const {
+    if (!port_->isOpen())
+        return 0;
+    if (port_->bytesToWrite() > 0 || pendingBaud_ > 0 || closePending_)
+        return -1; // bytesWritten tells
+    int queued = 0;
+    if (::ioctl(port_->handle(), TIOCOUTQ, &queued) != 0 || queued <= 0)
+        return 0;
+    const qint64 byteNs = qint64(10e9 / std::max<qint32>(1, port_->baudRate()));
+    return std::max<qint64>(0, queued * byteNs - QUEUE_LEAD_NS);
+}
 
 bool SerialDeviceLine::Open(const QString& devicePath) {
     port_->setPortName(devicePath);

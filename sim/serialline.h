@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sim/lineflow.h"
+
 #include <QObject>
 #include <QString>
 
@@ -11,8 +13,11 @@ class Sensor;
 
 // The sensor on an existing serial device (one end of a null-modem cable), 8N1 without
 // handshake. The device paces the bytes itself; a baud-rate change reopens the port at
-// the new rate once the bytes before it have been written. The sensor must outlive the line.
-class SerialDeviceLine : public QObject {
+// the new rate once the bytes before it have been written. A frame of automatic sending is
+// handed over once the device's output queue is nearly empty (LineFlow), so frames follow
+// each other on the wire and at most the one under way is left when sending stops. The
+// sensor must outlive the line.
+class SerialDeviceLine : public QObject, public LineFlow {
     Q_OBJECT
 public:
     explicit SerialDeviceLine(Sensor* sensor, QObject* parent = nullptr);
@@ -22,6 +27,7 @@ public:
     bool IsOpen() const;
     QString ErrorString() const { return error_; }
     void Close();
+    qint64 BusyForNs() const override;
 
 signals:
     void Closed();

@@ -15,9 +15,15 @@ TcpServer::TcpServer(Sensor* sensor, QObject* parent)
             client_->write(bytes);
     });
     connect(sensor_, &Sensor::CloseLineRequested, this, &TcpServer::DropClient);
+    sensor_->AttachLine(this);
+}
+
+qint64 TcpServer::BusyForNs() const {
+    return client_ && client_->bytesToWrite() > 0 ? -1 : 0;
 }
 
 TcpServer::~TcpServer() {
+    sensor_->DetachLine(this);
     if (client_)
         client_->abort();
 }
@@ -59,6 +65,10 @@ void TcpServer::TakeNextClient() {
                 sensor_->Receive(socket->readAll());
         });
         connect(socket, &QTcpSocket::disconnected, this, &TcpServer::OnClientGone);
+        connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] {
+            if (socket == client_ && socket->bytesToWrite() == 0)
+                sensor_->LineReady();
+        });
         sensor_->LineOpened();
         emit ClientConnected();
         // Bytes that came before we took the connection from the queue.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sim/lineflow.h"
+
 #include <QHostAddress>
 #include <QObject>
 #include <QPointer>
@@ -15,8 +17,10 @@ class Sensor;
 // The sensor as a TCP server. One client is served at a time; a second connection waits
 // in the server's queue (the client sees it connected, but gets no answer) until the
 // first one goes, which covers a program that reconnects before its old connection is
-// gone. The sensor must outlive the server.
-class TcpServer : public QObject {
+// gone. Frames of automatic sending go out as fast as the socket takes them: the sensor
+// hands over the next one once the socket has passed everything to the system (LineFlow).
+// The sensor must outlive the server.
+class TcpServer : public QObject, public LineFlow {
     Q_OBJECT
 public:
     explicit TcpServer(Sensor* sensor, QObject* parent = nullptr);
@@ -31,6 +35,7 @@ public:
     bool HasClient() const;
     // Drops the client now, as a sensor that is switched off would.
     void DropClient();
+    qint64 BusyForNs() const override;
 
 signals:
     void ClientConnected();

@@ -7,6 +7,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -147,6 +148,19 @@ void TableModel::SetRowLabelColour(int row, int colour) {
 void TableModel::SetColumnLabel(int column, const QString& text) {
     columnLabels[column] = text;
     emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void TableModel::SetRange(double lo, double hi) {
+    min = lo;
+    max = hi;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const double v = values[Slot(row, column)];
+            if (v < min || v > max) {
+                SetValue(row, column, std::clamp(v, min, max));
+            }
+        }
+    }
 }
 
 TableControl::TableControl(const ControlDesc& desc_, int panelHandle_, QWidget* parent)
@@ -372,6 +386,9 @@ int TableControl::SetIntAttribute(int attribute, int v) {
     if (attribute == attr::Precision) {
         return SetCellAttribute(MakeRect(1, 1, -1, -1), attr::CellPrecision, v);
     }
+    if (attribute == attr::Min || attribute == attr::Max) {
+        return SetDoubleAttribute(attribute, v);
+    }
     return Control::SetIntAttribute(attribute, v);
 }
 
@@ -381,6 +398,27 @@ int TableControl::GetIntAttribute(int attribute, int* v) const {
         return 0;
     }
     return Control::GetIntAttribute(attribute, v);
+}
+
+int TableControl::SetDoubleAttribute(int attribute, double v) {
+    if (attribute != attr::Min && attribute != attr::Max) {
+        return Control::SetDoubleAttribute(attribute, v);
+    }
+    const double lo = attribute == attr::Min ? v : model->Minimum();
+    const double hi = attribute == attr::Max ? v : model->Maximum();
+    if (std::isnan(v) || lo > hi) {
+        return UIE_BAD_VALUE;
+    }
+    model->SetRange(lo, hi);
+    return 0;
+}
+
+int TableControl::GetDoubleAttribute(int attribute, double* v) const {
+    if (attribute == attr::Min || attribute == attr::Max) {
+        *v = attribute == attr::Min ? model->Minimum() : model->Maximum();
+        return 0;
+    }
+    return Control::GetDoubleAttribute(attribute, v);
 }
 
 } // namespace ui

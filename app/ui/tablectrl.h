@@ -39,6 +39,11 @@ public:
     void SetRowLabelColour(int row, int colour);
     QString ColumnLabel(int column) const { return columnLabels[column]; }
     void SetColumnLabel(int column, const QString& text);
+    double Minimum() const { return min; }
+    double Maximum() const { return max; }
+    // The range the operator can enter; a cell outside the new range comes to its nearer
+    // end, so no value the range excludes stays in the table.
+    void SetRange(double lo, double hi);
 
     bool editable = true;
 
@@ -67,6 +72,9 @@ public:
 
     int SetIntAttribute(int attribute, int value) override;
     int GetIntAttribute(int attribute, int* value) const override;
+    // Min and Max: the range of every cell (see TableModel::SetRange).
+    int SetDoubleAttribute(int attribute, double value) override;
+    int GetDoubleAttribute(int attribute, double* value) const override;
 
     int SetCell(Point cell, double value);
     int GetCell(Point cell, double* value) const;

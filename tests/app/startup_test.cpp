@@ -279,43 +279,8 @@ TEST_F(Startup, CallbacksTheFileAsksForAreAllKnownOrStillToCome) {
     QStringList unbound = ui::UnboundCallbacks();
     unbound.sort();
     unbound.removeDuplicates();
-    // The features whose callbacks are not written yet: recorder, recorder graph, monitor,
-    // and the interface panel's until it is built.
-    QStringList expected = {
-        "CBF_ButtonGpClose",
-        "CBF_ButtonManualRecord",
-        "CBF_ButtonMonitor",
-        "CBF_ButtonMonitorClose",
-        "CBF_ButtonMonitorGfBig",
-        "CBF_ButtonMonitorReset",
-        "CBF_ButtonMonitorVecBig",
-        "CBF_ButtonRecorder",
-        "CBF_ButtonSelRecFile",
-        "CBF_ButtonShowGraph",
-        "CBF_ButtonStartMonitor",
-        "CBF_ButtonStartRecord",
-        "CBF_ButtonStartTrigRec",
-        "CBF_ButtonStopMonitor",
-        "CBF_ButtonStopRecord",
-        "CBF_ButtonStopTrigRec",
-        "CBF_DispBad",
-        "CBF_DispGfTrend",
-        "CBF_DispRecFile",
-        "CBF_DispRecordTime",
-        "CBF_DispRecordedValues",
-        "CBF_DispRemaining",
-        "CBF_DispStdDev",
-        "CBF_EditInterval",
-        "CBF_EditRecVal",
-        "CBF_EditSelectDataRec",
-        "CBF_EditSignal",
-        "CBF_EditTrendValues",
-        "CBF_GRAPHP",
-        "CBF_GraphMonitor",
-        "CBF_MONITORP",
-        "CBF_PanelGraphGraph",
-        "CBF_RECP",
-    };
+    // The callbacks not written yet: the interface panel's until it is built.
+    QStringList expected;
 #if !PELKO_HAVE_INTERFACE_PANEL
     expected << "CBF_ButtonAccept"
              << "CBF_ButtonChangeBaudrate"
@@ -344,6 +309,12 @@ TEST(SettingsDirectory, ProgramDirectoryUnlessItCannotBeWritten) {
     EXPECT_EQ(app::SettingsDirectory(base.path() + "/gone", config), config);
     EXPECT_TRUE(QDir(config).exists());
     EXPECT_EQ(app::SettingsDirectory(base.path() + "/gone", QString()), QString());
+    // Installed for all users: the package's marker beside the program decides, also for
+    // root, who can write anywhere.
+    QFile marker(program + "/" + app::systemInstallMarker);
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    EXPECT_EQ(app::SettingsDirectory(program, config), config);
 }
 
 } // namespace

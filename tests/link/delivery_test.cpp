@@ -53,6 +53,16 @@ protected:
         link::GetDataFrame();
     }
 
+    // One frame of automatic sending, or false when none came within 5 s.
+    bool NextAutoSendFrame() {
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { link::transfer.poll = 0; });
+        guard.start(5000);
+        link::WaitAutoSendFrame();
+        return link::linkState.bytesToRead == 0;
+    }
+
     QByteArray ReadBuf(int n = 36) const {
         return QByteArray(reinterpret_cast<const char*>(link::frameBuffers.szReadBuf), n);
     }
@@ -309,33 +319,75 @@ TEST_F(DeliveryTest, ServerClosingTheConversationIsReportedAndEndsTheWait) {
 
 // --- Automatic sending ---------------------------------------------------------------
 
-TEST_F(DeliveryTest, TcpFramesThatCameTogetherAreTakenOneByOne) {
-    Open(Line::Tcp);
+// The stream of automatic sending as a line delivers it: frames together, a frame split
+// over two deliveries with a pause between, noise between frames, a frame whose word 0 is
+// not ECHO_HEAD. Every whole data frame comes out once, in order, on both lines.
+class AutoSendStream : public DeliveryTest, public ::testing::WithParamInterface<Line> {};
+
+TEST_P(AutoSendStream, EveryWholeFrameComesOutOnceInOrder) {
+    Open(GetParam());
     link::transfer.poll = 1;
     link::StartAutoSend();
-    ui::Pause(0.02);
-    ASSERT_EQ(sensor->requests.size(), 1);
+    ASSERT_TRUE(ui::WaitUntil([&] { return sensor->requests.size() == 1; }, 5.0));
     EXPECT_EQ(Word(sensor->requests[0], 1), link::ORD_AUTOSEND);
     EXPECT_EQ(Word(sensor->requests[0], 2), 1);
 
-    sensor->Send(DataReply(10) + DataReply(20));
-    link::WaitAutoSendFrame();
-    ASSERT_EQ(link::linkState.bytesToRead, 0);
-    EXPECT_EQ(Word(ReadBuf(), 7), 10);
-    // No new bytes arrive for the second frame: it must be found waiting.
-    link::WaitAutoSendFrame();
-    ASSERT_EQ(link::linkState.bytesToRead, 0);
-    EXPECT_EQ(Word(ReadBuf(), 7), 20);
+    QByteArray notAFrame = DataReply(99);
+    notAFrame[1] = 0x55;
+    const QByteArray third = DataReply(30);
+    sensor->Send(DataReply(10) + DataReply(20) + third.left(11));
+    sensor->SendLater(third.mid(11) + QByteArray("\x12\x00\x34", 3) + DataReply(40) + notAFrame +
+                          DataReply(50),
+                      30);
+    std::vector<uint16_t> got;
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(NextAutoSendFrame()) << "frame " << i;
+        got.push_back(Word(ReadBuf(), 7));
+    }
+    EXPECT_EQ(got, (std::vector<uint16_t>{10, 20, 30, 40, 50}));
+    EXPECT_EQ(link::linkState.autoSendReader.BytesSkipped(), 3u);
+    EXPECT_EQ(link::linkState.autoSendReader.FramesDropped(), 1u);
+    EXPECT_EQ(link::AutoSendFramesWaiting(), 0);
 }
 
-TEST_F(DeliveryTest, SerialTwoFramesAtOnceAreDroppedAsOne) {
-    Open(Line::Serial);
+TEST_P(AutoSendStream, FramesArrivingWhileTheLoopIsBusyAreKept) {
+    Open(GetParam());
     link::transfer.poll = 1;
-    sensor->Send(DataReply(10) + DataReply(20));
-    link::WaitAutoSendFrame();
-    EXPECT_EQ(link::linkState.dataSize, 72);
-    EXPECT_EQ(link::linkState.bytesToRead, -36);
-    EXPECT_EQ(link::SerialBytesWaiting(), 0);
+    link::StartAutoSend();
+    // More than a serial input queue holds, delivered while nobody waits for a frame.
+    QByteArray many;
+    for (uint16_t i = 0; i < 60; ++i) {
+        many += DataReply(i);
+    }
+    sensor->Send(many);
+    ui::Pause(0.05);
+    for (uint16_t i = 0; i < 60; ++i) {
+        ASSERT_TRUE(NextAutoSendFrame()) << "frame " << i;
+        ASSERT_EQ(Word(ReadBuf(), 7), i);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, AutoSendStream, ::testing::Values(Line::Serial, Line::Tcp),
+                         [](const ::testing::TestParamInfo<Line>& line) {
+                             return std::string(line.param == Line::Tcp ? "Tcp" : "Serial");
+                         });
+
+TEST_F(DeliveryTest, ARequestAfterAutomaticSendingGetsItsReplyAgain) {
+    Open(Line::Tcp);
+    link::transfer.poll = 1;
+    link::StartAutoSend();
+    sensor->Send(DataReply(10));
+    ASSERT_TRUE(NextAutoSendFrame());
+    link::StopAutoSend();
+    EXPECT_FALSE(link::linkState.autoSending);
+    sensor->script = [](const QByteArray&) {
+        ScriptedSensor::Answer answer;
+        answer.bytes = DataReply(77);
+        return answer;
+    };
+    RequestDataFrame();
+    ASSERT_EQ(link::linkState.bytesToRead, 0);
+    EXPECT_EQ(Word(ReadBuf(), 7), 77);
 }
 
 TEST_F(DeliveryTest, AutoSendWaitEndsWhenStoppedOrWhenTheLineIsLost) {

@@ -18,6 +18,8 @@ TEST(Control, CommandsChangeTheRunningSensor) {
     sim::ControlInterpreter control(&sensor);
     int drops = 0;
     control.drop = [&drops] { ++drops; };
+    QString answer; // the answer to the command of the case at hand
+
 
     struct Case {
         const char* command;
@@ -41,7 +43,11 @@ TEST(Control, CommandsChangeTheRunningSensor) {
         {"noise maybe", false, [&] { return sensor.Model().noise; }},
         {"seed 0x10", true, [&] { return sensor.Model().Seed() == 16; }},
         {"pin 7 1234", true, [&] { return sensor.Model().Measure(0).gf == 1234; }},
-        {"pin 13 1", false, [] { return true; }},
+        {"pin 13 1", false,
+         [&] {
+             return answer == "error: pin WORD VALUE, WORD 2-12, VALUE 0-65535" &&
+                    sensor.Model().Measure(0).gf == 1234;
+         }},
         {"pin 7 70000", false, [&] { return sensor.Model().Measure(0).gf == 1234; }},
         {"unpin 7", true, [&] { return sensor.Model().Measure(0).gf != 1234; }},
         {"fault delay=3100,order=5", true,
@@ -59,23 +65,65 @@ TEST(Control, CommandsChangeTheRunningSensor) {
                     sensor.CurrentFaults().unsolicitedBytes == Hex("CAFE");
          }},
         {"unsolicited off", true, [&] { return sensor.CurrentFaults().unsolicitedEveryMs == 0; }},
-        {"inject 0G", false, [] { return true; }},
+        {"inject 0G", false, [&] { return answer == "error: inject HEX"; }},
         {"faults clear", true, [&] { return sensor.CurrentFaults().rules.isEmpty(); }},
         {"id  PELKO TEST  ", true,
-         [&] { return sensor.Identification().startsWith("PELKO TEST\0"); }},
+         [&] {
+             // Blanks around the text dropped, the rest of the 36 bytes zero.
+             return sensor.Identification() ==
+                    QByteArray("PELKO TEST").leftJustified(sim::FRAME_BYTES, '\0');
+         }},
         {"drop", true, [&] { return drops == 1; }},
-        {"vanish", false, [] { return true; }}, // no pseudo-terminal on this line
-        {"frobnicate", false, [] { return true; }},
+        {"vanish", false, // no pseudo-terminal on this line
+         [&] { return answer == "error: not available on this line" && drops == 1; }},
+        {"frobnicate", false,
+         [&] { return answer == "error: unknown command \"frobnicate\" (try help)"; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
-        const QString answer = control.Execute(QString::fromLatin1(c.command));
+        answer = control.Execute(QString::fromLatin1(c.command));
         const QString last = answer.split('\n').last();
         EXPECT_EQ(last.startsWith(QLatin1String("ok")), c.ok) << answer.toStdString();
         EXPECT_EQ(last.startsWith(QLatin1String("error")), !c.ok) << answer.toStdString();
         EXPECT_TRUE(c.effect());
     }
     EXPECT_TRUE(control.Execute(QStringLiteral("status")).endsWith(QLatin1String("ok")));
+}
+
+// The counters as the control channel shows them, after frames went out over TCP, and
+// reset-counters starting them and the numbering afresh.
+TEST_F(TcpSensor, StatusCountsAutomaticFramesAndResetStartsAfresh) {
+    sim::SensorSettings s = Quiet();
+    s.autoSendRate = 200;
+    Start(s);
+    sim::ControlInterpreter control(sensor.get());
+    EXPECT_EQ(control.Execute("sequence on"), QStringLiteral("ok"));
+    EXPECT_TRUE(control.Execute("sequence maybe").startsWith("error"));
+    received.clear();
+    socket->write(Request(50, {1}));
+    ASSERT_TRUE(WaitFor([this] { return received.size() >= 5 * 36; }));
+    EXPECT_TRUE(control.Execute("status").contains("autosend on"));
+    SendAndProbe(Request(50, {0}));
+    const qint64 sent = sensor->Counters().sent;
+    EXPECT_GE(sent, 5);
+    const QString status = control.Execute("status");
+    EXPECT_TRUE(status.contains(QStringLiteral("autosend off"))) << status.toStdString();
+    EXPECT_TRUE(status.contains(
+        QStringLiteral("frames sent %1, dropped 0, parts 0, purged 0, not made 0, sequence %1 "
+                       "(in words 13-14)")
+            .arg(sent)))
+        << status.toStdString();
+    EXPECT_EQ(control.Execute("reset-counters"), QStringLiteral("ok"));
+    EXPECT_TRUE(control.Execute("reset-counters now").startsWith("error"));
+    EXPECT_EQ(sensor->Counters().sent, 0);
+    EXPECT_EQ(sensor->Sequence(), 0);
+    // The next frame after the reset is number 0 again.
+    received.clear();
+    socket->write(Request(50, {1}));
+    ASSERT_TRUE(WaitFor([this] { return received.size() >= 36; }));
+    EXPECT_EQ(Word(received, 13), 0);
+    EXPECT_EQ(Word(received, 14), 0);
+    SendAndProbe(Request(50, {0}));
 }
 
 TEST(Options, CommandLineFillsTheSettings) {
@@ -114,9 +162,11 @@ TEST(Options, CommandLineFillsTheSettings) {
                               "--id",
                               "X",
                               "--frame-gap",
-                              "30"};
+                              "30",
+                              "--sequence"};
     ASSERT_EQ(sim::ParseOptions(args, &o), QString());
     EXPECT_TRUE(o.tcp);
+    EXPECT_TRUE(o.sensor.sequenceWords);
     EXPECT_EQ(o.address, QHostAddress(QStringLiteral("0.0.0.0")));
     EXPECT_EQ(o.port, 5000);
     EXPECT_TRUE(o.pty);

@@ -4,6 +4,7 @@
 #include "sim/ptyline.h"
 #include "sim/sensor.h"
 
+#include "tests/sim/ptyclient.h"
 #include "tests/sim/tcpfixture.h"
 
 #include <QFileInfo>
@@ -18,60 +19,6 @@
 using namespace simtest;
 
 namespace {
-
-// The program's end of the line: the slave device opened raw, read as bytes arrive.
-class PtyClient {
-public:
-    explicit PtyClient(const QString& path) {
-        fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-        if (fd_ < 0)
-            return;
-        termios t{};
-        tcgetattr(fd_, &t);
-        cfmakeraw(&t);
-        tcsetattr(fd_, TCSANOW, &t);
-        notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
-        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { Read(); });
-    }
-    ~PtyClient() {
-        notifier_.reset();
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    bool IsOpen() const { return fd_ >= 0; }
-    void Write(const QByteArray& bytes) {
-        ASSERT_EQ(::write(fd_, bytes.constData(), size_t(bytes.size())), bytes.size());
-    }
-    QByteArray Exchange(const QByteArray& request, int bytes = 36) {
-        received.clear();
-        Write(request);
-        WaitFor([&] { return received.size() >= bytes; });
-        return received;
-    }
-
-    QByteArray received;
-    bool hungUp = false;
-
-private:
-    void Read() {
-        char buf[256];
-        for (;;) {
-            const ssize_t n = ::read(fd_, buf, sizeof buf);
-            if (n > 0) {
-                received.append(buf, int(n));
-                continue;
-            }
-            if (n < 0 && errno == EAGAIN)
-                return;
-            hungUp = true; // end of file or EIO: the other side is gone
-            notifier_->setEnabled(false);
-            return;
-        }
-    }
-
-    int fd_ = -1;
-    std::unique_ptr<QSocketNotifier> notifier_;
-};
 
 class Pty : public ::testing::Test {
 protected:

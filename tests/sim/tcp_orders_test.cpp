@@ -263,7 +263,10 @@ TEST_F(Orders, AutomaticSendingInEXT1SendsOneFramePerPart) {
         EXPECT_EQ(Word(f, 1), 50);
         EXPECT_EQ(Word(f, 12), 1); // the trigger was lit for the part
         EXPECT_EQ(Word(f, 7), 1000);
-        EXPECT_EQ(frames[i].note, QStringLiteral("part %1").arg(frames[0].note.mid(5).toInt() + i));
+        // Consecutive parts, consecutively numbered.
+        EXPECT_EQ(frames[i].note, QStringLiteral("frame %1, part %2")
+                                      .arg(i)
+                                      .arg(frames[0].note.section(' ', -1).toInt() + i));
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -389,10 +390,21 @@ TEST_F(Events, NothingPostedBeforeAResetIsDelivered) {
 }
 
 TEST_F(Events, ControlsWithoutCallbackLoadAndStayQuiet) {
-    QTest::mouseClick(Button(MAINF::ButtonUnbound), Qt::LeftButton);
+    QPushButton* unbound = Button(MAINF::ButtonUnbound);
+    ASSERT_NE(unbound, nullptr);
+    QSignalSpy pressed(unbound, &QPushButton::clicked);
+    QTest::mouseClick(unbound, Qt::LeftButton);
     QTest::mouseClick(ui::ControlWidget(main, MAINF::LedTrig), Qt::LeftButton);
+    // A control with a callback, clicked between and after them, shows the clicks do
+    // arrive: only its own events may reach the log.
+    QTest::mouseClick(Button(MAINF::ButtonGo), Qt::LeftButton);
+    QTest::mouseClick(unbound, Qt::LeftButton);
     Flush();
-    EXPECT_TRUE(Log().calls.isEmpty());
+    EXPECT_EQ(pressed.count(), 2) << "the unbound button took the clicks";
+    EXPECT_EQ(Log().Events(main, MAINF::ButtonGo), QList<int>({EVENT_LEFT_CLICK, EVENT_COMMIT}));
+    EXPECT_EQ(Log().calls.size(), 2);
+    EXPECT_TRUE(Log().Events(main, MAINF::ButtonUnbound).isEmpty());
+    EXPECT_TRUE(Log().Events(main, MAINF::LedTrig).isEmpty());
 }
 
 } // namespace

@@ -1,0 +1,195 @@
+// Prints the gloss monitor's figures next to their limits:
+//  - ShowMonitorData over n = 1000 values, the trend chart painted anew each time
+//    (limit 1 ms);
+//  - the share of one core the program takes while it monitors parts passing at the
+//    simulator's highest rate (1000 parts a second, one frame each), with the simulator in
+//    a process of its own so that the CPU time measured is the program's alone (limit:
+//    one core).
+//
+// Usage: monitor_bench [seconds of monitoring, default 3]. Runs on the offscreen platform.
+
+#include "app/paneldefs.h"
+#include "bench/simprocess.h"
+#include "app/panelhandles.h"
+#include "app/programpaths.h"
+#include "app/startup.h"
+#include "app/ui/callbacks.h"
+#include "app/ui/scriptedpopups.h"
+#include "app/ui/timer.h"
+#include "app/ui/userint.h"
+#include "link/com232.h"
+#include "link/connection.h"
+#include "link/linkpanels.h"
+#include "link/linkstate.h"
+#include "link/transactions.h"
+#include "monitor/monitoring.h"
+#include "monitor/monitorpanel.h"
+#include "panels/chartbuffers.h"
+#include "panels/panelswitch.h"
+#include "panels/programlinkpanels.h"
+#include "params/sensorparameters.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <sys/resource.h>
+
+namespace {
+
+double CpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// CPU time of this thread: on a shared machine the wall clock also counts the time other
+// processes held the core.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+bool LoadProgramPanels() {
+    app::RegisterProgramCallbacks();
+    uir::RegisterPanelContracts();
+    if (!app::LoadAllPanels(QStringLiteral(PELKO_PANEL_FILE))) {
+        return false;
+    }
+    app::PlaceChildPanels();
+    panels::ShowChildPanel(panels::PANEL_PARAMETERS);
+    ui::DisplayPanel(app::panelHandles.datapanel);
+    ui::DisplayPanel(app::panelHandles.monitorpanel);
+    return true;
+}
+
+void ShowMonitorDataFigure() {
+    const int panel = app::panelHandles.monitorpanel;
+    ui::SetCtrlVal(panel, uir::MONITORP::EditTrendValues, 1000);
+    ui::SetTableCellVal(app::panelHandles.ttpanel, uir::TTP::TeachTable, ui::MakePoint(1, 1), 100.0);
+    ui::SetTableCellVal(app::panelHandles.ttpanel, uir::TTP::TeachTable, ui::MakePoint(2, 1), 5.0);
+    QWidget* graph = ui::ControlWidget(panel, uir::MONITORP::GraphMonitor);
+    QImage target(graph->size(), QImage::Format_ARGB32_Premultiplied);
+    const int rounds = 2000;
+    double seconds = 0.0;
+    double paintSeconds = 0.0;
+    for (int i = 0; i < rounds + 100; ++i) {
+        panels::RollTrend(panels::chartBuffers.trendBufGF, 95.0 + (i * 7919 % 101) / 10.0);
+        const double t0 = ThreadSeconds();
+        monitor::ShowMonitorData();
+        const double t1 = ThreadSeconds();
+        QPainter painter(&target);
+        graph->render(&painter);
+        painter.end();
+        if (i >= 100) { // the first rounds warm the caches
+            const double t2 = ThreadSeconds();
+            seconds += t2 - t0;
+            paintSeconds += t2 - t1;
+        }
+    }
+    const double each = seconds / rounds * 1e6;
+    std::printf("ShowMonitorData, n = 1000, chart painted: %.1f us CPU each (%.1f us of it the "
+                "painting), limit 1000 us (ratio %.3f)\n",
+                each, paintSeconds / rounds * 1e6, each / 1000.0);
+}
+
+// With paint set, the trend chart is also painted for every frame, as on a display that
+// shows each one (the offscreen platform paints nothing by itself).
+class CountingPanels final : public link::LinkPanels {
+public:
+    long frames = 0;
+    bool paint = false;
+    void SetPanelData() override {
+        ++frames;
+        program.SetPanelData();
+        if (paint) {
+            QWidget* graph =
+                ui::ControlWidget(app::panelHandles.monitorpanel, uir::MONITORP::GraphMonitor);
+            if (image.size() != graph->size()) {
+                image = QImage(graph->size(), QImage::Format_ARGB32_Premultiplied);
+            }
+            QPainter painter(&image);
+            graph->render(&painter);
+        }
+    }
+    void ShowStatus(const QString& text) override { program.ShowStatus(text); }
+    void ShowInterfaceStatus(const QString& text) override { program.ShowInterfaceStatus(text); }
+    void ShowChildPanel(int n) override { program.ShowChildPanel(n); }
+    void GetPanelValues() override { program.GetPanelValues(); }
+    void ShowReceivedSet() override { program.ShowReceivedSet(); }
+    void LineCheckPassed() override { program.LineCheckPassed(); }
+
+private:
+    panels::ProgramLinkPanels program;
+    QImage image;
+};
+
+int MonitoringFigure(double seconds, bool paint) {
+    bench::SimProcess sim;
+    sim.noise = true; // parts differ in gloss
+    if (!sim.Start({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--parts"),
+                    QStringLiteral("1000,1")})) {
+        std::printf("pelko-sim did not start\n");
+        return 1;
+    }
+    CountingPanels counting;
+    counting.paint = paint;
+    link::SetLinkPanels(&counting);
+    link::linkState.comprotocol = 1;
+    link::linkState.ipBuf = QStringLiteral("127.0.0.1");
+    link::linkState.portNumStr = sim.tcpPort;
+    link::ConnectWithCurrentSettings();
+    if (link::transfer.comecho != 1) {
+        std::printf("no line check\n");
+        return 1;
+    }
+    // The sensor evaluates on its own trigger: one frame per part.
+    ui::SetCtrlVal(app::panelHandles.parapanel, uir::PARAP::EditTrigger, 1);
+    link::transfer.target = link::RAM;
+    link::SendPara();
+    counting.frames = 0;
+    ui::SetCtrlVal(app::panelHandles.monitorpanel, uir::MONITORP::EditTrendValues, 1000);
+
+    const ui::Callback start = ui::FindCallback(QStringLiteral("CBF_ButtonStartMonitor"));
+    QTimer::singleShot(static_cast<int>(seconds * 1000), [] { link::transfer.poll = 0; });
+    const double cpu0 = CpuSeconds();
+    const double t0 = ui::Timer();
+    start(app::panelHandles.monitorpanel, uir::MONITORP::ButtonStartMonitor, ui::EVENT_COMMIT,
+          nullptr, 0, 0);
+    const double elapsed = ui::Timer() - t0;
+    const double cpu = CpuSeconds() - cpu0;
+    std::printf("Monitoring 1000 parts/s over TCP, n = 1000, %s: %.0f frames/s shown, "
+                "%.0f us CPU a frame, CPU %.1f %% of one core, limit 100 %% (ratio %.3f)\n",
+                paint ? "chart painted per frame" : "chart not painted", counting.frames / elapsed,
+                1e6 * cpu / std::max(1L, counting.frames), 100.0 * cpu / elapsed, cpu / elapsed);
+    link::CloseLink();
+    link::SetLinkPanels(nullptr);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    const double seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toDouble() : 3.0;
+    QTemporaryDir dir;
+    app::SetProgramPaths(dir.path());
+    ui::ScriptedPopups popups;
+    if (!LoadProgramPanels()) {
+        std::printf("panels did not load: %s\n", qPrintable(ui::LastLoadPanelError()));
+        return 1;
+    }
+    ShowMonitorDataFigure();
+    return MonitoringFigure(seconds, true) + MonitoringFigure(seconds, false);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+// The commands of pelko-cli. Each runs on a session whose line is open and whose
+// identification has come, writes its data to out and returns the exit code; a failure's
+// message is left in the session (or, for files, in *error).
+
+#include "cli/options.h"
+#include "cli/session.h"
+#include "params/paramfile.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <cstdio>
+
+namespace cli {
+
+// The identification text, one line.
+int RunId(Session& session, FILE* out);
+
+// Upload (with --eeprom from the EEPROM into RAM first), then the set as a parameter
+// file: written whole to options.file, or to out without a file.
+int RunGetParams(Session& session, const CliOptions& options, FILE* out, QString* error);
+
+// A parameter file's words, read before the line opens so that a bad file never reaches
+// the sensor: from options.file, or from in for "-".
+params::ParaFileRead ReadParameterFile(const QString& file, FILE* in);
+
+// Download of a parameter block read by ReadParameterFile (with --eeprom saved too).
+int RunSendParams(Session& session, const CliOptions& options, const params::ParaBlock& block);
+
+// The profile of the last piece.
+int RunProfile(Session& session, FILE* out);
+
+// The profile as printed: 150 lines "INDEX\tVALUE" (the sensor's tenths as a decimal
+// with one place), then "MAX", "MIN" (as values in the same unit), "COUNT" (points the
+// sensor measured) and "PP" (peak-to-peak of the data frame after it), each a line
+// "NAME\tVALUE".
+QByteArray FormatProfile(const double* profileBuf, uint16_t maxprof, uint16_t minprof,
+                         uint16_t anzprof, double ppValue);
+
+} // namespace cli

@@ -1,0 +1,292 @@
+#include "cli/options.h"
+
+#include "link/baudrate.h"
+
+#include <cmath>
+#include <optional>
+
+namespace cli {
+
+namespace {
+
+struct CommandEntry {
+    const char* name;
+    Command command;
+};
+
+constexpr CommandEntry commands[] = {
+    {"id", Command::Id},           {"get-params", Command::GetParams},
+    {"send-params", Command::SendParams}, {"profile", Command::Profile},
+};
+
+// Options that belong to commands, and which commands take them.
+struct CommandOption {
+    const char* name;
+    bool takesValue;
+    std::initializer_list<Command> commands;
+};
+
+const CommandOption commandOptions[] = {
+    {"--eeprom", false, {Command::GetParams, Command::SendParams}},
+};
+
+std::optional<Command> CommandOf(const QString& word) {
+    for (const CommandEntry& c : commands) {
+        if (word == QLatin1String(c.name)) {
+            return c.command;
+        }
+    }
+    return std::nullopt;
+}
+
+const CommandOption* CommandOptionOf(const QString& name) {
+    for (const CommandOption& o : commandOptions) {
+        if (name == QLatin1String(o.name)) {
+            return &o;
+        }
+    }
+    return nullptr;
+}
+
+// HOST:PORT, with an IPv6 address in brackets ("[::1]:5000").
+QString ParseHostPort(const QString& text, LineOptions* line) {
+    const int colon = static_cast<int>(text.lastIndexOf(QLatin1Char(':')));
+    if (colon <= 0) {
+        return QStringLiteral("--tcp needs HOST:PORT, not \"%1\"").arg(text);
+    }
+    QString host = text.left(colon);
+    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']'))) {
+        host = host.mid(1, host.size() - 2);
+    }
+    bool ok = false;
+    const int port = text.mid(colon + 1).toInt(&ok);
+    if (host.isEmpty() || !ok || port < 1 || port > 65535) {
+        return QStringLiteral("--tcp needs HOST:PORT with a port 1-65535, not \"%1\"").arg(text);
+    }
+    line->host = host;
+    line->port = port;
+    return {};
+}
+
+QString ParseBaud(const QString& text, uint16_t* index) {
+    bool ok = false;
+    const int baud = text.toInt(&ok);
+    for (int i = 0; ok && i <= 4; ++i) {
+        if (link::BaudFromIndex(i) == baud) {
+            *index = static_cast<uint16_t>(i);
+            return {};
+        }
+    }
+    return QStringLiteral("--baud must be 9600, 19200, 38400, 57600 or 115200, not \"%1\"")
+        .arg(text);
+}
+
+QString ParseCount(const QString& text, int* count) {
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    if (!ok || n < 0) {
+        return QStringLiteral("--count needs a whole number 0 or more, not \"%1\"").arg(text);
+    }
+    *count = n;
+    return {};
+}
+
+QString ParseSeconds(const QString& name, const QString& text, double* seconds) {
+    bool ok = false;
+    const double s = text.toDouble(&ok);
+    // A week is far beyond any test rig's run and keeps every timer in range.
+    if (!ok || !std::isfinite(s) || s < 0.0 || s > 604800.0) {
+        return QStringLiteral("%1 needs seconds from 0 to 604800, not \"%2\"").arg(name, text);
+    }
+    *seconds = s;
+    return {};
+}
+
+class Parser {
+public:
+    explicit Parser(const QStringList& arguments) : args(arguments) {}
+
+    ParsedArguments Run() {
+        ParsedArguments result;
+        // Asking for help is never a mistake, whatever else the line holds.
+        if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
+            result.options.help = true;
+            return result;
+        }
+        result.error = ParseAll();
+        if (result.error.isEmpty() && !o.help && !o.version) {
+            result.error = CheckCommand();
+        }
+        result.options = o;
+        return result;
+    }
+
+private:
+    QString ParseAll() {
+        for (int i = 0; i < args.size(); ++i) {
+            QString word = args[i];
+            if (word == QLatin1String("-h")) {
+                word = QStringLiteral("--help");
+            }
+            if (!word.startsWith(QLatin1String("--"))) {
+                if (const QString e = Positional(word); !e.isEmpty()) {
+                    return e;
+                }
+                continue;
+            }
+            QString value;
+            bool inlineValue = false;
+            if (const qsizetype eq = word.indexOf(QLatin1Char('=')); eq > 0) {
+                value = word.mid(eq + 1);
+                word = word.left(eq);
+                inlineValue = true;
+            }
+            const bool needsValue = TakesValue(word);
+            if (needsValue && !inlineValue) {
+                if (i + 1 >= args.size()) {
+                    return QStringLiteral("%1 needs a value").arg(word);
+                }
+                value = args[++i];
+            } else if (!needsValue && inlineValue) {
+                return QStringLiteral("%1 takes no value").arg(word);
+            }
+            if (const QString e = Option(word, value); !e.isEmpty()) {
+                return e;
+            }
+        }
+        return {};
+    }
+
+    bool TakesValue(const QString& name) const {
+        if (name == QLatin1String("--tcp") || name == QLatin1String("--serial") ||
+            name == QLatin1String("--baud") || name == QLatin1String("--settings")) {
+            return true;
+        }
+        const CommandOption* option = CommandOptionOf(name);
+        return option != nullptr && option->takesValue;
+    }
+
+    QString Positional(const QString& word) {
+        if (word.startsWith(QLatin1Char('-')) && word != QLatin1String("-")) {
+            return QStringLiteral("unknown option %1").arg(word);
+        }
+        if (o.command == Command::None) {
+            const std::optional<Command> command = CommandOf(word);
+            if (!command) {
+                return QStringLiteral("unknown command \"%1\"").arg(word);
+            }
+            o.command = *command;
+            return {};
+        }
+        if ((o.command == Command::GetParams || o.command == Command::SendParams) &&
+            o.file.isEmpty()) {
+            o.file = word;
+            return {};
+        }
+        return QStringLiteral("unexpected argument \"%1\"").arg(word);
+    }
+
+    QString Option(const QString& name, const QString& value) {
+        if (name == QLatin1String("--help")) {
+            o.help = true;
+        } else if (name == QLatin1String("--version")) {
+            o.version = true;
+        } else if (name == QLatin1String("--tcp") || name == QLatin1String("--serial")) {
+            if (o.line.kind != LineKind::Settings) {
+                return QStringLiteral("give one line only: --tcp or --serial");
+            }
+            if (name == QLatin1String("--serial")) {
+                if (value.trimmed().isEmpty()) {
+                    return QStringLiteral("--serial needs a device");
+                }
+                o.line.kind = LineKind::Serial;
+                o.line.device = value;
+                return {};
+            }
+            o.line.kind = LineKind::Tcp;
+            return ParseHostPort(value, &o.line);
+        } else if (name == QLatin1String("--baud")) {
+            baudGiven = true;
+            return ParseBaud(value, &o.line.baudIndex);
+        } else if (name == QLatin1String("--settings")) {
+            if (value.isEmpty()) {
+                return QStringLiteral("--settings needs a directory");
+            }
+            o.line.settingsDirectory = value;
+        } else if (const CommandOption* option = CommandOptionOf(name)) {
+            given << option;
+            return CommandValue(name, value);
+        } else {
+            return QStringLiteral("unknown option %1").arg(name);
+        }
+        return {};
+    }
+
+    QString CommandValue(const QString& name, const QString& value) {
+        if (name == QLatin1String("--eeprom")) {
+            o.eeprom = true;
+        } else if (name == QLatin1String("--triggered")) {
+            o.triggered = true;
+        } else if (name == QLatin1String("--count")) {
+            countGiven = true;
+            return ParseCount(value, &o.count);
+        } else if (name == QLatin1String("--interval")) {
+            return ParseSeconds(name, value, &o.interval);
+        } else if (name == QLatin1String("--seconds")) {
+            return ParseSeconds(name, value, &o.seconds);
+        }
+        return {};
+    }
+
+    QString CheckCommand() {
+        if (o.command == Command::None) {
+            return QStringLiteral("no command given");
+        }
+        for (const CommandOption* option : given) {
+            bool belongs = false;
+            for (Command c : option->commands) {
+                belongs = belongs || c == o.command;
+            }
+            if (!belongs) {
+                return QStringLiteral("%1 is not an option of %2")
+                    .arg(QLatin1String(option->name), CommandName(o.command));
+            }
+        }
+        if (baudGiven && o.line.kind != LineKind::Serial) {
+            return QStringLiteral("--baud goes with --serial");
+        }
+        if (o.command == Command::SendParams && o.file.isEmpty()) {
+            return QStringLiteral("send-params needs the parameter file to send");
+        }
+        if (o.command == Command::Record && !o.triggered) {
+            return QStringLiteral("record needs --triggered (for polled frames use read)");
+        }
+        if (!countGiven) {
+            o.count = o.command == Command::Record ? 0 : 1;
+        }
+        return {};
+    }
+
+    const QStringList& args;
+    CliOptions o;
+    QList<const CommandOption*> given;
+    bool baudGiven = false;
+    bool countGiven = false;
+};
+
+} // namespace
+
+ParsedArguments ParseArguments(const QStringList& arguments) {
+    return Parser(arguments).Run();
+}
+
+QString CommandName(Command command) {
+    for (const CommandEntry& c : commands) {
+        if (c.command == command) {
+            return QLatin1String(c.name);
+        }
+    }
+    return {};
+}
+
+} // namespace cli

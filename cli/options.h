@@ -1,0 +1,60 @@
+#pragma once
+
+// The command line of pelko-cli:
+//   pelko-cli [line options] COMMAND [command arguments and options]
+// Options may stand before or after the command, as "--name VALUE" or "--name=VALUE".
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+namespace cli {
+
+enum class Command { None, Id, GetParams, SendParams, Read, Record, Profile };
+
+// How the sensor is reached: the program's connection settings, or a line named on the
+// command line.
+enum class LineKind { Settings, Tcp, Serial };
+
+struct LineOptions {
+    LineKind kind = LineKind::Settings;
+    QString host;            // --tcp HOST:PORT
+    int port = 0;
+    QString device;          // --serial DEVICE, as given (resolved when the line opens)
+    uint16_t baudIndex = 1;  // --baud RATE as its index; 19200 unless given
+    QString settingsDirectory; // --settings DIR; empty: the program's settings directory
+};
+
+struct CliOptions {
+    bool help = false;
+    bool version = false;
+    LineOptions line;
+    Command command = Command::None;
+    QString file;            // get-params [FILE], send-params FILE
+    bool eeprom = false;     // get-params, send-params --eeprom
+    // read and record: frames to take; 0 = until stopped (Ctrl-C, --seconds).
+    int count = 1;
+    double interval = 1.0;   // read --interval, seconds from one request to the next
+    bool triggered = false;  // record --triggered
+    double seconds = 0.0;    // record --seconds; 0 = no limit
+};
+
+struct ParsedArguments {
+    CliOptions options;
+    QString error; // empty when the command line is sound
+};
+
+// Parses the arguments after the program name. --help and --version win over everything
+// else and need no command; otherwise a command is required, each option must belong to
+// the command given, and values must be in range (a TCP port 1-65535, a baud rate of the
+// sensor: 9600, 19200, 38400, 57600 or 115200, counts 0 or more, times 0 or more).
+ParsedArguments ParseArguments(const QStringList& arguments);
+
+// The command's name as typed ("get-params").
+QString CommandName(Command command);
+
+// The text of --help: usage, commands, options and the exit codes.
+QString UsageText();
+
+} // namespace cli

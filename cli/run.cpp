@@ -1,0 +1,88 @@
+#include "cli/run.h"
+
+#include "cli/commands.h"
+#include "cli/exitcodes.h"
+#include "cli/options.h"
+#include "cli/session.h"
+
+#include <QCoreApplication>
+
+namespace cli {
+
+namespace {
+
+int Fail(FILE* err, int code, const QString& message) {
+    std::fprintf(err, "pelko-cli: %s\n", message.toLocal8Bit().constData());
+    std::fflush(err);
+    return code;
+}
+
+// A file reason names the file already, or is about a line of it.
+QString FileMessage(const QString& file, const QString& reason) {
+    return reason.contains(file) ? reason : QStringLiteral("%1: %2").arg(file, reason);
+}
+
+int RunCommand(Session& session, const CliOptions& options, const params::ParaBlock& block,
+               FILE* out, QString* fileError) {
+    switch (options.command) {
+    case Command::Id:
+        return RunId(session, out);
+    case Command::GetParams:
+        return RunGetParams(session, options, out, fileError);
+    case Command::SendParams:
+        return RunSendParams(session, options, block);
+    case Command::Read:
+    case Command::Record:
+    case Command::Profile:
+        return RunProfile(session, out);
+    case Command::None:
+        break;
+    }
+    return EXIT_USAGE;
+}
+
+} // namespace
+
+int RunCli(const QStringList& arguments, FILE* in, FILE* out, FILE* err) {
+    const ParsedArguments parsed = ParseArguments(arguments);
+    if (!parsed.error.isEmpty()) {
+        return Fail(err, EXIT_USAGE, parsed.error + QStringLiteral(" (see pelko-cli --help)"));
+    }
+    const CliOptions& options = parsed.options;
+    if (options.help) {
+        std::fputs(UsageText().toLocal8Bit().constData(), out);
+        return EXIT_OK;
+    }
+    if (options.version) {
+        std::fprintf(out, "pelko-cli %s\n", qPrintable(QCoreApplication::applicationVersion()));
+        return EXIT_OK;
+    }
+
+    params::ParaBlock block{};
+    if (options.command == Command::SendParams) {
+        const params::ParaFileRead read = ReadParameterFile(options.file, in);
+        if (!read.ok) {
+            return Fail(err, EXIT_FILE, FileMessage(options.file, read.reason));
+        }
+        block = read.words;
+    }
+
+    Session session(options.line);
+    if (const int code = session.Configure(); code != EXIT_OK) {
+        return Fail(err, code, session.Message());
+    }
+    if (const int code = session.Open(); code != EXIT_OK) {
+        return Fail(err, code, session.Message());
+    }
+    QString fileError;
+    const int code = RunCommand(session, options, block, out, &fileError);
+    if (code == EXIT_FILE) {
+        return Fail(err, code, FileMessage(options.file, fileError));
+    }
+    if (code != EXIT_OK) {
+        return Fail(err, code, session.Message());
+    }
+    return EXIT_OK;
+}
+
+} // namespace cli

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QStringList>
+
+#include <cstdio>
+
+namespace cli {
+
+// One run of pelko-cli: the arguments after the program name; data to out, the one line
+// of an error to err, a parameter file "-" from in. Returns the exit code (exitcodes.h).
+// Needs a QCoreApplication: the exchanges wait in its event loop.
+int RunCli(const QStringList& arguments, FILE* in, FILE* out, FILE* err);
+
+} // namespace cli

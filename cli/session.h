@@ -1,0 +1,101 @@
+#pragma once
+
+// One run of pelko-cli on the program's link: the line options put into link::linkState,
+// the line opened with the program's own operations, and every failure of an exchange
+// turned into one clear line and an exit code. The link reports to the operator panels
+// and popups; here they are kept for that message instead of shown.
+
+#include "app/ui/popups.h"
+#include "cli/exitcodes.h"
+#include "cli/options.h"
+#include "link/linkpanels.h"
+#include "link/opener.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+namespace cli {
+
+// What the link showed: the status texts and the first failed exchange, taken when the
+// time-out reaction runs (before later exchanges change the buffers).
+class CliPanels final : public link::LinkPanels {
+public:
+    struct Failure {
+        bool happened = false;
+        uint16_t order = 0;     // order of the request that failed
+        uint16_t argument = 0;  // its word 2: the row or block
+        int32_t received = 0;   // reply bytes that came (36 - bytesToRead)
+        bool lineOpen = true;   // the line was still open
+    };
+
+    void ShowStatus(const QString& text) override;
+    void ShowChildPanel(int n) override;
+
+    QStringList statuses;
+    Failure failure;
+};
+
+// Popups of the link (the server closing the conversation) become texts for the message.
+class CliPopups final : public ui::PopupService {
+public:
+    void Message(const QString& title, const QString& text) override;
+    int Confirm(const QString& title, const QString& text) override;
+    int FileSelect(const ui::FileSelectRequest& request, QString* path) override;
+
+    QStringList messages;
+};
+
+// A serial device named on the command line is opened as it is, without a port number
+// of the program's settings.
+class CliOpener final : public link::LinkOpener {
+public:
+    std::unique_ptr<link::Transport> OpenSerial(uint16_t comport, int32_t baud,
+                                                int* code) override;
+    QString devicePath; // empty: the program's port numbering
+};
+
+// The device a --serial argument names: a path that exists as given (relative to the
+// working directory too), else the program's reading of a typed port ("ttyUSB0" is
+// /dev/ttyUSB0).
+QString DeviceFromArgument(const QString& argument);
+
+// Order code and its argument as they appear in messages: "ORD_GETVEC row 5".
+QString RequestText(uint16_t order, uint16_t argument);
+
+class Session {
+public:
+    explicit Session(const LineOptions& line);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Puts the line into linkState: from --tcp or --serial, or from ComSettings.cfg and the
+    // port numbering of the settings directory. EXIT_OK, or EXIT_USAGE with the message
+    // when --settings names no directory.
+    int Configure();
+    // Opens the line and asks for the identification (stopping automatic sending first).
+    // EXIT_OK, or the exit code of the failure with its message.
+    int Open();
+    // After a transaction ended with comecho = 0 or a time-out: the exit code and message
+    // of the first failed exchange.
+    int FailureExit();
+    // Whether an exchange has failed since the session began.
+    bool Failed() const { return panels.failure.happened; }
+
+    // "tcp 127.0.0.1:5000", "serial /dev/ttyUSB0 at 19200 baud", ...
+    QString LineText() const { return lineText; }
+    QString Identification() const;
+    QString Message() const { return message; }
+
+private:
+    const LineOptions options;
+    CliPanels panels;
+    CliPopups popups;
+    CliOpener opener;
+    QString lineText;
+    QString message;
+};
+
+} // namespace cli

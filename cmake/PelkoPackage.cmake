@@ -1,0 +1,65 @@
+# Installation and the Debian package (cpack -G DEB).
+#
+# The program, the command-line tool and the simulator live in /usr/lib/pelko-scope with
+# the panel file beside them; /usr/bin holds links to them. Each program finds its files
+# beside its real path and keeps its settings in the user's configuration directory
+# (~/.config/PelkoScope), as the file system-wide-install beside it tells.
+#
+# Packaging takes what is built: build first (cmake --build build), then
+# cmake --build build --target package, or cpack -G DEB in the build directory.
+
+set(PELKO_LIBEXEC_DIR lib/pelko-scope)
+
+install(TARGETS PelkoScope pelko-cli pelko-sim RUNTIME DESTINATION ${PELKO_LIBEXEC_DIR})
+install(FILES ${PROJECT_SOURCE_DIR}/app/PelkoV47.uir DESTINATION ${PELKO_LIBEXEC_DIR})
+# The mark of an install for all users (app/programdir.h): the programs keep their
+# settings in each user's configuration directory, also when root, who could write here.
+file(WRITE ${CMAKE_BINARY_DIR}/system-wide-install
+  "PelkoScope and pelko-cli in this directory are installed for all users: each user's\n"
+  "settings live in ~/.config/PelkoScope, never here.\n")
+install(FILES ${CMAKE_BINARY_DIR}/system-wide-install DESTINATION ${PELKO_LIBEXEC_DIR})
+
+# Relative links, so that the tree works wherever it is unpacked.
+set(PELKO_LINK_DIR ${CMAKE_BINARY_DIR}/package-links)
+file(MAKE_DIRECTORY ${PELKO_LINK_DIR})
+foreach(pair "pelko-scope=PelkoScope" "pelko-cli=pelko-cli" "pelko-sim=pelko-sim")
+  string(REPLACE "=" ";" pair "${pair}")
+  list(GET pair 0 name)
+  list(GET pair 1 target)
+  file(CREATE_LINK ../${PELKO_LIBEXEC_DIR}/${target} ${PELKO_LINK_DIR}/${name} SYMBOLIC)
+  install(FILES ${PELKO_LINK_DIR}/${name} DESTINATION bin)
+endforeach()
+
+install(FILES ${PROJECT_SOURCE_DIR}/branding/pelko-scope.desktop DESTINATION share/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/branding/pelko-scope.svg
+  DESTINATION share/icons/hicolor/scalable/apps)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION share/doc/pelko-scope)
+
+# Packaging installs what is built and builds nothing itself (the package test must not
+# rebuild the binaries other tests are running).
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
+set(PELKO_PACKAGE_MAINTAINER "PELKO-Scope maintainers" CACHE STRING
+  "Maintainer field of the Debian package")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME pelko-scope)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "operator program for the PELKO optical gloss sensor")
+set(CPACK_PACKAGE_DESCRIPTION
+  "PELKO-Scope connects to one PELKO gloss sensor over RS-232 or TCP: it checks the line,\n\
+reads and writes the sensor's parameter set, shows live values with tolerance bands,\n\
+teaches reference vectors, shows the profile of the last piece, calibrates the sensor,\n\
+records data frames and monitors the gloss of passing parts.\n\
+Also pelko-cli, to script the sensor from a shell, and pelko-sim, a simulated sensor.")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PELKO_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The Qt 6 run-time packages (and the C++ run time) the binaries link, as dpkg-shlibdeps
+# finds them; the X11 platform plugin comes with libqt6gui6.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+include(CPack)

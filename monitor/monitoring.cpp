@@ -1,0 +1,77 @@
+#include "monitor/monitoring.h"
+
+#include "app/paneldefs.h"
+#include "app/panelhandles.h"
+#include "app/ui/userint.h"
+#include "link/autosend.h"
+#include "link/frame.h"
+#include "link/linkpanels.h"
+#include "link/linkstate.h"
+#include "link/transactions.h"
+#include "monitor/monitorpanel.h"
+#include "panels/panelswitch.h"
+#include "params/conversions.h"
+#include "params/sensorparameters.h"
+
+namespace monitor {
+
+MonitorState monitorState;
+
+namespace {
+constexpr int runningColour = 0xFF0000;
+constexpr int idleColour = 0xE0E0E0;
+
+void ColourStartButton(int colour) {
+    ui::SetCtrlAttribute(app::panelHandles.monitorpanel, uir::MONITORP::ButtonStartMonitor,
+                         ui::attr::CmdButtonColor, colour);
+}
+} // namespace
+
+void ResetMonitorState() {
+    monitorState = MonitorState{};
+}
+
+void StartMonitoring() {
+    link::StartAutoSend();
+    link::transfer.poll = 1;
+    while (link::transfer.poll == 1) {
+        link::WaitAutoSendFrame();
+        if (link::linkState.bytesToRead != 0) {
+            continue;
+        }
+        link::GetRxBufData();
+        if (params::wordBuffers.databuf[0] != link::ECHO_HEAD) {
+            continue;
+        }
+        params::CopyDatatoVars();
+        link::Panels().SetPanelData();
+        ShowMonitorData();
+    }
+}
+
+void RunMonitor() {
+    if (monitorState.running) {
+        return;
+    }
+    monitorState = MonitorState{};
+    monitorState.running = true;
+    panels::SetButtonsDimmed(1);
+    ColourStartButton(runningColour);
+    // The operator may have left while the dimming was drawn.
+    if (!monitorState.leaveRequested) {
+        StartMonitoring();
+    }
+    link::StopAutoSend();
+    ColourStartButton(idleColour);
+    panels::SetButtonsDimmed(0);
+    // Neither STOP nor leaving ended the loop: the line failed, and the main window with
+    // its status line and the connection settings tells the operator so.
+    const bool lineFailed = !monitorState.stopRequested && !monitorState.leaveRequested;
+    const bool leave = monitorState.leaveRequested || lineFailed;
+    monitorState = MonitorState{};
+    if (leave) {
+        ChangePanelMonitor();
+    }
+}
+
+} // namespace monitor

@@ -1,0 +1,23 @@
+#pragma once
+
+// Writing record files safely. A record file grows one line per frame for hours, and the
+// program may be killed or the disk fill meanwhile: every line is either completely in
+// the file or not at all, and reaches the operating system as soon as it is written.
+
+#include <QByteArray>
+#include <QString>
+
+namespace recorder {
+
+// Appends line to the file at path (created if missing) with one write and closes it
+// again, so another program may read the file between lines. A write that falls short
+// (disk full) is taken back, so no torn line stays behind. On failure returns false with
+// the reason in *reason (the system's text, such as "No such file or directory").
+bool AppendWholeLine(const QString& path, const QByteArray& line, QString* reason);
+
+// Starts the file at path afresh with firstLine as its whole content. The old file, if
+// any, is replaced only once the new one is complete. On failure returns false with the
+// reason, and the old file is left as it was.
+bool StartFileWith(const QString& path, const QByteArray& firstLine, QString* reason);
+
+} // namespace recorder

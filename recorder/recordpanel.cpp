@@ -1,0 +1,124 @@
+#include "recorder/recordpanel.h"
+
+#include "app/paneldefs.h"
+#include "app/panelhandles.h"
+#include "app/programpaths.h"
+#include "app/ui/popups.h"
+#include "app/ui/userint.h"
+#include "recorder/graphpanel.h"
+#include "recorder/recorderhelp.h"
+#include "recorder/recorderstate.h"
+#include "recorder/recordtime.h"
+#include "recorder/tofile.h"
+
+#include <QFileInfo>
+
+namespace recorder {
+
+namespace {
+
+namespace R = uir::RECP;
+
+// Which modes show a control: bit m set = shown in mode m.
+struct ModeControl {
+    int control;
+    unsigned modes;
+};
+
+constexpr unsigned In(int a) {
+    return 1u << a;
+}
+
+constexpr ModeControl modeControls[] = {
+    {R::EditInterval, In(MODE_TIMED_COUNT) | In(MODE_TIMED_UNTIL_STOP)},
+    {R::EditRecVal, In(MODE_TIMED_COUNT)},
+    {R::DispRecordTimeDays, In(MODE_TIMED_COUNT)},
+    {R::DispRecordTimeHours, In(MODE_TIMED_COUNT)},
+    {R::DispRecordTimeMinutes, In(MODE_TIMED_COUNT)},
+    {R::DispRecordTimeSeconds, In(MODE_TIMED_COUNT)},
+    {R::DispRecordTimeFrame, In(MODE_TIMED_COUNT)},
+    {R::DispRecordedValues, In(MODE_TIMED_COUNT) | In(MODE_MANUAL)},
+    {R::DispRemaining, In(MODE_TIMED_COUNT)},
+    {R::DispFrameCount, In(MODE_TIMED_UNTIL_STOP) | In(MODE_TRIGGERED)},
+    {R::ButtonStartRecord, In(MODE_TIMED_COUNT) | In(MODE_TIMED_UNTIL_STOP)},
+    {R::ButtonStopRecord, In(MODE_TIMED_COUNT) | In(MODE_TIMED_UNTIL_STOP)},
+    {R::ButtonStartTrigRec, In(MODE_TRIGGERED)},
+    {R::ButtonStopTrigRec, In(MODE_TRIGGERED)},
+    {R::ButtonManualRecord, In(MODE_MANUAL)},
+};
+
+int Panel() {
+    return app::panelHandles.recpanel;
+}
+
+} // namespace
+
+int RecordMode() {
+    int mode = 0;
+    ui::GetCtrlVal(Panel(), R::EditSelectDataRec, &mode);
+    return mode;
+}
+
+void InitRecordPanel() {
+    const int mode = RecordMode();
+    if (mode < MODE_TIMED_COUNT || mode > MODE_TRIGGERED) {
+        return;
+    }
+    for (const ModeControl& c : modeControls) {
+        ui::SetCtrlAttribute(Panel(), c.control, ui::attr::Visible, (c.modes & In(mode)) ? 1 : 0);
+    }
+}
+
+void CalcRecTime() {
+    RecorderState& r = recorderState;
+    ui::GetCtrlVal(Panel(), R::EditInterval, &r.zeitint);
+    ui::GetCtrlVal(Panel(), R::EditRecVal, &r.anzwerte);
+    ui::SetCtrlVal(Panel(), R::DispRecordedValues, 0);
+    ui::SetCtrlVal(Panel(), R::DispRemaining, static_cast<unsigned>(r.anzwerte));
+    const RecordTime t = SplitRecordTime(RecordSeconds(r.zeitint, r.anzwerte));
+    const std::pair<int, int32_t> parts[] = {{R::DispRecordTimeDays, t.days},
+                                             {R::DispRecordTimeHours, t.hours},
+                                             {R::DispRecordTimeMinutes, t.minutes},
+                                             {R::DispRecordTimeSeconds, t.seconds}};
+    for (const auto& [display, value] : parts) {
+        r.reczeit = static_cast<uint16_t>(value);
+        ui::SetCtrlVal(Panel(), display, static_cast<unsigned>(r.reczeit));
+    }
+}
+
+void SelRecFile() {
+    QString& recFileName = app::programPaths.recFileName;
+    ui::FileSelectRequest request;
+    request.defaultDirectory = QFileInfo(recFileName).absolutePath();
+    request.defaultName = QStringLiteral("RecordFile.dat");
+    request.filter = QStringLiteral("*.dat");
+    request.title = QStringLiteral("FILENAME!");
+    QString chosen;
+    const int result = ui::FileSelectPopup(request, &chosen);
+    const QString attention = QString::fromLatin1(attentionTitle);
+    if (result == ui::FILE_SELECT_EXISTING) {
+        if (!ui::ConfirmPopup(attention, QString::fromLatin1(fileExistsQuestion))) {
+            return; // the previous file stays in force
+        }
+        ui::MessagePopup(attention, QString::fromLatin1(fileNotOpenWarning));
+    } else if (result != ui::FILE_SELECT_NEW || chosen.isEmpty()) {
+        // Cancelled: the previous file stays named, and nothing is started.
+        ui::MessagePopup(attention, QString::fromLatin1(noFileNameText));
+        return;
+    }
+    recFileName = chosen;
+    ui::ResetTextBox(Panel(), R::DispRecFile, recFileName);
+    // The chosen file starts afresh with its header (an existing one is replaced).
+    WriteFileHeader();
+}
+
+void RecordManually() {
+    SetPanelGraphData();
+    if (!ToFile()) {
+        return;
+    }
+    ++recorderState.otcrec;
+    ui::SetCtrlVal(Panel(), R::DispRecordedValues, static_cast<unsigned>(recorderState.otcrec));
+}
+
+} // namespace recorder

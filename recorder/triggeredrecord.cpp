@@ -1,0 +1,103 @@
+// The triggered recording: the sensor sends a data frame by itself for every part (or
+// continuously), and every frame it sends becomes a line.
+
+#include "app/paneldefs.h"
+#include "app/panelhandles.h"
+#include "app/ui/popups.h"
+#include "app/ui/userint.h"
+#include "link/autosend.h"
+#include "link/frame.h"
+#include "link/linkstate.h"
+#include "link/transactions.h"
+#include "panels/panelswitch.h"
+#include "panels/scopedisplay.h"
+#include "params/conversions.h"
+#include "params/sensorparameters.h"
+#include "recorder/graphpanel.h"
+#include "recorder/recorderhelp.h"
+#include "recorder/recorderstate.h"
+#include "recorder/recordpanel.h"
+#include "recorder/tofile.h"
+
+namespace recorder {
+
+namespace {
+
+namespace R = uir::RECP;
+
+constexpr int runningColour = 0xFF0000;
+constexpr int idleColour = 0xE0E0E0;
+
+int Panel() {
+    return app::panelHandles.recpanel;
+}
+
+// The frame in szReadBuf into the values, the graphs and the file. The scope is redrawn
+// only when no further frame is waiting: a loop that fell behind catches up on the file
+// first, and the operator sees the newest values as soon as it has. False when the line
+// could not be written.
+bool RecordReceivedFrame(double& frameCount) {
+    link::GetRxBufData();
+    if (params::wordBuffers.databuf[0] != link::ECHO_HEAD) {
+        return true; // not a data frame: dropped
+    }
+    params::CopyDatatoVars();
+    SetPanelGraphData();
+    if (link::AutoSendFramesWaiting() == 0) {
+        panels::SetPanelData();
+        panels::ShowGraph();
+    }
+    if (!ToFile()) {
+        return false;
+    }
+    frameCount += 1.0;
+    ui::SetCtrlVal(Panel(), R::DispFrameCount, frameCount);
+    return true;
+}
+
+} // namespace
+
+void StartTriggeredRecording() {
+    const QString attention = QString::fromLatin1(attentionTitle);
+    if (!ui::ConfirmPopup(attention, QString::fromLatin1(rightFileQuestion))) {
+        return;
+    }
+    panels::SetButtonsDimmed(1);
+    ui::MessagePopup(attention, QString::fromLatin1(fileNotOpenWarningTriggered));
+    ui::SetCtrlAttribute(Panel(), R::ButtonStartTrigRec, ui::attr::CmdButtonColor, runningColour);
+    TriggeredRecord();
+    link::StopAutoSend();
+    if (recorderState.fileError.isEmpty()) {
+        ui::MessagePopup(QString::fromLatin1(infoTitle), QString::fromLatin1(fileSavedText));
+    }
+    ui::SetCtrlAttribute(Panel(), R::ButtonStartTrigRec, ui::attr::CmdButtonColor, idleColour);
+    panels::SetButtonsDimmed(0);
+}
+
+void TriggeredRecord() {
+    uint16_t& poll = link::transfer.poll;
+    recorderState.fileError.clear();
+    link::StartAutoSend();
+    double frameCount = 0.0;
+    poll = 1;
+    while (poll == 1) {
+        link::WaitAutoSendFrame();
+        if (link::linkState.bytesToRead != 0) {
+            continue; // stopped, or the line was lost
+        }
+        if (!RecordReceivedFrame(frameCount)) {
+            poll = 0;
+            return;
+        }
+    }
+    // Frames that were whole before the stop came through were sent during the
+    // recording: they go into the file too.
+    while (link::AutoSendFramesWaiting() > 0) {
+        link::WaitAutoSendFrame();
+        if (!RecordReceivedFrame(frameCount)) {
+            return;
+        }
+    }
+}
+
+} // namespace recorder

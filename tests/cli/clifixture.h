@@ -1,0 +1,116 @@
+#pragma once
+
+// pelko-cli as a script runs it: the real program in its own process, against the
+// simulated sensor of this test over real TCP on loopback or a real pseudo-terminal. The
+// test waits for the program in the event loop, so the sensor answers meanwhile.
+
+#include "app/ui/eventwait.h"
+#include "sim/faults.h"
+#include "sim/ptyline.h"
+#include "sim/sensor.h"
+#include "sim/tcpserver.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+enum class SimLine { Tcp, Pty };
+
+inline std::string SimLineName(const testing::TestParamInfo<SimLine>& info) {
+    return info.param == SimLine::Tcp ? "Tcp" : "Pty";
+}
+
+struct CliResult {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+    bool finished = false;
+};
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        sim::SensorSettings settings;
+        settings.noise = false;
+        settings.frameGapMs = 20;
+        sensor = std::make_unique<sim::Sensor>(settings);
+    }
+    void TearDown() override {
+        pty.reset();
+        server.reset();
+        sensor.reset();
+    }
+
+    // Puts the sensor on the line and returns the line options that reach it.
+    QStringList Line(SimLine line) {
+        if (line == SimLine::Tcp) {
+            if (!server) {
+                server = std::make_unique<sim::TcpServer>(sensor.get());
+                EXPECT_TRUE(server->Listen());
+            }
+            return {"--tcp", QStringLiteral("127.0.0.1:%1").arg(server->Port())};
+        }
+        if (!pty) {
+            pty = std::make_unique<sim::PtyLine>(sensor.get());
+            pty->SetPacing(false);
+            EXPECT_TRUE(pty->Open(dir.filePath("pelko-sensor"))) << pty->ErrorString().toStdString();
+        }
+        return {"--serial", pty->LinkPath(), "--baud", QString::number(sensor->BaudRate())};
+    }
+
+    // Runs pelko-cli to its end (at most limitSeconds; a program still running then is
+    // killed and the test fails). The settings directory is the test's own unless the
+    // arguments name one, so no run reads the settings of the build directory.
+    CliResult Run(QStringList arguments, const QByteArray& input = {}, double limitSeconds = 30.0) {
+        if (!arguments.contains("--settings")) {
+            arguments = QStringList{"--settings", SettingsDir()} + arguments;
+        }
+        QProcess process;
+        process.start(QStringLiteral(PELKO_CLI), arguments);
+        CliResult result;
+        if (!process.waitForStarted(10000)) {
+            ADD_FAILURE() << "pelko-cli did not start";
+            return result;
+        }
+        process.write(input);
+        process.closeWriteChannel();
+        result.finished = ui::WaitUntil(
+            [&process] { return process.state() == QProcess::NotRunning; }, limitSeconds);
+        if (!result.finished) {
+            process.kill();
+            process.waitForFinished(5000);
+            ADD_FAILURE() << "pelko-cli did not end within " << limitSeconds << " s";
+        }
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.out = process.readAllStandardOutput();
+        result.err = process.readAllStandardError();
+        return result;
+    }
+
+    QString SettingsDir() {
+        const QString path = dir.filePath("settings");
+        QDir().mkpath(path);
+        return path;
+    }
+
+public:
+    void AddFaultRule(const char* rule) {
+        sim::FaultRule r;
+        ASSERT_EQ(sim::ParseFaultRule(rule, &r), QString());
+        sensor->AddFault(r);
+    }
+
+protected:
+    QList<int> Orders() const { return sensor->Log().RequestOrders(); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<sim::Sensor> sensor;
+    std::unique_ptr<sim::TcpServer> server;
+    std::unique_ptr<sim::PtyLine> pty;
+};
+
+class CliLineTest : public CliTest, public ::testing::WithParamInterface<SimLine> {};

@@ -1,0 +1,124 @@
+// The command line of pelko-cli: what each form gives, and the one message for each
+// mistake.
+
+#include "cli/options.h"
+#include "cli/session.h"
+#include "link/frame.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Accepted {
+    QStringList args;
+    std::function<void(const cli::CliOptions&)> check;
+};
+
+TEST(CliOptions, AcceptedForms) {
+    using cli::Command;
+    using cli::LineKind;
+    const Accepted cases[] = {
+        {{"id"},
+         [](const cli::CliOptions& o) {
+             EXPECT_EQ(o.command, Command::Id);
+             EXPECT_EQ(o.line.kind, LineKind::Settings);
+         }},
+        {{"--tcp", "sensor-7.line3:10001", "id"},
+         [](const cli::CliOptions& o) {
+             EXPECT_EQ(o.line.kind, LineKind::Tcp);
+             EXPECT_EQ(o.line.host, "sensor-7.line3");
+             EXPECT_EQ(o.line.port, 10001);
+         }},
+        {{"id", "--tcp=[::1]:5000"},
+         [](const cli::CliOptions& o) {
+             EXPECT_EQ(o.line.host, "::1");
+             EXPECT_EQ(o.line.port, 5000);
+         }},
+        {{"--serial", "ttyUSB0", "get-params"},
+         [](const cli::CliOptions& o) {
+             EXPECT_EQ(o.line.kind, LineKind::Serial);
+             EXPECT_EQ(o.line.device, "ttyUSB0");
+             EXPECT_EQ(o.line.baudIndex, 1); // 19200, the sensor's start value
+             EXPECT_EQ(o.file, "");
+         }},
+        {{"--serial", "/dev/ttyS1", "--baud", "115200", "get-params", "out.ini", "--eeprom"},
+         [](const cli::CliOptions& o) {
+             EXPECT_EQ(o.line.baudIndex, 4);
+             EXPECT_EQ(o.file, "out.ini");
+             EXPECT_TRUE(o.eeprom);
+         }},
+        {{"--baud=9600", "--serial=/dev/ttyS1", "send-params", "-"},
+         [](const cli::CliOptions& o) {
+             EXPECT_EQ(o.line.baudIndex, 0);
+             EXPECT_EQ(o.file, "-");
+             EXPECT_FALSE(o.eeprom);
+         }},
+        {{"--settings", "/etc/pelko", "profile"},
+         [](const cli::CliOptions& o) {
+             EXPECT_EQ(o.command, Command::Profile);
+             EXPECT_EQ(o.line.settingsDirectory, "/etc/pelko");
+         }},
+        {{"--help"}, [](const cli::CliOptions& o) { EXPECT_TRUE(o.help); }},
+        {{"bogus", "-h"}, [](const cli::CliOptions& o) { EXPECT_TRUE(o.help); }},
+        {{"--version"}, [](const cli::CliOptions& o) { EXPECT_TRUE(o.version); }},
+    };
+    for (const Accepted& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const cli::ParsedArguments parsed = cli::ParseArguments(c.args);
+        EXPECT_EQ(parsed.error, QString());
+        c.check(parsed.options);
+    }
+}
+
+TEST(CliOptions, MistakesAreRefusedWithTheirReason) {
+    const struct {
+        QStringList args;
+        const char* error;
+    } cases[] = {
+        {{}, "no command given"},
+        {{"--tcp", "host:1"}, "no command given"},
+        {{"bogus"}, "unknown command \"bogus\""},
+        {{"id", "--bogus"}, "unknown option --bogus"},
+        {{"-x", "id"}, "unknown option -x"},
+        {{"id", "extra"}, "unexpected argument \"extra\""},
+        {{"get-params", "a.ini", "b.ini"}, "unexpected argument \"b.ini\""},
+        {{"id", "--eeprom"}, "--eeprom is not an option of id"},
+        {{"send-params"}, "send-params needs the parameter file to send"},
+        {{"--tcp", "host", "id"}, "--tcp needs HOST:PORT, not \"host\""},
+        {{"--tcp", ":5000", "id"}, "--tcp needs HOST:PORT, not \":5000\""},
+        {{"--tcp", "host:0", "id"}, "--tcp needs HOST:PORT with a port 1-65535, not \"host:0\""},
+        {{"--tcp", "host:65536", "id"}, "--tcp needs HOST:PORT with a port 1-65535, not \"host:65536\""},
+        {{"--tcp", "h:1", "--serial", "ttyS0", "id"}, "give one line only: --tcp or --serial"},
+        {{"--serial", "", "id"}, "--serial needs a device"},
+        {{"--serial", "ttyS0", "--baud", "14400", "id"},
+         "--baud must be 9600, 19200, 38400, 57600 or 115200, not \"14400\""},
+        {{"--baud", "9600", "id"}, "--baud goes with --serial"},
+        {{"--tcp", "h:1", "--baud", "9600", "id"}, "--baud goes with --serial"},
+        {{"id", "--eeprom=1"}, "--eeprom takes no value"},
+        {{"--settings", "", "id"}, "--settings needs a directory"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cli::ParseArguments(c.args).error, QString::fromUtf8(c.error))
+            << c.args.join(' ').toStdString();
+    }
+}
+
+TEST(CliOptions, HelpNamesEveryCommandAndExitCode) {
+    const QString help = cli::UsageText();
+    for (const char* word : {"id", "get-params", "send-params", "profile", "--tcp HOST:PORT", "--serial DEVICE", "--settings DIR"}) {
+        EXPECT_TRUE(help.contains(QLatin1String(word))) << word;
+    }
+    for (const char* code : {"  0  ", "  2  ", "  3  ", "  4  ", "  5  ", "  6  "}) {
+        EXPECT_TRUE(help.contains(QLatin1String(code))) << code;
+    }
+}
+
+TEST(CliMessages, RequestsAreNamedWithTheirRowOrBlock) {
+    EXPECT_EQ(cli::RequestText(link::ORD_GETVEC, 5), "ORD_GETVEC row 5");
+    EXPECT_EQ(cli::RequestText(link::ORD_SENDVEC, 30), "ORD_SENDVEC row 30");
+    EXPECT_EQ(cli::RequestText(link::ORD_GETPROFILE, 9), "ORD_GETPROFILE block 9");
+    EXPECT_EQ(cli::RequestText(link::ORD_GETPARA, 7), "ORD_GETPARA");
+    EXPECT_EQ(cli::RequestText(77, 0), "order 77");
+}
+
+} // namespace

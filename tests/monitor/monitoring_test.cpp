@@ -1,0 +1,193 @@
+// Monitoring against the simulated sensor with parts passing: every frame it sends
+// reaches the trend, STOP and leaving end the loop with exactly one StopAutoSend, and no
+// second exchange starts while one waits.
+
+#include "tests/monitor/monitorfixture.h"
+
+namespace {
+
+using namespace monitortest;
+namespace MP = uir::MONITORP;
+using Requests_t = QList<std::pair<int, int>>;
+
+const Requests_t startThenStop = {{link::ORD_AUTOSEND, 1}, {link::ORD_AUTOSEND, 0}};
+
+class Monitoring : public MonitorTest, public testing::WithParamInterface<Line> {
+protected:
+    // The history ends with the first frames the sensor sent, in order, none left out.
+    void ExpectTrendEndsWithSentFrames(int atLeast) {
+        const QList<double> sent = SentGlossFactors();
+        const int shown = FilledTrendValues();
+        ASSERT_GE(shown, atLeast);
+        ASSERT_LE(shown, sent.size());
+        const double* trend = panels::chartBuffers.trendBufGF;
+        for (int i = 0; i < shown; ++i) {
+            ASSERT_EQ(trend[panels::trendLength - shown + i], sent[i]) << "frame " << i;
+        }
+        // The latest shown frame is in the displays.
+        EXPECT_DOUBLE_EQ(Value(MP::DispMonitorGf), sent[shown - 1]);
+    }
+};
+
+TEST_P(Monitoring, FramesArriveUntilStopWhichSendsStopAutoSendOnce) {
+    ConnectOver(GetParam());
+    PartsPass(200.0);
+    OpenMonitor();
+    monitor::ResetMonitor();
+    sensor->Log().Clear();
+
+    std::map<int, int> dimmedWhileRunning;
+    int colourWhileRunning = -1;
+    WhileBusy([&] {
+        if (FilledTrendValues() < 20) {
+            return false;
+        }
+        for (int c : {MP::ButtonStartMonitor, MP::ButtonMonitorClose, MP::ButtonStopMonitor,
+                      MP::ButtonMonitorReset, MP::EditTrendValues}) {
+            dimmedWhileRunning[c] = Dimmed(M(), c);
+        }
+        ui::GetCtrlAttribute(M(), MP::ButtonStartMonitor, ui::attr::CmdButtonColor,
+                             &colourWhileRunning);
+        Click(M(), MP::ButtonStopMonitor);
+        return true;
+    });
+    Click(M(), MP::ButtonStartMonitor);
+    Flush(); // the start button's callback runs the loop in here
+
+    EXPECT_EQ(dimmedWhileRunning, (std::map<int, int>{{MP::ButtonStartMonitor, 1},
+                                                      {MP::ButtonMonitorClose, 1},
+                                                      {MP::ButtonStopMonitor, 0},
+                                                      {MP::ButtonMonitorReset, 0},
+                                                      {MP::EditTrendValues, 0}}));
+    EXPECT_EQ(colourWhileRunning, 0xFF0000);
+    WaitForRequests(2);
+    EXPECT_EQ(Requests(), startThenStop);
+    ExpectTrendEndsWithSentFrames(20);
+
+    // Stopped, not left: the monitor stays, usable again; the sensor has fallen silent.
+    EXPECT_TRUE(ui::IsPanelVisible(M()));
+    EXPECT_FALSE(ui::IsPanelVisible(h().mainpanel));
+    EXPECT_EQ(Dimmed(M(), MP::ButtonStartMonitor), 0);
+    int colour = -1;
+    ui::GetCtrlAttribute(M(), MP::ButtonStartMonitor, ui::attr::CmdButtonColor, &colour);
+    EXPECT_EQ(colour, 0xE0E0E0);
+    EXPECT_TRUE(ui::WaitUntil([&] { return !sensor->AutoSending(); }, 5.0));
+    EXPECT_TRUE(popups.shown().isEmpty());
+}
+
+// The close box while the loop runs: the loop ends first, StopAutoSend goes once, and
+// only then the main panel comes back.
+TEST_P(Monitoring, ClosingDuringMonitoringStopsTheLoopFirstAndSendsStopAutoSendOnce) {
+    ConnectOver(GetParam());
+    PartsPass(200.0);
+    OpenMonitor();
+    monitor::ResetMonitor();
+    sensor->Log().Clear();
+
+    bool stillShownAfterClose = false;
+    WhileBusy([&] {
+        if (FilledTrendValues() < 5) {
+            return false;
+        }
+        ui::PanelWidget(M())->close();
+        ui::PanelWidget(M())->close(); // a second press changes nothing
+        stillShownAfterClose = ui::IsPanelVisible(M());
+        return true;
+    });
+    Click(M(), MP::ButtonStartMonitor);
+    Flush();
+
+    EXPECT_TRUE(stillShownAfterClose); // until the loop has ended
+    WaitForRequests(2);
+    EXPECT_EQ(Requests(), startThenStop);
+    EXPECT_FALSE(ui::IsPanelVisible(M()));
+    EXPECT_TRUE(ui::IsPanelVisible(h().mainpanel));
+    EXPECT_EQ(link::transfer.poll, 0);
+    EXPECT_EQ(Dimmed(h().mainpanel, uir::MAINP::ButtonGo), 0);
+    ExpectTrendEndsWithSentFrames(5);
+    EXPECT_TRUE(monitor::monitorState.running == false);
+}
+
+// A line that goes away while parts are awaited: the loop ends, and the main window
+// comes back with the time-out in its status line.
+TEST_P(Monitoring, LostLineEndsMonitoringAndShowsTheMainWindow) {
+    ConnectOver(GetParam());
+    PartsPass(200.0);
+    OpenMonitor();
+    WhileBusy([&] {
+        if (FilledTrendValues() < 3) {
+            return false;
+        }
+        if (GetParam() == Line::Tcp) {
+            server->DropClient();
+        } else if (GetParam() == Line::Pty) {
+            pty->Vanish();
+        } else {
+            opener->pipes.back()->end->Close();
+        }
+        return true;
+    });
+    Click(M(), MP::ButtonStartMonitor);
+    Flush();
+
+    EXPECT_EQ(link::transfer.poll, 0);
+    EXPECT_FALSE(ui::IsPanelVisible(M()));
+    EXPECT_TRUE(ui::IsPanelVisible(h().mainpanel));
+    EXPECT_TRUE(ui::IsPanelVisible(h().interfacepanel));
+    QString status;
+    ui::GetCtrlVal(h().datapanel, uir::DATAP::DispStatus, &status);
+    EXPECT_EQ(status, QStringLiteral("TIMEOUT"));
+    EXPECT_EQ(Dimmed(M(), MP::ButtonStartMonitor), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, Monitoring,
+                         testing::Values(Line::InProcess, Line::Tcp, Line::Pty),
+                         [](const testing::TestParamInfo<Line>& i) { return LineName(i.param); });
+
+// A sensor that takes its time over each reply.
+class LeavingTheMonitor : public MonitorTest {
+protected:
+    void SetUp() override {
+        MonitorTest::SetUp();
+        opener.reset();
+        sim::SensorSettings settings;
+        settings.noise = false;
+        settings.replyLatencyMs = 100;
+        sensor = std::make_unique<sim::Sensor>(settings);
+        opener = std::make_unique<SimOpener>(sensor.get());
+    }
+};
+
+// The live loop is still waiting for a reply when the operator opens the monitor and
+// closes it again at once: no StopAutoSend goes out in the middle of that exchange, and
+// the live loop ends without a time-out.
+TEST_F(LeavingTheMonitor, NoExchangeStartsWhileAnotherWaits) {
+    Connect();
+    bool closedWhileWaiting = false;
+    WhileBusy([&] {
+        // A GETDATA request has reached the sensor and its reply is not in yet.
+        if (sensor->Log().RequestOrders().isEmpty()) {
+            return false;
+        }
+        Click(h().mainpanel, uir::MAINP::ButtonMonitor);
+        ui::PanelWidget(M())->close();
+        closedWhileWaiting = true;
+        return true;
+    });
+    ui::SetCtrlAttribute(h().mainpanel, uir::MAINP::ButtonMonitor, ui::attr::Visible, 1);
+    Click(h().mainpanel, uir::MAINP::ButtonGo);
+    Flush();
+
+    ASSERT_TRUE(closedWhileWaiting);
+    for (int order : sensor->Log().RequestOrders()) {
+        EXPECT_EQ(order, link::ORD_GETDATA);
+    }
+    QString status;
+    ui::GetCtrlVal(h().datapanel, uir::DATAP::DispStatus, &status);
+    EXPECT_NE(status, QStringLiteral("TIMEOUT"));
+    EXPECT_FALSE(ui::IsPanelVisible(M()));
+    EXPECT_TRUE(ui::IsPanelVisible(h().mainpanel));
+    EXPECT_EQ(Dimmed(h().mainpanel, uir::MAINP::ButtonGo), 0);
+}
+
+} // namespace
