@@ -16,12 +16,7 @@
 #include "panels/paneltransfer.h"
 #include "panels/scopedisplay.h"
 
-#if PELKO_HAVE_INTERFACE_PANEL
 #include "link/interfacepanel.h"
-#else
-#include "link/comsettings.h"
-#include "link/connection.h"
-#endif
 
 namespace app {
 
@@ -74,27 +69,11 @@ void FillAddressList() {
 }
 
 void ConnectAtStart() {
-#if PELKO_HAVE_INTERFACE_PANEL
     link::GetConnectionSettingsFromFile();
     link::InitConnectPanel();
     panels::SetButtonsDimmed(1);
     link::TryToConnect();
     panels::SetButtonsDimmed(0);
-#else
-    // Without the interface panel's own operations the program still connects with the
-    // settings of the last session (or the defaults), and shows where it connects to.
-    link::LoadComSettings();
-    const link::LinkState& s = link::linkState;
-    const bool tcp = s.comprotocol == 1;
-    const int scope = panelHandles.datapanel;
-    ui::SetCtrlVal(scope, uir::DATAP::DispComPort, static_cast<unsigned>(s.comport));
-    ui::SetCtrlVal(scope, uir::DATAP::DispIpAddress, s.ipBuf);
-    ui::SetCtrlAttribute(scope, uir::DATAP::DispComPort, ui::attr::Visible, tcp ? 0 : 1);
-    ui::SetCtrlAttribute(scope, uir::DATAP::DispIpAddress, ui::attr::Visible, tcp ? 1 : 0);
-    panels::SetButtonsDimmed(1);
-    link::ConnectWithCurrentSettings();
-    panels::SetButtonsDimmed(0);
-#endif
 }
 
 } // namespace
@@ -105,9 +84,7 @@ void RegisterProgramCallbacks() {
     calibration::RegisterCalibrationCallbacks();
     recorder::RegisterRecorderCallbacks();
     monitor::RegisterMonitorCallbacks();
-#if PELKO_HAVE_INTERFACE_PANEL
     link::RegisterInterfacePanelCallbacks();
-#endif
 }
 
 bool LoadAllPanels(const QString& panelFile) {

@@ -20,7 +20,7 @@ namespace {
 constexpr int white = 0xFFFFFF;
 constexpr int blueBanner = 0x0080FF;
 
-// The title is held as the old header kept it: at most 51 characters.
+// The title buffer holds at most 51 characters; a longer title is cut there.
 constexpr int titleChars = 51;
 
 // The contact lines, of a firm that does not exist.

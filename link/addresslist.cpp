@@ -2,9 +2,9 @@
 
 #include "app/programpaths.h"
 #include "link/comsettings.h"
+#include "params/wholefile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -81,16 +81,7 @@ QStringList ReadAddressListFile(const QString& path) {
 }
 
 bool WriteAddressListFile(const QString& path, const QStringList& entries) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    const QByteArray bytes = FormatAddressList(entries);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return params::WriteWholeFile(path, FormatAddressList(entries));
 }
 
 QStringList LoadAddressList() {

@@ -2,9 +2,9 @@
 
 #include "app/programpaths.h"
 #include "link/linkstate.h"
+#include "params/wholefile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <limits>
@@ -126,16 +126,7 @@ std::optional<ComSettings> ReadComSettingsFile(const QString& path) {
 }
 
 bool WriteComSettingsFile(const QString& path, const ComSettings& settings) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    const QByteArray bytes = FormatComSettings(settings);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return params::WriteWholeFile(path, FormatComSettings(settings));
 }
 
 bool LoadComSettings() {

@@ -16,7 +16,6 @@ namespace {
 
 constexpr double eepromSavePause = 0.5; // s for the sensor to write its EEPROM
 constexpr double lineCheckPause = 0.1;  // s for a sensor that was sending to fall silent
-constexpr double liveLoopPause = 0.010; // s between two frames of the live loop
 
 // Builds the request for an order in szWriteBuf; the program-wide order follows it.
 void Build(uint16_t ord, uint16_t index = 0) {

@@ -39,6 +39,9 @@ void SendPara();
 // rows 0-30; when all came, the panels show the set (ShowReceivedSet). Stops at the first
 // failure, leaving what came so far in the variables.
 void GetPara();
+// The pause of the live loop between two frames, in seconds.
+inline constexpr double liveLoopPause = 0.010;
+
 // The live loop: ORD_GETDATA, frame to the displays and the chart, a 10 ms pause, again,
 // while poll = 1. Stopping (poll = 0) ends it after the frame under way; a missing frame
 // ends it with SetPopupTimeout.

@@ -1,8 +1,9 @@
 #include "params/paramfile.h"
 
+#include "params/wholefile.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -123,12 +124,9 @@ ParaFileRead ReadParaFile(const QString& path) {
 
 ParaFileWrite WriteParaFile(const QString& path, const uint16_t* pp) {
     ParaFileWrite result;
-    QSaveFile file(path);
-    const QByteArray bytes = FormatParaFile(pp);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        result.reason =
-            QStringLiteral("The file \"%1\" cannot be written: %2.").arg(path, file.errorString());
-        file.cancelWriting();
+    QString error;
+    if (!WriteWholeFile(path, FormatParaFile(pp), &error)) {
+        result.reason = QStringLiteral("The file \"%1\" cannot be written: %2.").arg(path, error);
         return result;
     }
     result.ok = true;

@@ -6,8 +6,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-charts-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-dev
-  xvfb xauth socat xxd
+  clang libclang-rt-dev lld
+  xvfb xauth socat xxd fonts-dejavu-core
 )
 
 missing=()

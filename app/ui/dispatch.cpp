@@ -4,6 +4,7 @@
 #include "panel.h"
 #include "uistate.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 
 namespace ui {
@@ -66,7 +67,7 @@ void PostEvents(int panel, int control, const QList<UiEvent>& events, bool commi
         uiState.commitsPending.insert(key);
     }
     if (uiState.dispatcher == nullptr) {
-        uiState.dispatcher = new QObject();
+        uiState.dispatcher = new QObject(QCoreApplication::instance());
     }
     const std::uint64_t generation = uiState.generation;
     QMetaObject::invokeMethod(

@@ -1,5 +1,6 @@
 #include "ringctrl.h"
 
+#include "comboitems.h"
 #include "userint.h"
 
 #include <QComboBox>
@@ -53,31 +54,19 @@ int RingControl::GetNumber(double* v) const {
 }
 
 int RingControl::InsertItem(int index, const QString& itemLabel, int itemValue) {
-    if (index == -1) {
-        index = combo->count();
-    }
-    if (index < 0 || index > combo->count()) {
-        return UIE_INDEX;
-    }
-    combo->insertItem(index, itemLabel, itemValue);
-    if (combo->currentIndex() >= 0) {
+    const int status = InsertComboItem(combo, index, itemLabel, itemValue);
+    if (status == 0 && combo->currentIndex() >= 0) {
         shownValue = combo->currentData().toInt();
     }
-    return 0;
+    return status;
 }
 
 int RingControl::DeleteItems(int index, int count) {
-    if (index < 0 || index >= combo->count() || count < -1) {
-        return UIE_INDEX;
-    }
-    const int end = count == -1 ? combo->count() : std::min(combo->count(), index + count);
-    for (int i = end - 1; i >= index; --i) {
-        combo->removeItem(i);
-    }
-    if (combo->currentIndex() >= 0) {
+    const int status = DeleteComboItems(combo, index, count);
+    if (status == 0 && combo->currentIndex() >= 0) {
         shownValue = combo->currentData().toInt();
     }
-    return 0;
+    return status;
 }
 
 int RingControl::ItemCount() const {
@@ -85,19 +74,11 @@ int RingControl::ItemCount() const {
 }
 
 int RingControl::ItemValue(int index, int* v) const {
-    if (index < 0 || index >= combo->count()) {
-        return UIE_INDEX;
-    }
-    *v = combo->itemData(index).toInt();
-    return 0;
+    return ComboItemValue(combo, index, v);
 }
 
 int RingControl::ItemLabel(int index, QString* text) const {
-    if (index < 0 || index >= combo->count()) {
-        return UIE_INDEX;
-    }
-    *text = combo->itemText(index);
-    return 0;
+    return ComboItemLabel(combo, index, text);
 }
 
 void RingControl::ApplyMode() {

@@ -1,5 +1,6 @@
 #include "textctrl.h"
 
+#include "comboitems.h"
 #include "userint.h"
 
 #include <QComboBox>
@@ -156,33 +157,21 @@ int StringControl::InsertItem(int index, const QString& itemLabel, int itemValue
     if (combo == nullptr) {
         return UIE_BAD_VALUE;
     }
-    if (index == -1) {
-        index = combo->count();
-    }
-    if (index < 0 || index > combo->count()) {
-        return UIE_INDEX;
-    }
     // Changing the list must not change what stands in the field.
     const QString text = combo->currentText();
-    combo->insertItem(index, itemLabel, itemValue);
+    const int status = InsertComboItem(combo, index, itemLabel, itemValue);
     combo->setEditText(text);
-    return 0;
+    return status;
 }
 
 int StringControl::DeleteItems(int index, int count) {
     if (combo == nullptr) {
         return UIE_BAD_VALUE;
     }
-    if (index < 0 || index >= combo->count() || count < -1) {
-        return UIE_INDEX;
-    }
     const QString text = combo->currentText();
-    const int end = count == -1 ? combo->count() : std::min(combo->count(), index + count);
-    for (int i = end - 1; i >= index; --i) {
-        combo->removeItem(i);
-    }
+    const int status = DeleteComboItems(combo, index, count);
     combo->setEditText(text);
-    return 0;
+    return status;
 }
 
 int StringControl::ItemCount() const {
@@ -190,25 +179,11 @@ int StringControl::ItemCount() const {
 }
 
 int StringControl::ItemValue(int index, int* value) const {
-    if (combo == nullptr) {
-        return UIE_BAD_VALUE;
-    }
-    if (index < 0 || index >= combo->count()) {
-        return UIE_INDEX;
-    }
-    *value = combo->itemData(index).toInt();
-    return 0;
+    return combo != nullptr ? ComboItemValue(combo, index, value) : UIE_BAD_VALUE;
 }
 
 int StringControl::ItemLabel(int index, QString* itemLabel) const {
-    if (combo == nullptr) {
-        return UIE_BAD_VALUE;
-    }
-    if (index < 0 || index >= combo->count()) {
-        return UIE_INDEX;
-    }
-    *itemLabel = combo->itemText(index);
-    return 0;
+    return combo != nullptr ? ComboItemLabel(combo, index, itemLabel) : UIE_BAD_VALUE;
 }
 
 TextDisplayControl::TextDisplayControl(const ControlDesc& desc_, int panelHandle_, QWidget* parent)

@@ -38,8 +38,9 @@ struct UiState {
     QSet<std::uint64_t> commitsPending;
     bool waitCursor = false;
     // Receives the queued deliveries; it outlives every panel, so a callback may discard
-    // the very panel whose event it is handling.
-    QObject* dispatcher = nullptr;
+    // the very panel whose event it is handling. The application owns it and deletes it
+    // when it ends.
+    QPointer<QObject> dispatcher;
 };
 
 extern UiState uiState;

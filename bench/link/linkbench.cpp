@@ -59,7 +59,7 @@ void LiveLoop(const char* name, double lineSeconds, double seconds, CountingPane
         return;
     }
     const bench::LiveRun run = bench::RunLiveLoop(panels, seconds);
-    const double limit = 1.0 / (0.010 + lineSeconds);
+    const double limit = 1.0 / (link::liveLoopPause + lineSeconds);
     std::printf("%-22s %6.1f frames/s  limit %5.1f (ratio %.3f)  CPU %4.1f %%  timeouts %d\n", name,
                 run.framesPerSecond, limit, run.framesPerSecond / limit, 100.0 * run.cpuShare,
                 run.timeouts);
@@ -115,7 +115,8 @@ int main(int argc, char** argv) {
     link::SetLinkPanels(&panels);
     const QString ptyLink = dir.filePath(QStringLiteral("pelko-bench-sensor"));
 
-    std::printf("Live loop (limit: 10 ms pause + 72 bytes at 10 bits a byte)\n");
+    std::printf("Live loop (limit: %.0f ms pause + 72 bytes at 10 bits a byte)\n",
+                link::liveLoopPause * 1000);
     {
         SimProcess sim;
         if (!sim.Start({QStringLiteral("--tcp"), QStringLiteral("0")})) {

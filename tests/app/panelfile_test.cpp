@@ -8,10 +8,14 @@
 #include "app/ui/userint.h"
 
 #include <QApplication>
+#include <QFont>
+#include <QFontInfo>
 #include <QLabel>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -26,9 +30,27 @@ const int kResources[] = {
     uir::SCALEAXISP::Resource, uir::MONITORP::Resource,   uir::PASSWORDP::Resource,
 };
 
+// The widths are measured in one known font (fonts-dejavu-core, which the set-up script
+// installs), not in whatever the machine's font configuration picks for "Sans Serif": the
+// same file must pass or fail on every machine.
+constexpr char kReferenceFamily[] = "DejaVu Sans";
+
 class ProgramPanelFile : public testing::Test {
 protected:
+    static void SetUpTestSuite() {
+        savedFont = QApplication::font();
+        QFont reference(QString::fromLatin1(kReferenceFamily));
+        reference.setPointSizeF(savedFont->pointSizeF()); // the platform's size
+        QApplication::setFont(reference);
+    }
+    static void TearDownTestSuite() {
+        QApplication::setFont(*savedFont);
+        savedFont.reset();
+    }
+
     void SetUp() override {
+        ASSERT_EQ(QFontInfo(QApplication::font()).family(), QString::fromLatin1(kReferenceFamily))
+            << "the reference font is not installed (fonts-dejavu-core)";
         ui::ResetUserInterface();
         ui::ClearPanelContracts();
         uir::RegisterPanelContracts();
@@ -41,6 +63,7 @@ protected:
     }
 
     ui::PanelFileDesc file;
+    static inline std::optional<QFont> savedFont;
 };
 
 std::string Where(const ui::PanelDesc& p, const ui::ControlDesc& c) {
@@ -94,12 +117,3 @@ TEST_F(ProgramPanelFile, TextsFitTheirControls) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -8,6 +8,7 @@
 #include "link/addresslist.h"
 #include "link/comsettings.h"
 #include "link/frame.h"
+#include "tests/guard.h"
 #include "tests/panels/programfixture.h"
 
 #include <QApplication>
@@ -59,8 +60,10 @@ protected:
     }
 
     // Runs `step` on every tick of a timer from now on, through start-up, the event loop
-    // and the waits of any callback, until it returns true.
+    // and the waits of any callback, until it returns true. A program that has not ended
+    // 40 s later is ended by the guard, and the test fails.
     void OnEveryTick(std::function<bool()> step) {
+        guard = std::make_unique<testguard::Watchdog>(40.0, "the program");
         timer = std::make_unique<QTimer>();
         QObject::connect(timer.get(), &QTimer::timeout, timer.get(), [this, step] {
             if (step()) {
@@ -99,6 +102,7 @@ protected:
     std::unique_ptr<sim::Sensor> sensor;
     std::unique_ptr<SimOpener> opener;
     std::unique_ptr<QTimer> timer;
+    std::unique_ptr<testguard::Watchdog> guard;
 };
 
 TEST_F(Startup, PanelsLoadInOrderAndTakeTheirSlots) {
@@ -279,20 +283,8 @@ TEST_F(Startup, CallbacksTheFileAsksForAreAllKnownOrStillToCome) {
     QStringList unbound = ui::UnboundCallbacks();
     unbound.sort();
     unbound.removeDuplicates();
-    // The callbacks not written yet: the interface panel's until it is built.
+    // The callbacks not written yet: none.
     QStringList expected;
-#if !PELKO_HAVE_INTERFACE_PANEL
-    expected << "CBF_ButtonAccept"
-             << "CBF_ButtonChangeBaudrate"
-             << "CBF_ButtonTryToConnect"
-             << "CBF_EditCommunicationProtocol"
-             << "CBF_EditID"
-             << "CBF_EditSelectBaudrate"
-             << "CBF_EditSelectComPort"
-             << "CBF_INTERFACEP"
-             << "CBF_StringIpAdress"
-             << "CBF_StringPortNumber";
-#endif
     expected.sort();
     EXPECT_EQ(unbound, expected);
 }
@@ -318,12 +310,3 @@ TEST(SettingsDirectory, ProgramDirectoryUnlessItCannotBeWritten) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -7,7 +7,6 @@
 #include "branding/logo.h"
 #include "branding/logoimage.h"
 
-#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -165,12 +164,3 @@ TEST_F(Logo, FurtherLinesComeInTheListedOrder) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -4,6 +4,7 @@
 #include "link/baudrate.h"
 #include "link/linkstate.h"
 #include "tests/codec/qtprint.h"
+#include "tests/fulldisk.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,26 @@ TEST(ComSettingsFile, MissingOrUnusablePaths) {
     ASSERT_TRUE(QDir(dir.path()).mkdir("ComSettings.cfg"));
     EXPECT_FALSE(link::WriteComSettingsFile(path, {}));
     EXPECT_TRUE(QFileInfo(path).isDir());
+}
+
+// A write that fails part-way (here: the disk is full) leaves the old file whole and no
+// half-written file beside it.
+TEST(ComSettingsFile, FailedWriteKeepsTheOldFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("ComSettings.cfg");
+    ASSERT_TRUE(link::WriteComSettingsFile(path, {1, 2, 3, "old-sensor", "10001"}));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    {
+        const testfs::FullDisk full;
+        EXPECT_FALSE(link::WriteComSettingsFile(path, {0, 4, 1, "a-longer-new-sensor", "502"}));
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"ComSettings.cfg"});
 }
 
 // The start-up read and the accept button's write work on link::linkState.

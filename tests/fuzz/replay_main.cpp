@@ -1,20 +1,22 @@
 // Runs a fuzz target without libFuzzer, as a test of the normal build: every file of the
 // corpus, then a fixed number of mutations of them drawn from a fixed seed, so that each
-// run feeds the same inputs. A broken property aborts, which fails the test.
+// run feeds the same inputs. A broken property aborts, which fails the test. All targets
+// are linked into this one program (fuzztargets.h is made by the build).
 //
-//   <target> <corpus directory> <mutations>
+//   fuzz_replay <target> <corpus directory> <mutations>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+#include "fuzztargets.h"
 
 namespace {
 
@@ -94,22 +96,34 @@ void Mutate(Bytes& bytes, const std::vector<Bytes>& corpus, Random& random) {
     }
 }
 
-void Run(const Bytes& bytes) {
+using Target = int (*)(const uint8_t* data, size_t size);
+
+void Run(Target target, const Bytes& bytes) {
     // An exact-size copy, so that a read past the input shows under AddressSanitizer.
     Bytes copy(bytes);
-    LLVMFuzzerTestOneInput(copy.empty() ? nullptr : copy.data(), copy.size());
+    target(copy.empty() ? nullptr : copy.data(), copy.size());
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <corpus directory> <mutations>\n", argv[0]);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s <target> <corpus directory> <mutations>\n", argv[0]);
+        return 2;
+    }
+    Target target = nullptr;
+    for (const FuzzTarget& t : fuzzTargets) {
+        if (std::strcmp(t.name, argv[1]) == 0) {
+            target = t.run;
+        }
+    }
+    if (target == nullptr) {
+        std::fprintf(stderr, "no fuzz target %s\n", argv[1]);
         return 2;
     }
     std::vector<Bytes> corpus;
     std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(argv[1])) {
+    for (const auto& entry : std::filesystem::directory_iterator(argv[2])) {
         if (entry.is_regular_file()) {
             files.push_back(entry.path());
         }
@@ -120,19 +134,19 @@ int main(int argc, char** argv) {
         corpus.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     if (corpus.empty()) {
-        std::fprintf(stderr, "no corpus in %s\n", argv[1]);
+        std::fprintf(stderr, "no corpus in %s\n", argv[2]);
         return 2;
     }
-    Run({});
+    Run(target, {});
     for (const Bytes& bytes : corpus) {
-        Run(bytes);
+        Run(target, bytes);
     }
-    const long mutations = std::strtol(argv[2], nullptr, 10);
+    const long mutations = std::strtol(argv[3], nullptr, 10);
     Random random;
     for (long i = 0; i < mutations; ++i) {
         Bytes bytes = corpus[random.Below(corpus.size())];
         Mutate(bytes, corpus, random);
-        Run(bytes);
+        Run(target, bytes);
     }
     std::printf("%zu corpus inputs and %ld mutations passed\n", corpus.size(), mutations);
     return 0;

@@ -11,6 +11,7 @@
 #include "link/interfacepaneldiag.h"
 #include "link/interfacepanelhelp.h"
 #include "link/linkstate.h"
+#include "tests/fulldisk.h"
 #include "tests/ifpanel/programfixture.h"
 
 #include <QClipboard>
@@ -150,6 +151,22 @@ TEST_F(AddressHistory, AnEleventhEntryDropsTheOldest) {
     EXPECT_EQ(Listed(), read);
     // Records are the text padded with zero bytes to 100, then CR LF.
     EXPECT_EQ(file.left(102), QByteArray("sensor-11").leftJustified(100, '\0') + "\r\n");
+}
+
+// A list that cannot be saved (here: the disk is full) is said so; the list on the panel
+// and the file as it was stay.
+TEST_F(AddressHistory, ListThatCannotBeSavedIsReported) {
+    const QByteArray before = ReadSettingsFile("IPComboBox.cfg");
+    {
+        const testfs::FullDisk full;
+        Type(panel, IF::StringIpAdress, "sensor-11");
+    }
+    ASSERT_EQ(popups.shown().size(), 1);
+    EXPECT_EQ(popups.shown()[0].title, "ATTENTION!");
+    EXPECT_EQ(popups.shown()[0].text,
+              "The server list could not be saved to \n" + SettingsFile("IPComboBox.cfg"));
+    EXPECT_EQ(Listed().first(), "sensor-11");
+    EXPECT_EQ(ReadSettingsFile("IPComboBox.cfg"), before);
 }
 
 TEST_F(AddressHistory, ChoosingFromTheListCommitsTheChoice) {

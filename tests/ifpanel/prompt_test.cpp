@@ -5,6 +5,7 @@
 #include "app/ui/popups.h"
 #include "app/ui/scriptedpopups.h"
 #include "app/ui/widgetpopups.h"
+#include "tests/guard.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -48,10 +50,11 @@ TEST(PromptPopup, ScriptedAnswersInOrderThenCancels) {
     EXPECT_TRUE(popups.messageTexts().isEmpty());
 }
 
-// Runs act on the modal dialog as soon as it is up.
-void WhenShown(std::function<void(QInputDialog*)> act) {
-    QTimer::singleShot(0, [act] {
-        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+// Runs act on the input dialog as soon as it is up; the guard ends a dialog that is left
+// open and fails the test.
+std::unique_ptr<testguard::ModalAction> WhenShown(std::function<void(QInputDialog*)> act) {
+    return std::make_unique<testguard::ModalAction>([act](QWidget* w) {
+        auto* dialog = qobject_cast<QInputDialog*>(w);
         ASSERT_NE(dialog, nullptr);
         act(dialog);
     });
@@ -60,7 +63,7 @@ void WhenShown(std::function<void(QInputDialog*)> act) {
 TEST(PromptPopup, DialogShowsTitleMessageAndTextAndReturnsWhatWasTyped) {
     ui::WidgetPopups popups;
     QString title, label, shownFirst;
-    WhenShown([&](QInputDialog* d) {
+    const auto onShown1 = WhenShown([&](QInputDialog* d) {
         title = d->windowTitle();
         label = d->labelText();
         shownFirst = d->textValue();
@@ -77,7 +80,7 @@ TEST(PromptPopup, DialogShowsTitleMessageAndTextAndReturnsWhatWasTyped) {
     EXPECT_EQ(shownFirst, "/dev/");
     EXPECT_EQ(text, "/dev/ttyACM0");
 
-    WhenShown([](QInputDialog* d) {
+    const auto onShown2 = WhenShown([](QInputDialog* d) {
         d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
     });
     EXPECT_EQ(popups.Prompt("SERIAL PORT!", "Path of the device:", &text), 0);

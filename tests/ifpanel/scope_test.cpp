@@ -1,5 +1,5 @@
 // The scope from end to end over TCP and a pseudo-terminal, against a sensor whose set is
-// in GF evaluation: GO draws the chart of the SOURCE the operator chose, with the band of
+// in GF evaluation: start-up shows the GF chart and display, and GO draws the chart of the SOURCE the operator chose, with the band of
 // the teach-table row in No.
 
 #include "app/panelhandles.h"
@@ -86,6 +86,17 @@ TEST_P(ScopeOverLine, GoDrawsTheChartOfTheChosenSource) {
         EXPECT_EQ(Trace(c.chart, 0).last(), c.signal);
         EXPECT_EQ(Trace(c.chart, 1).last(), c.upper);
         EXPECT_EQ(Trace(c.chart, 2).last(), c.lower);
+    }
+}
+
+TEST_P(ScopeOverLine, GfSetAtStartShowsTheGfChartAndDisplay) {
+    StartWithGfSet();
+    const int scope = app::panelHandles.datapanel;
+    EXPECT_EQ(Value(scope, D::SelectSource), 2);
+    EXPECT_TRUE(Visible(scope, D::GraphGF));
+    EXPECT_TRUE(Visible(scope, D::DispGF));
+    for (int hidden : {D::GraphNorm, D::GraphInt, D::GraphRaw1, D::DispNorm, D::DispINT}) {
+        EXPECT_FALSE(Visible(scope, hidden)) << "control " << hidden;
     }
 }
 

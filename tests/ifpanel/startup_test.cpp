@@ -10,8 +10,8 @@
 #include "params/sensorparameters.h"
 #include "sim/memory.h"
 #include "tests/ifpanel/programfixture.h"
+#include "tests/testports.h"
 
-#include <QTcpServer>
 
 namespace {
 
@@ -29,17 +29,12 @@ TEST_F(StartUp, WithoutSensorEndsInTimeoutWithTheInterfacePanelOnView) {
         QByteArray settings; // ComSettings.cfg, none when empty
         const char* openFailure;
     };
-    // A port on loopback that was free a moment ago: nobody listens there.
-    int closedPort = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-        closedPort = probe.serverPort();
-    }
+    const testnet::RefusedPort refused;
+    ASSERT_NE(refused.Port(), 0);
     const Case cases[] = {
         {"no settings file: RS-232 port 1", {}, "No serial port found"},
         {"TCP server refuses",
-         "1\r\n1\r\n1\r\n127.0.0.1\r\n" + QByteArray::number(closedPort) + "\r\n",
+         "1\r\n1\r\n1\r\n127.0.0.1\r\n" + QByteArray::number(refused.Port()) + "\r\n",
          "UnableToEstablishConnection"},
     };
     for (const Case& c : cases) {

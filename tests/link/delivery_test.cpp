@@ -244,18 +244,21 @@ TEST_F(DeliveryTest, TcpDataWhileNothingIsExpectedIsDropped) {
 
 // --- Late replies --------------------------------------------------------------------
 
+// The late reply is sent by the test itself once the exchange has timed out, so no margin
+// between the limit and the reply can be eaten by a slow machine.
 TEST_F(DeliveryTest, SerialLateReplyIsATimeoutAndIsFlushedBeforeTheNextExchange) {
     ShortTimes(0.2);
     Open(Line::Serial);
     int asked = 0;
     sensor->script = [&](const QByteArray&) {
         ++asked;
-        return asked == 1 ? ScriptedSensor::Answer{DataReply(111), {}, 600, 0}
+        return asked == 1 ? ScriptedSensor::Answer{}
                           : ScriptedSensor::Answer{DataReply(222), {}, 0, 0};
     };
     RequestDataFrame();
     EXPECT_NE(link::linkState.bytesToRead, 0);
-    ui::Pause(0.8); // the late reply arrives meanwhile
+    sensor->Send(DataReply(111));
+    ASSERT_TRUE(ui::WaitUntil([] { return link::SerialBytesWaiting() == 36; }, 10.0));
     RequestDataFrame();
     EXPECT_EQ(link::linkState.bytesToRead, 0);
     EXPECT_EQ(Word(ReadBuf(), 7), 222);
@@ -267,14 +270,14 @@ TEST_F(DeliveryTest, TcpLateReplyFillsTheBufferButTheNextExchangeWaitsAfresh) {
     int asked = 0;
     sensor->script = [&](const QByteArray&) {
         ++asked;
-        return asked == 1 ? ScriptedSensor::Answer{DataReply(111), {}, 600, 0}
+        return asked == 1 ? ScriptedSensor::Answer{}
                           : ScriptedSensor::Answer{DataReply(222), {}, 0, 0};
     };
     RequestDataFrame();
     EXPECT_EQ(link::linkState.bytesToRead, 36);
-    ui::Pause(0.8);
-    // Still expected when it came, so the late reply went into the buffer.
-    EXPECT_EQ(link::linkState.bytesToRead, 0);
+    sensor->Send(DataReply(111));
+    // Still expected when it came, so the late reply goes into the buffer.
+    ASSERT_TRUE(ui::WaitUntil([] { return link::linkState.bytesToRead == 0; }, 10.0));
     EXPECT_EQ(Word(ReadBuf(), 7), 111);
     RequestDataFrame();
     EXPECT_EQ(link::linkState.bytesToRead, 0);

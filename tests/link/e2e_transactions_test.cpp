@@ -119,17 +119,51 @@ TEST_P(SimLineTest, SendMakesThirtyTwoRequestsAndAThirtyThirdForEeprom) {
     EXPECT_FALSE(panels.calls.contains("ShowStatus:TIMEOUT"));
 }
 
-TEST_P(SimLineTest, FailingEchoOfRowFiveStopsTheDownload) {
+// A download to EEPROM stops at the first echo that fails: of the scalar parameters, of a
+// teach-table row, or of the EEPROM save itself; each ends in the time-out display.
+TEST_P(SimLineTest, FailingEchoStopsTheDownloadWhereItFails) {
     Start(GetParam());
     Connect();
-    AddFault("wrong-echo,order=2,row=5");
-    link::transfer.target = link::EEPROM;
-    link::SendPara();
-    EXPECT_EQ(Orders(), QList<int>{link::ORD_SENDPARA} + Repeat(link::ORD_SENDVEC, 6));
-    EXPECT_EQ(Rows().mid(1), Range(0, 5));
-    EXPECT_EQ(link::transfer.comecho, 0);
-    EXPECT_EQ(panels.Statuses(), QStringList{"TIMEOUT"});
-    EXPECT_EQ(panels.Count("ShowChildPanel:1"), 1);
+    const struct {
+        const char* rule;
+        QList<int> orders;
+    } cases[] = {
+        {"wrong-echo,order=1", {link::ORD_SENDPARA}},
+        {"wrong-echo,order=2,row=5", QList<int>{link::ORD_SENDPARA} + Repeat(link::ORD_SENDVEC, 6)},
+        {"wrong-echo,order=6",
+         QList<int>{link::ORD_SENDPARA} + Repeat(link::ORD_SENDVEC, 31) + QList<int>{link::ORD_SAVEEEPROM}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rule);
+        sensor->ClearFaults();
+        AddFault(c.rule);
+        sensor->Log().Clear();
+        panels.calls.clear();
+        link::transfer.target = link::EEPROM;
+        link::SendPara();
+        EXPECT_EQ(Orders(), c.orders);
+        EXPECT_EQ(link::transfer.comecho, 0);
+        EXPECT_EQ(panels.Statuses(), QStringList{"TIMEOUT"});
+        EXPECT_EQ(panels.Count("ShowChildPanel:1"), 1);
+    }
+    EXPECT_EQ(Rows().mid(1, 31), Range(0, 30)); // the last case sent every row
+}
+
+// On TCP the line check waits longer for the identification than other exchanges wait for
+// their replies: an identification later than the exchange limit but within the line
+// check's own passes on TCP; on the serial line, where both limits are one, it fails.
+TEST_P(SimLineTest, OnlyTheTcpLineCheckWaitsPastTheExchangeLimit) {
+    ShortTimes(1.0); // the line check on TCP: 4.0 s
+    Start(GetParam());
+    AddFault("delay=2500,order=7");
+    link::ConnectWithCurrentSettings();
+    if (GetParam() == SimLine::Tcp) {
+        EXPECT_EQ(link::transfer.comecho, 1);
+        EXPECT_EQ(panels.Statuses(), (QStringList{"TRY", "PELKO GS-100 V4.7 SIM"}));
+    } else {
+        EXPECT_EQ(link::transfer.comecho, 0);
+        EXPECT_EQ(panels.Statuses(), (QStringList{"TRY", "TIMEOUT"}));
+    }
 }
 
 // --- Upload ----------------------------------------------------------------------------

@@ -25,10 +25,12 @@ protected:
         app::ResetProgramPaths();
     }
 
-    // Limits short enough for the suite; the behaviour does not depend on their size.
+    // Limits short enough for the suite; the behaviour does not depend on their size. The
+    // line check's own limit on TCP stays longer than the exchange limit, as in the
+    // program, so that a test can tell which of the two applied.
     static void ShortTimes(double replyLimit) {
         link::linkState.times.replyLimit = replyLimit;
-        link::linkState.times.lineCheckTcpLimit = replyLimit;
+        link::linkState.times.lineCheckTcpLimit = 4.0 * replyLimit;
         link::linkState.times.tcpConnectMs = 2000;
     }
 

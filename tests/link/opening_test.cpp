@@ -12,8 +12,8 @@
 #include "tests/link/openfailuretexts.h"
 #include "tests/link/pipeopener.h"
 #include "tests/link/qtprint.h"
+#include "tests/testports.h"
 
-#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -159,20 +159,33 @@ TEST_F(RealOpeningTest, PortHeldByAnotherUserCannotBeOpened) {
 }
 
 TEST_F(RealOpeningTest, RefusedTcpPort) {
-    quint16 port = 0;
-    {
-        QTcpServer server; // a port that was free a moment ago and has nobody listening now
-        ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
-        port = server.serverPort();
-    }
+    const testnet::RefusedPort refused;
+    ASSERT_NE(refused.Port(), 0);
     ShortTimes(1.0);
     link::linkState.comprotocol = 1;
     link::linkState.ipBuf = "127.0.0.1";
-    link::linkState.portNumStr = QString::number(port);
+    link::linkState.portNumStr = QString::number(refused.Port());
     link::ConnectWithCurrentSettings();
     EXPECT_EQ(link::linkState.szStatus, "UnableToEstablishConnection");
     EXPECT_EQ(panels.Statuses(), (QStringList{"TRY", "UnableToEstablishConnection", "TIMEOUT"}));
     EXPECT_EQ(link::linkState.tcpcon, 0);
+}
+
+// A server that never answers the attempt: it ends at the connection limit, with the
+// operator's text for a time-out, and leaves no conversation behind.
+TEST_F(RealOpeningTest, UnansweredTcpConnectionEndsAtItsLimit) {
+    const testnet::UnansweredPort unanswered;
+    ASSERT_NE(unanswered.Port(), 0);
+    ShortTimes(1.0);
+    link::linkState.times.tcpConnectMs = 300;
+    link::linkState.comprotocol = 1;
+    link::linkState.ipBuf = "127.0.0.1";
+    link::linkState.portNumStr = QString::number(unanswered.Port());
+    link::ConnectWithCurrentSettings();
+    EXPECT_EQ(link::linkState.szStatus, "TimeOutError ");
+    EXPECT_EQ(panels.Statuses(), (QStringList{"TRY", "TimeOutError ", "TIMEOUT"}));
+    EXPECT_EQ(link::linkState.tcpcon, 0);
+    EXPECT_EQ(link::linkState.conversation, nullptr);
 }
 
 TEST_F(RealOpeningTest, PortNumberOutOfRangeIsAnInvalidParameter) {

@@ -140,6 +140,56 @@ TEST_P(Monitoring, LostLineEndsMonitoringAndShowsTheMainWindow) {
     EXPECT_EQ(Dimmed(M(), MP::ButtonStartMonitor), 0);
 }
 
+// A data frame of automatic sending with the given GF in tenths; head is word 0.
+QByteArray AutoSendFrame(uint16_t gfTenths, uint16_t head = link::ECHO_HEAD) {
+    QByteArray f(36, '\0');
+    const auto put = [&](int word, uint16_t v) {
+        f[2 * word] = static_cast<char>(v >> 8);
+        f[2 * word + 1] = static_cast<char>(v & 0xFF);
+    };
+    put(0, head);
+    put(1, link::ORD_AUTOSEND);
+    put(7, gfTenths);
+    put(8, 255);
+    return f;
+}
+
+// Frames that come together in one read, split frames, stray bytes and a frame with a
+// wrong header: every whole data frame is shown, in order, and only those.
+TEST_P(Monitoring, FramesInBurstsAndAmongStrayBytesAreAllShown) {
+    ConnectOver(GetParam());
+    sensor->Model().ram.para[sim::PARA_TRIGGER] = sim::TRIG_SELF; // no parts pass
+    OpenMonitor();
+    monitor::ResetMonitor();
+    const QByteArray stream = AutoSendFrame(501) + AutoSendFrame(502) + QByteArray("\xDE\xAD", 2) +
+                              AutoSendFrame(503) + AutoSendFrame(999, 0x00BB) +
+                              AutoSendFrame(504) + AutoSendFrame(505).left(20);
+    int stage = 0;
+    WhileBusy([&] {
+        if (!sensor->AutoSending()) {
+            return false;
+        }
+        if (stage == 0) {
+            sensor->InjectBytes(stream);
+            stage = 1;
+        } else if (stage == 1 && FilledTrendValues() == 4) {
+            sensor->InjectBytes(AutoSendFrame(505).mid(20)); // the rest of the split frame
+            stage = 2;
+        } else if (stage == 2 && FilledTrendValues() >= 5) {
+            Click(M(), MP::ButtonStopMonitor);
+            return true;
+        }
+        return false;
+    });
+    Click(M(), MP::ButtonStartMonitor);
+    Flush();
+
+    const double* trend = panels::chartBuffers.trendBufGF;
+    EXPECT_EQ(QList<double>(trend + 995, trend + 1000),
+              QList<double>({50.1, 50.2, 50.3, 50.4, 50.5}));
+    EXPECT_EQ(FilledTrendValues(), 5);
+}
+
 INSTANTIATE_TEST_SUITE_P(Lines, Monitoring,
                          testing::Values(Line::InProcess, Line::Tcp, Line::Pty),
                          [](const testing::TestParamInfo<Line>& i) { return LineName(i.param); });

@@ -234,8 +234,13 @@ TEST_F(MainPanelExchanges, ProfileShowsTheChartAndThePiece) {
     ui::GetCtrlVal(h().datapanel, uir::DATAP::DispPP, &pp);
     EXPECT_DOUBLE_EQ(pp, 14.9);
 
-    // GO hides the profile chart again.
+    // GO hides the profile chart again. STOP only once the loop has asked for a frame:
+    // clearing poll before GO sets it would leave the loop running.
+    const int before = Requests();
     WhileBusy([&] {
+        if (Requests() <= before) {
+            return false;
+        }
         link::transfer.poll = 0;
         return true;
     });

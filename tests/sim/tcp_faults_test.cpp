@@ -130,15 +130,17 @@ TEST_F(Faults, UnsolicitedBytesNowAndPeriodically) {
 TEST_F(Faults, StoppingStrayBytesDropsTheOnesNotYetSent) {
     Start();
     // A late reply holds back everything queued after it, so the stray bytes of the
-    // next 60 ms are still waiting when the fault is switched off.
-    AddRule("delay=200,order=3");
+    // next 60 ms are still waiting when the fault is switched off. The reply is late by
+    // far more than that, so that a slow machine cannot let it leave first.
+    AddRule("delay=3000,order=3");
     received.clear();
     socket->write(Request(3));
     ASSERT_TRUE(WaitFor([this] { return sensor->RequestCount() == 1; }));
     sensor->SetUnsolicited(5, Hex("CAFE"));
     Spin(60);
     sensor->SetUnsolicited(0);
-    ASSERT_TRUE(WaitFor([this] { return received.size() >= 36; }));
+    ASSERT_TRUE(received.isEmpty()); // nothing left before the late reply
+    ASSERT_TRUE(WaitFor([this] { return received.size() >= 36; }, 15000));
     const QByteArray first = received;
     const QByteArray more = SendAndProbe(QByteArray());
     EXPECT_EQ(first.left(4), Hex("00AA 0003"));

@@ -4,6 +4,7 @@
 #include "app/ui/eventwait.h"
 #include "app/ui/scriptedpopups.h"
 #include "app/ui/timer.h"
+#include "tests/guard.h"
 
 #include <QTimer>
 
@@ -74,6 +75,7 @@ TEST(EventWait, SleepWithoutEventsHandlesNone) {
 }
 
 TEST(EventLoop, QuitBeforeRunEndsTheNextRunAtOnce) {
+    const testguard::Watchdog guard(10.0, "the user interface's loop");
     ui::QuitUserInterface(7);
     EXPECT_EQ(ui::RunUserInterface(), 7);
     // The request is used up: the next run waits for its own.
@@ -84,6 +86,7 @@ TEST(EventLoop, QuitBeforeRunEndsTheNextRunAtOnce) {
 // Closing the main window during the live loop: the quit request comes from a callback
 // nested in a wait, and the loop returns only after that wait and its callback are done.
 TEST(EventLoop, QuitFromANestedWaitReturnsAfterItEnds) {
+    const testguard::Watchdog guard(20.0, "the user interface's loop");
     QStringList order;
     QTimer::singleShot(0, [&] {
         order.append("loop");

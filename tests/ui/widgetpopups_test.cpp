@@ -1,6 +1,7 @@
 // The popups on screen: exact titles and texts, the answers, and the file dialog's results.
 
 #include "app/ui/widgetpopups.h"
+#include "tests/guard.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -20,20 +21,13 @@
 
 namespace {
 
-// Runs act on the modal dialog as soon as it is up.
-void WhenShown(std::function<void(QWidget*)> act) {
-    QTimer::singleShot(0, [act] {
-        QWidget* modal = QApplication::activeModalWidget();
-        ASSERT_NE(modal, nullptr);
-        act(modal);
-    });
-}
+using testguard::ModalAction;
 
 TEST(WidgetPopups, MessageShowsTheExactTitleAndTextAsPlainText) {
     ui::WidgetPopups popups;
     QString title, text;
     Qt::TextFormat format = Qt::RichText;
-    WhenShown([&](QWidget* w) {
+    const ModalAction onShown1([&](QWidget* w) {
         auto* box = qobject_cast<QMessageBox*>(w);
         ASSERT_NE(box, nullptr);
         title = box->windowTitle();
@@ -47,7 +41,7 @@ TEST(WidgetPopups, MessageShowsTheExactTitleAndTextAsPlainText) {
     EXPECT_EQ(format, Qt::PlainText);
 
     // A "\r\n" line break shows as one break, without a stray carriage return.
-    WhenShown([&](QWidget* w) {
+    const ModalAction onShown2([&](QWidget* w) {
         text = qobject_cast<QMessageBox*>(w)->text();
         qobject_cast<QMessageBox*>(w)->button(QMessageBox::Ok)->click();
     });
@@ -63,7 +57,7 @@ TEST(WidgetPopups, MessageSurvivesItsWindowBeingDiscarded) {
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     QPointer<QWidget> owner;
-    WhenShown([&](QWidget* box) {
+    const ModalAction onShown3([&](QWidget* box) {
         owner = box->parentWidget();
         delete window;
     });
@@ -76,7 +70,7 @@ TEST(WidgetPopups, ConfirmAnswersYesOrNoAndDefaultsToNo) {
     ui::WidgetPopups popups;
     for (const auto& [button, answer] :
          {std::pair{QMessageBox::Yes, 1}, std::pair{QMessageBox::No, 0}}) {
-        WhenShown([button = button](QWidget* w) {
+        const ModalAction onShown4([button = button](QWidget* w) {
             qobject_cast<QMessageBox*>(w)->button(button)->click();
         });
         EXPECT_EQ(
@@ -84,7 +78,7 @@ TEST(WidgetPopups, ConfirmAnswersYesOrNoAndDefaultsToNo) {
             answer);
     }
     QMessageBox::StandardButton defaultButton = QMessageBox::Yes;
-    WhenShown([&](QWidget* w) {
+    const ModalAction onShown5([&](QWidget* w) {
         auto* box = qobject_cast<QMessageBox*>(w);
         defaultButton = box->standardButton(box->defaultButton());
         box->reject(); // Escape
@@ -108,7 +102,7 @@ TEST(WidgetPopups, FileDialogOpensWhereAskedAndTellsExistingFromNew) {
 
     QString shownDirectory, shownTitle;
     QStringList filters;
-    WhenShown([&](QWidget* w) {
+    const ModalAction onShown6([&](QWidget* w) {
         auto* dialog = qobject_cast<QFileDialog*>(w);
         ASSERT_NE(dialog, nullptr);
         shownDirectory = dialog->directory().absolutePath();
@@ -123,7 +117,7 @@ TEST(WidgetPopups, FileDialogOpensWhereAskedAndTellsExistingFromNew) {
     EXPECT_EQ(shownTitle, "Parameter");
     EXPECT_EQ(filters, QStringList({"Parameter (*.ini)", "All files (*)"}));
 
-    WhenShown([](QWidget* w) {
+    const ModalAction onShown7([](QWidget* w) {
         auto* dialog = qobject_cast<QFileDialog*>(w);
         dialog->selectFile("Other.ini");
         static_cast<QDialog*>(dialog)->accept();
@@ -132,7 +126,7 @@ TEST(WidgetPopups, FileDialogOpensWhereAskedAndTellsExistingFromNew) {
     EXPECT_EQ(path, dir.filePath("Other.ini"));
 
     path = "unchanged";
-    WhenShown([](QWidget* w) { qobject_cast<QFileDialog*>(w)->reject(); });
+    const ModalAction onShown8([](QWidget* w) { qobject_cast<QFileDialog*>(w)->reject(); });
     EXPECT_EQ(popups.FileSelect(request, &path), ui::FILE_SELECT_NONE);
     EXPECT_EQ(path, "unchanged");
 }

@@ -1,4 +1,5 @@
-// The tests without widgets run with a plain core application (timers and waits need one).
+// Entry of the tests that need no display: timers, waits, sockets and pseudo-terminals run
+// on Qt's event loop, so every test runs inside a QCoreApplication.
 
 #include <QCoreApplication>
 

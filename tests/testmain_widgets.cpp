@@ -1,4 +1,5 @@
-// The widget tests run on the offscreen platform, also when CTest lists them.
+// Entry of the tests with widgets: they run on the offscreen platform, also when CTest
+// lists them or a developer starts them by hand.
 
 #include <QApplication>
 

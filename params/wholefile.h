@@ -1,0 +1,16 @@
+#pragma once
+
+// Writes a file whole or not at all: the bytes go to a new file beside the old one, which
+// replaces the old one only when every byte has reached it. A failure at any point (no
+// room on the disk, a directory in the way) leaves the old file as it was.
+
+#include <QByteArray>
+#include <QString>
+
+namespace params {
+
+// True when the file now holds exactly `bytes`; otherwise false, with the reason in
+// `error` when given.
+bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+} // namespace params
