@@ -4,6 +4,7 @@
 
 #include "app/ui/eventwait.h"
 #include "app/ui/timer.h"
+#include "link/autosend.h"
 #include "link/diagnostics.h"
 #include "link/frame.h"
 #include "link/linkpanels.h"
@@ -99,7 +100,7 @@ void WriteFrameWithin(int tcpWriteMs) {
     s.autoSending = DecodeWord(request, 0) == sync && DecodeWord(request, 1) == ORD_AUTOSEND &&
                     DecodeWord(request, 2) == 1;
     if (s.autoSending) {
-        s.autoSendReader.Reset();
+        RestartAutoSendStream();
     }
     if (IsTcpLink()) {
         const std::shared_ptr<Transport> conversation = s.conversation;

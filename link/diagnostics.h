@@ -33,7 +33,7 @@ struct LinkDiagnostics {
     uint64_t echoFailures = 0;   // whole replies whose echo did not fit the request
     uint64_t staleBytes = 0;     // bytes waiting before a request, flushed unread
     uint64_t unsolicitedBytes = 0; // bytes that came while no reply was expected, or beyond one
-    uint64_t garbageBytes = 0;   // bytes the automatic-sending reader skipped between frames
+    uint64_t garbageBytes = 0;   // bytes of automatic sending the frame reader skipped or dropped
     uint64_t linesLost = 0;      // device gone or connection closed by the other end
     // Round-trip times in seconds: request written to reply complete.
     double rttLast = 0.0;

@@ -31,12 +31,12 @@ void CopyLinkReport() {
         DiagnosticsReport(s, transfer, diagnostics, device, QDateTime::currentDateTime());
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard) {
-        ui::MessagePopup(QStringLiteral("Link report"),
+        ui::MessagePopup(QStringLiteral("ATTENTION!"),
                          QStringLiteral("The clipboard cannot be reached."));
         return;
     }
     clipboard->setText(report);
-    ui::MessagePopup(QStringLiteral("Link report"),
+    ui::MessagePopup(QStringLiteral("INFO!"),
                      QStringLiteral("The link report is on the clipboard."));
 }
 

@@ -269,6 +269,7 @@ TEST_F(InterfacePanel, CountersFollowTheLinkAndTheReportGoesToTheClipboard) {
         << report.toStdString();
     EXPECT_TRUE(report.contains("Time-outs 2")) << report.toStdString();
     ASSERT_EQ(popups.shown().size(), 1);
+    EXPECT_EQ(popups.shown()[0].title, "INFO!");
     EXPECT_EQ(popups.shown()[0].text, "The link report is on the clipboard.");
 }
 

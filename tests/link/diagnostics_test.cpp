@@ -2,6 +2,7 @@
 // simulated sensor over TCP on loopback and a pseudo-terminal, and none but requests and
 // replies moved by a clean run; the report a maintainer gets.
 
+#include "link/autosend.h"
 #include "link/com232.h"
 #include "link/diagnostics.h"
 #include "link/frame.h"
@@ -98,6 +99,43 @@ TEST_P(DiagnosticsTest, BytesTheSensorSendsUnaskedAreCountedAsDropped) {
     EXPECT_EQ(diagnostics.BytesDropped(), 4u);
     EXPECT_EQ(diagnostics.timeouts, 0u);
     EXPECT_EQ(diagnostics.repliesReceived, diagnostics.requestsSent);
+}
+
+// Automatic sending read by the frame reader: the noise it skips and the frames it drops
+// are bytes dropped, and a clean stream drops none.
+TEST_P(DiagnosticsTest, TheFrameReaderCountsWhatItSkipsOrDrops) {
+    const struct {
+        const char* fault; // nullptr: a clean stream
+        uint64_t droppedAfterThreeFrames;
+    } cases[] = {
+        {nullptr, 0},
+        {"garbage=5,order=50", 3 * 5},       // noise before each of the three frames taken
+        {"wrong-header,order=50,every=2", 2 * 36}, // frames 2 and 4 lost between 1, 3 and 5
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault ? c.fault : "clean");
+        sensor->ClearFaults();
+        if (c.fault) {
+            AddFault(c.fault);
+        }
+        const uint64_t before = diagnostics.BytesDropped();
+        link::StartAutoSend();
+        link::transfer.poll = 1;
+        for (int frame = 0; frame < 3; ++frame) {
+            link::WaitAutoSendFrame();
+            ASSERT_EQ(link::linkState.bytesToRead, 0);
+        }
+        EXPECT_EQ(diagnostics.garbageBytes, before + c.droppedAfterThreeFrames);
+        link::transfer.poll = 0;
+        link::StopAutoSend();
+        // The next case starts from a quiet line: the rest of this stream goes with the
+        // next request's flush.
+        ASSERT_TRUE(ui::WaitUntil([this] { return !sensor->AutoSending(); }, 5.0));
+        RequestDataFrame();
+        ASSERT_EQ(link::linkState.bytesToRead, 0);
+    }
+    EXPECT_EQ(diagnostics.timeouts, 0u);
+    EXPECT_EQ(diagnostics.echoFailures, 0u);
 }
 
 TEST_P(DiagnosticsTest, LineGoneCountsOneLostLine) {
