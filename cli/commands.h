@@ -29,6 +29,15 @@ params::ParaFileRead ReadParameterFile(const QString& file, FILE* in);
 // Download of a parameter block read by ReadParameterFile (with --eeprom saved too).
 int RunSendParams(Session& session, const CliOptions& options, const params::ParaBlock& block);
 
+// Polled data frames as record file lines, header first: options.count frames (0: until
+// Ctrl-C), one request every options.interval seconds.
+int RunRead(Session& session, const CliOptions& options, FILE* out);
+
+// The sensor's automatic sending as record file lines, header first, every frame kept:
+// until options.count frames, options.seconds or Ctrl-C; automatic sending is stopped
+// however it ends.
+int RunRecord(Session& session, const CliOptions& options, FILE* out);
+
 // The profile of the last piece.
 int RunProfile(Session& session, FILE* out);
 

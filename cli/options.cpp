@@ -16,7 +16,8 @@ struct CommandEntry {
 
 constexpr CommandEntry commands[] = {
     {"id", Command::Id},           {"get-params", Command::GetParams},
-    {"send-params", Command::SendParams}, {"profile", Command::Profile},
+    {"send-params", Command::SendParams}, {"read", Command::Read},
+    {"record", Command::Record},       {"profile", Command::Profile},
 };
 
 // Options that belong to commands, and which commands take them.
@@ -28,6 +29,10 @@ struct CommandOption {
 
 const CommandOption commandOptions[] = {
     {"--eeprom", false, {Command::GetParams, Command::SendParams}},
+    {"--count", true, {Command::Read, Command::Record}},
+    {"--interval", true, {Command::Read}},
+    {"--triggered", false, {Command::Record}},
+    {"--seconds", true, {Command::Record}},
 };
 
 std::optional<Command> CommandOf(const QString& word) {

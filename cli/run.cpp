@@ -32,7 +32,9 @@ int RunCommand(Session& session, const CliOptions& options, const params::ParaBl
     case Command::SendParams:
         return RunSendParams(session, options, block);
     case Command::Read:
+        return RunRead(session, options, out);
     case Command::Record:
+        return RunRecord(session, options, out);
     case Command::Profile:
         return RunProfile(session, out);
     case Command::None:

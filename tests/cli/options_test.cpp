@@ -58,6 +58,29 @@ TEST(CliOptions, AcceptedForms) {
              EXPECT_EQ(o.command, Command::Profile);
              EXPECT_EQ(o.line.settingsDirectory, "/etc/pelko");
          }},
+        {{"read"},
+         [](const cli::CliOptions& o) {
+             EXPECT_EQ(o.command, Command::Read);
+             EXPECT_EQ(o.count, 1);
+             EXPECT_EQ(o.interval, 1.0);
+         }},
+        {{"read", "--count=0", "--interval", "0.25"},
+         [](const cli::CliOptions& o) {
+             EXPECT_EQ(o.count, 0);
+             EXPECT_EQ(o.interval, 0.25);
+         }},
+        {{"record", "--triggered"},
+         [](const cli::CliOptions& o) {
+             EXPECT_EQ(o.command, Command::Record);
+             EXPECT_TRUE(o.triggered);
+             EXPECT_EQ(o.count, 0); // until stopped
+             EXPECT_EQ(o.seconds, 0.0);
+         }},
+        {{"--seconds", "2.5", "record", "--count", "10", "--triggered"},
+         [](const cli::CliOptions& o) {
+             EXPECT_EQ(o.count, 10);
+             EXPECT_EQ(o.seconds, 2.5);
+         }},
         {{"--help"}, [](const cli::CliOptions& o) { EXPECT_TRUE(o.help); }},
         {{"bogus", "-h"}, [](const cli::CliOptions& o) { EXPECT_TRUE(o.help); }},
         {{"--version"}, [](const cli::CliOptions& o) { EXPECT_TRUE(o.version); }},
@@ -96,6 +119,16 @@ TEST(CliOptions, MistakesAreRefusedWithTheirReason) {
         {{"--tcp", "h:1", "--baud", "9600", "id"}, "--baud goes with --serial"},
         {{"id", "--eeprom=1"}, "--eeprom takes no value"},
         {{"--settings", "", "id"}, "--settings needs a directory"},
+        {{"record"}, "record needs --triggered (for polled frames use read)"},
+        {{"read", "--triggered"}, "--triggered is not an option of read"},
+        {{"record", "--triggered", "--interval", "1"}, "--interval is not an option of record"},
+        {{"id", "--count", "3"}, "--count is not an option of id"},
+        {{"read", "--count", "-1"}, "--count needs a whole number 0 or more, not \"-1\""},
+        {{"read", "--count", "2x"}, "--count needs a whole number 0 or more, not \"2x\""},
+        {{"read", "--interval", "nan"}, "--interval needs seconds from 0 to 604800, not \"nan\""},
+        {{"record", "--triggered", "--seconds", "-1"},
+         "--seconds needs seconds from 0 to 604800, not \"-1\""},
+        {{"read", "--count"}, "--count needs a value"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(cli::ParseArguments(c.args).error, QString::fromUtf8(c.error))
@@ -105,7 +138,7 @@ TEST(CliOptions, MistakesAreRefusedWithTheirReason) {
 
 TEST(CliOptions, HelpNamesEveryCommandAndExitCode) {
     const QString help = cli::UsageText();
-    for (const char* word : {"id", "get-params", "send-params", "profile", "--tcp HOST:PORT", "--serial DEVICE", "--settings DIR"}) {
+    for (const char* word : {"id", "get-params", "send-params", "read [--count N] [--interval SECONDS]", "record --triggered [--count N] [--seconds S]", "profile", "--tcp HOST:PORT", "--serial DEVICE", "--settings DIR"}) {
         EXPECT_TRUE(help.contains(QLatin1String(word))) << word;
     }
     for (const char* code : {"  0  ", "  2  ", "  3  ", "  4  ", "  5  ", "  6  "}) {

@@ -1,0 +1,116 @@
+// read and record --triggered: data frames printed as the lines of a record file, polled
+// as the recorder's timed recording asks for them, or as the sensor sends them by itself
+// as in its triggered recording.
+
+#include "cli/commands.h"
+
+#include "app/ui/eventwait.h"
+#include "app/ui/timer.h"
+#include "cli/interrupt.h"
+#include "link/autosend.h"
+#include "link/com232.h"
+#include "link/frame.h"
+#include "link/linkstate.h"
+#include "link/transactions.h"
+#include "params/conversions.h"
+#include "params/sensorparameters.h"
+#include "recorder/recordfile.h"
+
+#include <QDateTime>
+#include <QTimer>
+
+namespace cli {
+
+namespace {
+
+// A line leaves at once, so a pipe or a file sees each frame as it comes.
+void WriteLine(FILE* out, const QByteArray& line) {
+    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), out);
+    std::fflush(out);
+}
+
+// The frame in databuf into the measured values and out as a record line.
+void PrintFrame(FILE* out) {
+    params::CopyDatatoVars();
+    WriteLine(out, recorder::RecordDataLine(QDateTime::currentDateTime(), params::measuredData));
+}
+
+bool Enough(const CliOptions& options, int taken) {
+    return options.count > 0 && taken >= options.count;
+}
+
+} // namespace
+
+int RunRead(Session& session, const CliOptions& options, FILE* out) {
+    WriteLine(out, recorder::RecordHeaderLine());
+    StopOnSignal stop;
+    link::transfer.poll = 1;
+    int taken = 0;
+    while (link::transfer.poll == 1) {
+        const double start = ui::Timer();
+        link::frameBuffers.order = link::ORD_GETDATA;
+        link::FillTxBuf(link::ORD_GETDATA, 0, 0, 0);
+        link::GetDataFrame();
+        if (link::linkState.bytesToRead != 0) {
+            // The recorder writes the last values again and ends; a script gets no line of
+            // values that were not measured.
+            link::SetPopupTimeout();
+            return session.FailureExit();
+        }
+        link::GetRxBufData();
+        PrintFrame(out);
+        if (Enough(options, ++taken)) {
+            break;
+        }
+        // The interval counts from the start of the request, as in the timed recording.
+        const double left = options.interval - (ui::Timer() - start);
+        if (left > 0.0) {
+            ui::WaitUntil([] { return link::transfer.poll == 0; }, left);
+        }
+    }
+    return EXIT_OK;
+}
+
+int RunRecord(Session& session, const CliOptions& options, FILE* out) {
+    WriteLine(out, recorder::RecordHeaderLine());
+    StopOnSignal stop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [] { link::transfer.poll = 0; });
+    if (options.seconds > 0.0) {
+        limit.start(static_cast<int>(options.seconds * 1000.0));
+    }
+    link::StartAutoSend();
+    link::transfer.poll = 1;
+    int taken = 0;
+    while (link::transfer.poll == 1) {
+        link::WaitAutoSendFrame();
+        if (link::linkState.bytesToRead != 0) {
+            continue; // stopped while waiting, or not one whole frame
+        }
+        link::GetRxBufData();
+        if (params::wordBuffers.databuf[0] != link::ECHO_HEAD) {
+            continue;
+        }
+        PrintFrame(out);
+        if (Enough(options, ++taken)) {
+            link::transfer.poll = 0;
+        }
+    }
+    // Frames that were whole before the stop came were sent during the recording: they
+    // are printed too, up to the count asked for.
+    while (!Enough(options, taken) && link::AutoSendFramesWaiting() > 0) {
+        link::WaitAutoSendFrame();
+        link::GetRxBufData();
+        if (params::wordBuffers.databuf[0] == link::ECHO_HEAD) {
+            PrintFrame(out);
+            ++taken;
+        }
+    }
+    const bool lost = session.Failed();
+    // Also after Ctrl-C, a time limit or a lost line: the sensor must not go on sending.
+    link::StopAutoSend();
+    return lost ? session.FailureExit() : EXIT_OK;
+}
+
+} // namespace cli

@@ -1,0 +1,144 @@
+// pelko-cli read and record --triggered end to end: record file lines, header first, from
+// polled frames and from the sensor's automatic sending, with every frame the sensor sent
+// printed once and in order, and automatic sending stopped however the recording ends.
+
+#include "link/frame.h"
+#include "recorder/recordfile.h"
+#include "tests/cli/clifixture.h"
+
+#include <QRegularExpression>
+
+#include <csignal>
+
+namespace {
+
+const QList<int> lineCheck = {link::ORD_AUTOSEND, link::ORD_GETVERSION};
+
+// Columns 3-11 of a record line: the values without the date and time.
+QByteArray Values(const QByteArray& line) {
+    return line.split('\t').mid(2).join('\t');
+}
+
+// Word 2 of the last request (ORD_AUTOSEND: 1 start, 0 stop).
+int LastArgument(sim::Sensor& sensor) {
+    const QList<QByteArray> requests = sensor.Log().Requests();
+    const QByteArray last = requests.isEmpty() ? QByteArray() : requests.last();
+    return last.size() < 6 ? -1 : (static_cast<uint8_t>(last[4]) << 8) | static_cast<uint8_t>(last[5]);
+}
+
+// Whether the sensor has taken the stop of automatic sending (it may still be on its way
+// when pelko-cli has ended).
+bool AutomaticSendingStops(sim::Sensor& sensor) {
+    return ui::WaitUntil([&sensor] { return !sensor.AutoSending(); }, 10.0);
+}
+
+// The frames the sensor sent by itself, as the values of a record line.
+QList<QByteArray> SentFrames(sim::Sensor& sensor) {
+    QList<QByteArray> values;
+    for (const sim::LogEntry& e : sensor.Log().EntriesOf(sim::LogDirection::Unsolicited)) {
+        const auto word = [&e](int w) {
+            return (static_cast<uint8_t>(e.bytes[2 * w]) << 8) | static_cast<uint8_t>(e.bytes[2 * w + 1]);
+        };
+        values << QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8\t%9")
+                      .arg(word(2)).arg(word(3)).arg(word(4)).arg(word(5)).arg(word(6))
+                      .arg(QString::number(word(7) / 10.0, 'f', 1))
+                      .arg(QString::number(word(11) / 10.0, 'f', 1))
+                      .arg(word(8)).arg(word(9))
+                      .toLatin1() + "\r";
+    }
+    return values;
+}
+
+TEST_P(CliLineTest, ReadPrintsTheHeaderThenOneLinePerPolledFrame) {
+    const CliResult r = Run(Line(GetParam()) + QStringList{"read", "--count", "3", "--interval", "0"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QList<QByteArray> lines = r.out.split('\n');
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines[0] + '\n', recorder::RecordHeaderLine());
+    const QRegularExpression dateTime("^\\d\\d-\\d\\d-\\d{4}\t\\d\\d:\\d\\d:\\d\\d\t");
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_TRUE(dateTime.match(QString::fromLatin1(lines[i])).hasMatch()) << lines[i].toStdString();
+        // The reference target at power 500 without noise.
+        EXPECT_EQ(Values(lines[i]), "2000\t2500\t150\t943\t1325\t100.0\t0.0\t255\t34\r");
+    }
+    EXPECT_EQ(lines[4], "");
+    EXPECT_EQ(Orders(), lineCheck + QList<int>(3, link::ORD_GETDATA));
+}
+
+TEST_F(CliTest, ReadEndsAtTheFirstMissingFrameWithoutALineForIt) {
+    sensor->SetSilentAfterFrames(4); // two frames, then nothing
+    const CliResult r = Run(Line(SimLine::Tcp) + QStringList{"read", "--count", "5", "--interval", "0"});
+    EXPECT_EQ(r.exitCode, 4);
+    EXPECT_EQ(r.out.count('\n'), 3) << r.out.toStdString(); // header and two frames
+    EXPECT_TRUE(r.err.contains("no reply to ORD_GETDATA")) << r.err.toStdString();
+}
+
+TEST_P(CliLineTest, RecordKeepsEveryFrameTheSensorSentInOrder) {
+    sensor->SetNoise(true); // every frame differs
+    sensor->SetAutoSendRate(500);
+    const CliResult r = Run(Line(GetParam()) + QStringList{"record", "--triggered", "--count", "300"});
+
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QList<QByteArray> lines = r.out.split('\n');
+    ASSERT_EQ(lines.size(), 302) << r.out.left(400).toStdString();
+    EXPECT_EQ(lines[0] + '\n', recorder::RecordHeaderLine());
+    QList<QByteArray> printed;
+    for (int i = 1; i <= 300; ++i) {
+        printed << Values(lines[i]);
+    }
+    EXPECT_EQ(printed, SentFrames(*sensor).mid(0, 300));
+    EXPECT_EQ(Orders().mid(0, 3), lineCheck + QList<int>{link::ORD_AUTOSEND});
+    EXPECT_EQ(Orders().last(), link::ORD_AUTOSEND);
+    EXPECT_TRUE(AutomaticSendingStops(*sensor));
+    EXPECT_EQ(LastArgument(*sensor), 0);
+}
+
+TEST_F(CliTest, RecordEndsAfterItsSecondsAndStopsAutomaticSending) {
+    const CliResult r = Run(Line(SimLine::Tcp) + QStringList{"record", "--triggered", "--seconds", "0.5"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_GE(r.out.count('\n'), 2); // the header and at least one frame of 50 a second
+    EXPECT_TRUE(AutomaticSendingStops(*sensor));
+    EXPECT_EQ(LastArgument(*sensor), 0);
+}
+
+TEST_F(CliTest, CtrlCEndsARecordingWithEveryLineAndAutomaticSendingStopped) {
+    QProcess process;
+    process.start(QStringLiteral(PELKO_CLI),
+                  QStringList{"--settings", SettingsDir()} + Line(SimLine::Pty) +
+                      QStringList{"record", "--triggered"});
+    ASSERT_TRUE(process.waitForStarted(10000));
+    QByteArray out;
+    ASSERT_TRUE(ui::WaitUntil([&] {
+        out += process.readAllStandardOutput();
+        return out.count('\n') >= 4;
+    }, 30.0)) << "no frames printed";
+    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    ASSERT_TRUE(ui::WaitUntil([&] { return process.state() == QProcess::NotRunning; }, 30.0));
+    out += process.readAllStandardOutput();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_TRUE(out.endsWith("\r\n"));
+    EXPECT_TRUE(AutomaticSendingStops(*sensor));
+    EXPECT_EQ(LastArgument(*sensor), 0);
+}
+
+TEST_F(CliTest, ALineLostDuringARecordingEndsItWithTheNoReplyCode) {
+    QProcess process;
+    process.start(QStringLiteral(PELKO_CLI),
+                  QStringList{"--settings", SettingsDir()} + Line(SimLine::Tcp) +
+                      QStringList{"record", "--triggered"});
+    ASSERT_TRUE(process.waitForStarted(10000));
+    QByteArray out;
+    ASSERT_TRUE(ui::WaitUntil([&] {
+        out += process.readAllStandardOutput();
+        return out.count('\n') >= 3;
+    }, 30.0)) << "no frames printed";
+    server->DropClient();
+    ASSERT_TRUE(ui::WaitUntil([&] { return process.state() == QProcess::NotRunning; }, 30.0));
+    EXPECT_EQ(process.exitCode(), 4);
+    const QByteArray err = process.readAllStandardError();
+    EXPECT_TRUE(err.contains("line lost")) << err.toStdString();
+    EXPECT_EQ(err.count('\n'), 1);
+}
+
+} // namespace
