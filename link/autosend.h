@@ -22,6 +22,17 @@ void StartAutoSend();
 // loop would wait for ever.
 void WaitAutoSendFrame();
 
+// Hands out a frame of automatic sending that is whole already, without waiting: its 36
+// bytes in szReadBuf, dataSize = 36, bytesToRead = 0, and true; false when none is.
+bool TakeWaitingAutoSendFrame();
+
+// Ends automatic sending without losing what the sensor sent before it heard the order:
+// ORD_AUTOSEND with 0 goes out with nothing flushed, and the stream is read on until the
+// line has been quiet for a while (a frame or two follow the order: the one on the wire and
+// those the line carried while the order travelled). The frames stay in the reader for
+// TakeWaitingAutoSendFrame; afterwards the line carries replies again.
+void EndAutoSend();
+
 // Whole frames of automatic sending already received and not yet taken: a loop that is
 // behind can skip its redraw while this is not 0.
 int AutoSendFramesWaiting();
