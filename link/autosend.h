@@ -22,9 +22,24 @@ void StartAutoSend();
 // loop would wait for ever.
 void WaitAutoSendFrame();
 
+// Hands out a frame of automatic sending that is whole already, without waiting: its 36
+// bytes in szReadBuf, dataSize = 36, bytesToRead = 0, and true; false when none is.
+bool TakeWaitingAutoSendFrame();
+
+// Ends automatic sending without losing what the sensor sent before it heard the order:
+// ORD_AUTOSEND with 0 goes out with nothing flushed, and the stream is read on until the
+// line has been quiet for a while (a frame or two follow the order: the one on the wire and
+// those the line carried while the order travelled). The frames stay in the reader for
+// TakeWaitingAutoSendFrame; afterwards the line carries replies again.
+void EndAutoSend();
+
 // Whole frames of automatic sending already received and not yet taken: a loop that is
 // behind can skip its redraw while this is not 0.
 int AutoSendFramesWaiting();
+
+// Starts the reader on a fresh stream; what it skipped or still held of the old one goes to
+// the link's dropped bytes first.
+void RestartAutoSendStream();
 
 // Moves what the line in use has received into the reader, without waiting. Called by the
 // waits and by the TCP data-ready event while automatic sending is read.

@@ -14,6 +14,7 @@ void AutoSendReader::Feed(const uint8_t* data, size_t n) {
     if (n == 0) {
         return;
     }
+    bytesFed += n;
     Compact();
     buffer.insert(buffer.end(), data, data + n);
     // A consumer that has fallen this far behind loses the oldest frames, not memory.

@@ -36,6 +36,7 @@ public:
     // Forgets what is pending and starts a new stream (counters too).
     void Reset();
 
+    uint64_t BytesFed() const { return bytesFed; }
     uint64_t FramesTaken() const { return framesTaken; }
     uint64_t BytesSkipped() const { return bytesSkipped; }
     uint64_t FramesDropped() const { return framesDropped; }
@@ -54,6 +55,7 @@ private:
     size_t gapBytes = 0;   // bytes skipped since the last frame or header
     bool atBoundary = true; // pos is where a frame starts: the stream's start, or right
                             // behind a frame handed out (or dropped for room)
+    uint64_t bytesFed = 0;
     uint64_t framesTaken = 0;
     uint64_t bytesSkipped = 0;
     uint64_t framesDropped = 0;

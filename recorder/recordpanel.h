@@ -38,7 +38,7 @@ void SlowDown();
 // The whole triggered recording behind its start button.
 void StartTriggeredRecording();
 // The triggered loop: every frame the sensor sends by itself, until stopped or a line
-// failed.
+// failed; it ends with the sensor's automatic sending stopped.
 void TriggeredRecord();
 
 // One line from the values now held (nothing is fetched).

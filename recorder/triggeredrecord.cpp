@@ -66,7 +66,6 @@ void StartTriggeredRecording() {
     ui::MessagePopup(attention, QString::fromLatin1(fileNotOpenWarningTriggered));
     ui::SetCtrlAttribute(Panel(), R::ButtonStartTrigRec, ui::attr::CmdButtonColor, runningColour);
     TriggeredRecord();
-    link::StopAutoSend();
     if (recorderState.fileError.isEmpty()) {
         ui::MessagePopup(QString::fromLatin1(infoTitle), QString::fromLatin1(fileSavedText));
     }
@@ -87,13 +86,14 @@ void TriggeredRecord() {
         }
         if (!RecordReceivedFrame(frameCount)) {
             poll = 0;
+            link::StopAutoSend();
             return;
         }
     }
-    // Frames that were whole before the stop came through were sent during the
-    // recording: they go into the file too.
-    while (link::AutoSendFramesWaiting() > 0) {
-        link::WaitAutoSendFrame();
+    // Every frame the sensor sent before it heard the stop belongs to the recording,
+    // also those still on their way when the stop control was pressed.
+    link::EndAutoSend();
+    while (link::TakeWaitingAutoSendFrame()) {
         if (!RecordReceivedFrame(frameCount)) {
             return;
         }

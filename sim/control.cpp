@@ -6,10 +6,12 @@
 #include "sim/sensor.h"
 
 #include <QFile>
+
 #include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <unistd.h>
 
 namespace sim {
@@ -47,6 +49,8 @@ const char* HELP =
     "inject HEX | unsolicited MS [HEX] | unsolicited off\n"
     "autosend-rate N | id TEXT | power-cycle | status\n"
     "reset-counters | sequence on|off   frames sent/dropped, parts; number in words 13-14\n"
+    "next-parts GF[:PP] ... | next-parts clear | next-parts   GF, PP (tenths) of the next parts\n"
+    "profile freeze | profile set P ... | profile live | profile   the profile GETPROFILE reads\n"
     "drop | vanish | reopen\n";
 
 } // namespace
@@ -109,6 +113,10 @@ QString ControlInterpreter::Execute(const QString& line) {
         sensor_->SetSequenceWords(w[1] == QLatin1String("on"));
         return Ok();
     }
+    if (cmd == QLatin1String("next-parts"))
+        return NextParts(w.mid(1));
+    if (cmd == QLatin1String("profile"))
+        return ProfileCommand(w.mid(1));
     if (cmd == QLatin1String("target")) {
         Target t = model.target;
         if (w.size() < 2 || !ToDouble(w[1], &t.gloss) || t.gloss < 0 ||
@@ -258,6 +266,68 @@ QString ControlInterpreter::Execute(const QString& line) {
         return reopen() ? Ok() : Error(QStringLiteral("reopen failed"));
     }
     return Error(QStringLiteral("unknown command \"%1\" (try help)").arg(cmd));
+}
+
+QString ControlInterpreter::NextParts(const QStringList& args) {
+    if (args.isEmpty())
+        return Ok(QStringLiteral("%1 left").arg(sensor_->NextPartsLeft()));
+    if (args.size() == 1 && args[0] == QLatin1String("clear")) {
+        sensor_->ClearNextParts();
+        return Ok();
+    }
+    QList<PartValues> values;
+    for (const QString& item : args) {
+        PartValues v;
+        int gf = 0;
+        int pp = 0;
+        if (!ToInt(item.section(':', 0, 0), &gf) || gf < 0 || gf > 65535 ||
+            (item.contains(':') &&
+             (!ToInt(item.section(':', 1), &pp) || pp < 0 || pp > 65535)))
+            return Error(QStringLiteral("next-parts GF[:PP] ..., tenths 0-65535 (\"%1\")").arg(item));
+        v.gf = uint16_t(gf);
+        if (item.contains(':'))
+            v.pp = uint16_t(pp);
+        values.append(v);
+    }
+    sensor_->AppendNextParts(values);
+    return Ok(QStringLiteral("%1 left").arg(sensor_->NextPartsLeft()));
+}
+
+QString ControlInterpreter::ProfileCommand(const QStringList& args) {
+    SensorModel& model = sensor_->Model();
+    const QString usage =
+        QStringLiteral("profile freeze | profile set P ... (1-150 points, tenths) | profile live");
+    if (args.isEmpty()) {
+        const Profile p = model.LastProfile(sensor_->NowMs());
+        return Ok(QStringLiteral("%1, count %2, max %3, min %4")
+                      .arg(model.ProfilePinned() ? "fixed" : "live")
+                      .arg(p.count)
+                      .arg(p.max)
+                      .arg(p.min));
+    }
+    if (args.size() == 1 && args[0] == QLatin1String("freeze")) {
+        sensor_->PinProfile(model.LastProfile(sensor_->NowMs()));
+        return Ok();
+    }
+    if (args.size() == 1 && args[0] == QLatin1String("live")) {
+        model.UnpinProfile();
+        return Ok();
+    }
+    if (args[0] != QLatin1String("set") || args.size() < 2 || args.size() > 1 + PROFILE_POINTS)
+        return Error(usage);
+    Profile p;
+    p.min = 65535;
+    for (int i = 1; i < args.size(); ++i) {
+        int v = 0;
+        if (!ToInt(args[i], &v) || v < 0 || v > 65535)
+            return Error(usage);
+        p.points[size_t(i - 1)] = uint16_t(v);
+        p.max = std::max(p.max, uint16_t(v));
+        p.min = std::min(p.min, uint16_t(v));
+    }
+    p.count = uint16_t(args.size() - 1);
+    sensor_->PinProfile(p);
+    return Ok();
 }
 
 ControlServer::ControlServer(ControlInterpreter* interpreter, QObject* parent)

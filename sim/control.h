@@ -22,6 +22,7 @@ class Sensor;
 //   fault RULE | faults | faults clear
 //   close-after N | silent [N] | talk  inject HEX | unsolicited MS [HEX] | unsolicited off
 //   autosend-rate N | id TEXT | power-cycle | reset-counters | sequence on|off
+//   next-parts GF[:PP] ... | next-parts clear  profile freeze | profile set P ... | profile live
 //   drop | vanish | reopen            (what the line offers: TCP client, pseudo-terminal)
 // Each command answers with one or more lines; the last starts with "ok" or "error".
 class ControlInterpreter {
@@ -38,6 +39,9 @@ public:
     QString Execute(const QString& line);
 
 private:
+    QString NextParts(const QStringList& args);
+    QString ProfileCommand(const QStringList& args);
+
     Sensor* sensor_;
 };
 

@@ -1,8 +1,9 @@
 #include "sim/eepromfile.h"
 
+#include "params/wholefile.h"
+
 #include <QFile>
 #include <QList>
-#include <QSaveFile>
 
 namespace sim {
 
@@ -114,12 +115,9 @@ QString LoadEepromFile(const QString& path, SensorMemory* memory, bool* exists) 
 }
 
 QString SaveEepromFile(const QString& path, const SensorMemory& memory) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-    const QByteArray text = EncodeEeprom(memory);
-    if (file.write(text) != text.size() || !file.commit())
-        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+    QString error;
+    if (!params::WriteWholeFile(path, EncodeEeprom(memory), &error))
+        return QStringLiteral("cannot write %1: %2").arg(path, error);
     return {};
 }
 

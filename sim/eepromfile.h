@@ -18,7 +18,8 @@ QString DecodeEeprom(const QByteArray& text, SensorMemory* memory);
 
 // Reads the image from a file. A missing file gives *exists = false and no error.
 QString LoadEepromFile(const QString& path, SensorMemory* memory, bool* exists);
-// Writes the image through a QSaveFile. Returns an empty text on success.
+// Writes the image whole or not at all (the image stored before stays on failure).
+// Returns an empty text on success.
 QString SaveEepromFile(const QString& path, const SensorMemory& memory);
 
 } // namespace sim

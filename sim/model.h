@@ -93,6 +93,8 @@ public:
     void PinDataWord(int word, uint16_t value);
     void UnpinDataWord(int word);
     void PinProfile(const Profile& profile);
+    void UnpinProfile() { profilePin_.reset(); }
+    bool ProfilePinned() const { return profilePin_.has_value(); }
     void ClearPins();
 
     // One polled measurement at the given time. Draws from the noise stream, so two

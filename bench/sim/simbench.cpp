@@ -1,6 +1,12 @@
-// Prints how fast the simulated sensor answers over each line, next to the limit the
-// line itself sets, and how much CPU it takes. Run by hand: build/bin/sim_bench.
+// Figures of the simulated sensor, each as a ratio to its stated limit. Run by hand:
+// build/bin/sim_bench. The sensor runs in a thread of its own, so that its CPU time is
+// measured apart from the client's.
+//   - a polled exchange over TCP loopback (limit 1 ms) and over the paced pseudo-terminal
+//     (limit: 72 byte times, request and reply both travel at 10 bits a byte);
+//   - automatic sending: the rate received as a ratio of the line's limit (goal >= 0.99),
+//     and the sensor's CPU share at that rate (limit 25 % of one core).
 
+#include "sim/protocol.h"
 #include "sim/ptyline.h"
 #include "sim/sensor.h"
 #include "sim/tcpserver.h"
@@ -10,147 +16,234 @@
 #include <QEventLoop>
 #include <QSocketNotifier>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <functional>
-#include <sys/resource.h>
+#include <memory>
+#include <pthread.h>
 #include <termios.h>
 #include <unistd.h>
 
 namespace {
 
-QByteArray GetData() {
+constexpr double TCP_EXCHANGE_LIMIT_US = 1000.0;
+constexpr double CPU_SHARE_LIMIT = 0.25;
+// Asked of automatic sending on TCP, which has no line limit: the goal is to meet it.
+constexpr double TCP_AUTOSEND_RATE = 5000.0;
+
+QByteArray Request(uint8_t order, uint8_t arg = 0) {
     QByteArray f(36, '\0');
     f[1] = 0x55;
-    f[3] = 0x05;
+    f[3] = char(order);
+    f[5] = char(arg);
     return f;
 }
 
-// The event loop sleeps until a reader calls Wake(); nothing polls.
-QEventLoop* waiting = nullptr;
-std::function<bool()> waitDone;
-
-void Wake() {
-    if (waiting && waitDone && waitDone())
-        waiting->quit();
-}
-
+// Runs the event loop until done() holds or 20 s have passed; woken by the readers.
 void WaitFor(const std::function<bool()>& done) {
-    if (done())
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    check.start(1);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    if (!done())
+        loop.exec();
+}
+
+// The sensor and its line in a thread of their own.
+class SensorThread {
+public:
+    SensorThread(bool pty, int baudIndex) {
+        thread_.start();
+        context_.moveToThread(&thread_);
+        QMetaObject::invokeMethod(
+            &context_,
+            [&] {
+                sim::SensorSettings s;
+                s.baudIndex = baudIndex;
+                s.sequenceWords = true;
+                sensor = new sim::Sensor(s);
+                sensor->Log().SetMemoryLimit(1000);
+                if (pty) {
+                    line = new sim::PtyLine(sensor);
+                    line->Open();
+                    path = line->DevicePath();
+                } else {
+                    server = new sim::TcpServer(sensor);
+                    server->Listen();
+                    port = server->Port();
+                }
+                pthread_getcpuclockid(pthread_self(), &cpuClock_);
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    ~SensorThread() {
+        QMetaObject::invokeMethod(
+            &context_,
+            [&] {
+                delete line;
+                delete server;
+                delete sensor;
+            },
+            Qt::BlockingQueuedConnection);
+        thread_.quit();
+        thread_.wait();
+    }
+    qint64 CpuNs() const {
+        timespec t{};
+        clock_gettime(cpuClock_, &t);
+        return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+    }
+
+    sim::Sensor* sensor = nullptr;
+    sim::TcpServer* server = nullptr;
+    sim::PtyLine* line = nullptr;
+    QString path;
+    quint16 port = 0;
+
+private:
+    QThread thread_;
+    QObject context_;
+    clockid_t cpuClock_{};
+};
+
+// The program's end: a TCP socket or the pseudo-terminal's slave, every frame timed as
+// it completes.
+class Client {
+public:
+    explicit Client(const SensorThread& s) {
+        clock_.start();
+        if (s.path.isEmpty()) {
+            socket_ = std::make_unique<QTcpSocket>();
+            QObject::connect(socket_.get(), &QTcpSocket::readyRead, socket_.get(),
+                             [this] { Take(socket_->readAll()); });
+            socket_->connectToHost(QHostAddress::LocalHost, s.port);
+            socket_->waitForConnected(5000);
+            return;
+        }
+        fd_ = ::open(s.path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        termios t{};
+        tcgetattr(fd_, &t);
+        cfmakeraw(&t);
+        tcsetattr(fd_, TCSANOW, &t);
+        notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
+            char buf[512];
+            ssize_t n;
+            QByteArray got;
+            while ((n = ::read(fd_, buf, sizeof buf)) > 0)
+                got.append(buf, int(n));
+            Take(got);
+        });
+    }
+    ~Client() {
+        notifier_.reset();
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    void Write(const QByteArray& bytes) {
+        if (socket_)
+            socket_->write(bytes);
+        else
+            [[maybe_unused]] ssize_t w = ::write(fd_, bytes.constData(), size_t(bytes.size()));
+    }
+    void Clear() {
+        receivedBytes = 0;
+        stamps.clear();
+    }
+    // Frames a second between the first and the last complete frame.
+    double Rate() const {
+        return stamps.size() < 2 ? 0
+                                 : double(stamps.size() - 1) * 1e9 /
+                                       double(stamps.last() - stamps.first());
+    }
+
+    qint64 receivedBytes = 0;
+    QList<qint64> stamps;
+
+private:
+    void Take(const QByteArray& got) {
+        receivedBytes += got.size();
+        const qint64 now = clock_.nsecsElapsed();
+        while (stamps.size() < receivedBytes / 36)
+            stamps.append(now);
+    }
+
+    std::unique_ptr<QTcpSocket> socket_;
+    std::unique_ptr<QSocketNotifier> notifier_;
+    int fd_ = -1;
+    QElapsedTimer clock_;
+};
+
+void BenchExchange(bool pty, int baudIndex, int exchanges) {
+    SensorThread s(pty, baudIndex);
+    Client client(s);
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < exchanges; ++i) {
+        client.Clear();
+        client.Write(Request(5));
+        WaitFor([&] { return client.receivedBytes >= 36; });
+    }
+    const double eachUs = double(t.nsecsElapsed()) / 1e3 / exchanges;
+    if (!pty) {
+        std::printf("exchange over TCP loopback: %.1f us each, limit %.0f us, ratio %.3f\n", eachUs,
+                    TCP_EXCHANGE_LIMIT_US, eachUs / TCP_EXCHANGE_LIMIT_US);
         return;
-    QEventLoop loop;
-    waiting = &loop;
-    waitDone = done;
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    loop.exec();
-    waiting = nullptr;
-    waitDone = nullptr;
-}
-
-double CpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-void BenchTcp(int exchanges) {
-    sim::SensorSettings settings;
-    sim::Sensor sensor(settings);
-    sim::TcpServer server(&sensor);
-    server.Listen();
-    QTcpSocket client;
-    QByteArray got;
-    QObject::connect(&client, &QTcpSocket::readyRead, [&] {
-        got += client.readAll();
-        Wake();
-    });
-    client.connectToHost(QHostAddress::LocalHost, server.Port());
-    QObject::connect(&client, &QTcpSocket::connected, [] { Wake(); });
-    WaitFor([&] { return client.state() == QAbstractSocket::ConnectedState; });
-    QElapsedTimer t;
-    t.start();
-    for (int i = 0; i < exchanges; ++i) {
-        got.clear();
-        client.write(GetData());
-        WaitFor([&] { return got.size() >= 36; });
     }
-    std::printf("tcp loopback: %d exchanges, %.1f us each (limit ~0)\n", exchanges,
-                double(t.nsecsElapsed()) / 1e3 / exchanges);
+    const int baud = sim::BaudFromIndex(baudIndex);
+    const double limitUs = 72.0 * 10.0 * 1e6 / baud;
+    std::printf("exchange over the pty at %d baud: %.1f us each, limit %.1f us (72 byte times), "
+                "ratio %.3f\n",
+                baud, eachUs, limitUs, eachUs / limitUs);
 }
 
-void BenchPty(int baudIndex, int exchanges) {
-    sim::SensorSettings settings;
-    settings.baudIndex = baudIndex;
-    sim::Sensor sensor(settings);
-    sim::PtyLine line(&sensor);
-    line.Open();
-    const int fd =
-        ::open(line.DevicePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    termios tio{};
-    tcgetattr(fd, &tio);
-    cfmakeraw(&tio);
-    tcsetattr(fd, TCSANOW, &tio);
-    QByteArray got;
-    QSocketNotifier notifier(fd, QSocketNotifier::Read);
-    QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
-        char buf[256];
-        ssize_t n;
-        while ((n = ::read(fd, buf, sizeof buf)) > 0)
-            got.append(buf, int(n));
-        Wake();
-    });
-    const QByteArray request = GetData();
-    QElapsedTimer t;
-    t.start();
-    for (int i = 0; i < exchanges; ++i) {
-        got.clear();
-        [[maybe_unused]] ssize_t w = ::write(fd, request.constData(), 36);
-        WaitFor([&] { return got.size() >= 36; });
-    }
-    const double each = double(t.nsecsElapsed()) / 1e6 / exchanges;
-    const double limit = 36.0 * 10.0 * 1000.0 / sensor.BaudRate();
-    std::printf(
-        "pty paced at %d baud: %d exchanges, %.3f ms each, line limit %.3f ms (ratio %.2f)\n",
-        sensor.BaudRate(), exchanges, each, limit, each / limit);
-    ::close(fd);
-}
-
-void BenchCpu(bool autoSend) {
-    sim::Sensor sensor;
-    sim::TcpServer server(&sensor);
-    server.Listen();
-    QTcpSocket client;
-    client.connectToHost(QHostAddress::LocalHost, server.Port());
-    QObject::connect(&client, &QTcpSocket::connected, [] { Wake(); });
-    WaitFor([&] { return client.state() == QAbstractSocket::ConnectedState; });
-    if (autoSend) {
-        QByteArray f(36, '\0');
-        f[1] = 0x55;
-        f[3] = 50;
-        f[5] = 1;
-        client.write(f);
-    }
-    QObject::connect(&client, &QTcpSocket::readyRead, [&] { client.readAll(); });
-    const double before = CpuSeconds();
-    QEventLoop loop;
-    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
-    loop.exec();
-    std::printf("cpu over 2 s %s: %.1f ms of CPU per second (simulator and client together)\n",
-                autoSend ? "with automatic sending at 50/s" : "while idle",
-                (CpuSeconds() - before) * 1000.0 / 2.0);
+void BenchAutoSend(bool pty, int baudIndex, double seconds) {
+    SensorThread s(pty, baudIndex);
+    const int baud = sim::BaudFromIndex(baudIndex);
+    const double limit = pty ? baud / 360.0 : TCP_AUTOSEND_RATE;
+    QMetaObject::invokeMethod(
+        s.sensor, [&] { s.sensor->SetAutoSendRate(limit); }, Qt::BlockingQueuedConnection);
+    Client client(s);
+    client.Write(Request(50, 1));
+    // Settle, then measure over the window.
+    WaitFor([&] { return client.stamps.size() >= 10; });
+    client.Clear();
+    const qint64 cpuBefore = s.CpuNs();
+    QElapsedTimer wall;
+    wall.start();
+    WaitFor([&] { return wall.elapsed() >= qint64(seconds * 1000); });
+    const double cpuShare = double(s.CpuNs() - cpuBefore) / double(wall.nsecsElapsed());
+    const double rate = client.Rate();
+    client.Write(Request(50, 0));
+    if (pty)
+        std::printf("automatic sending over the pty at %d baud: %.2f frames/s, line limit %.2f, "
+                    "ratio %.4f (goal >= 0.99)\n",
+                    baud, rate, limit, rate / limit);
+    else
+        std::printf("automatic sending over TCP: %.1f frames/s, asked %.0f (no line limit), "
+                    "ratio %.4f (goal >= 0.99)\n",
+                    rate, limit, rate / limit);
+    std::printf("  simulator CPU at that rate: %.2f %% of a core, limit %.0f %%, ratio %.3f\n",
+                cpuShare * 100.0, CPU_SHARE_LIMIT * 100.0, cpuShare / CPU_SHARE_LIMIT);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    BenchTcp(2000);
-    BenchPty(4, 300);
-    BenchPty(0, 50);
-    BenchCpu(false);
-    BenchCpu(true);
+    BenchExchange(false, 1, 2000);
+    BenchExchange(true, 4, 300);
+    BenchExchange(true, 0, 50);
+    BenchAutoSend(false, 1, 5.0);
+    BenchAutoSend(true, 1, 10.0);
+    BenchAutoSend(true, 4, 5.0);
     return 0;
 }

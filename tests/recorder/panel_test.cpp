@@ -1,67 +1,390 @@
-// The recorder panel on the program's panel file against the simulated sensor.
+// The recorder panel on the program's panel file against the simulated sensor: the
+// controls of each mode, the record file's selection and header, timed and manual
+// recordings, a record file that cannot be written, and the recorder graphs.
 
-#include "recorder/recorderhelp.h"
-#include "recorder/recorderstate.h"
-#include "recorder/recordpanel.h"
-#include "recorder/tofile.h"
-#include "tests/panels/programfixture.h"
+#include "tests/recorder/recorderfixture.h"
 
-#include <QFile>
-#include <QTemporaryDir>
+#include "recorder/graphpanel.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+#include <set>
 
 namespace {
 
-using programtest::ProgramTest;
+using namespace recordertest;
 
-class RecorderPanel : public ProgramTest {
+const QString attention = QStringLiteral("ATTENTION!");
+const QString existsQuestion =
+    QStringLiteral("File already exist! \nDo you want to select existing file?");
+const QString notOpenWarning =
+    QStringLiteral(" Make sure, that the file is not opened by any other program.") +
+    QString(36, QLatin1Char(' ')) + QStringLiteral("\n Otherwise it can not be saved.");
+const QString noFileName = QStringLiteral("No filename was choosen! \nRecording will not be done! ");
+
+class RecorderPanel : public RecorderTest {
 protected:
-    void SetUp() override {
-        ProgramTest::SetUp();
-        recorder::ResetRecorderState();
-        ASSERT_TRUE(dir.isValid());
-        app::programPaths.recFileName = dir.filePath(QStringLiteral("RecordFile.dat"));
+    // A timed recording started with its button, both questions answered yes.
+    void StartTimed(int mode, int interval, int count = 1) {
+        Choose(Rec(), R::EditSelectDataRec, mode);
+        Type(Rec(), R::EditInterval, QString::number(interval));
+        if (mode == recorder::MODE_TIMED_COUNT) {
+            Type(Rec(), R::EditRecVal, QString::number(count));
+        }
+        popups.QueueConfirm(1);
+        Click(Rec(), R::ButtonStartRecord);
+        Flush(); // the recording runs in here
     }
-    QByteArray File() const {
-        QFile f(app::programPaths.recFileName);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    // After a timed recording its controls are as before it.
+    void ExpectIdleAgain() {
+        EXPECT_EQ(Attribute(R::ButtonStartRecord, ui::attr::CmdButtonColor), 0xE0E0E0);
+        for (int c : {R::EditInterval, R::EditRecVal, R::ButtonStartRecord}) {
+            EXPECT_EQ(Attribute(c, ui::attr::CtrlMode), ui::MODE_NORMAL) << "control " << c;
+        }
+        EXPECT_EQ(Dimmed(Rec(), R::EditSelectDataRec), 0);
     }
-    QTemporaryDir dir;
 };
 
-TEST_F(RecorderPanel, FixedCountThreeAtIntervalZeroWritesThreeLinesAndEnds) {
-    Connect();
-    const int p = h().recpanel;
-    ui::SetCtrlVal(p, uir::RECP::EditSelectDataRec, 0);
-    ui::SetCtrlVal(p, uir::RECP::EditInterval, 0);
-    ui::SetCtrlVal(p, uir::RECP::EditRecVal, 3);
-    popups.QueueConfirm(1);
-    recorder::Record();
-    EXPECT_EQ(File().count("\r\n"), 3);
-    EXPECT_EQ(popups.messageTexts().last(), QStringLiteral("File has been saved!"));
-    EXPECT_EQ(recorder::recorderState.otcrec, 3);
+TEST_F(RecorderPanel, EachModeShowsItsControls) {
+    OpenRecorder();
+    const int recordTime[] = {R::DispRecordTimeDays, R::DispRecordTimeHours, R::DispRecordTimeMinutes,
+                              R::DispRecordTimeSeconds, R::DispRecordTimeFrame};
+    std::set<int> timedCount = {R::DispRecordedValues, R::EditInterval, R::EditRecVal,
+                                R::DispRemaining, R::ButtonStartRecord, R::ButtonStopRecord};
+    timedCount.insert(std::begin(recordTime), std::end(recordTime));
+    const std::set<int> shownIn[] = {
+        timedCount,
+        {R::ButtonStartRecord, R::ButtonStopRecord, R::DispFrameCount, R::EditInterval},
+        {R::DispRecordedValues, R::ButtonManualRecord},
+        {R::ButtonStartTrigRec, R::ButtonStopTrigRec, R::DispFrameCount},
+    };
+    std::set<int> modeControls = timedCount;
+    for (int c : {R::DispFrameCount, R::ButtonStartTrigRec, R::ButtonStopTrigRec, R::ButtonManualRecord}) {
+        modeControls.insert(c);
+    }
+    // Every mode, reached from each side, and back to the first.
+    for (int mode : {1, 2, 3, 2, 0}) {
+        Choose(Rec(), R::EditSelectDataRec, mode);
+        for (int c : modeControls) {
+            EXPECT_EQ(Visible(Rec(), c), shownIn[mode].count(c) == 1)
+                << "mode " << mode << ", control " << c;
+        }
+        // Shown in every mode.
+        for (int c : {R::EditSelectDataRec, R::ButtonSelRecFile, R::DispRecFile}) {
+            EXPECT_TRUE(Visible(Rec(), c)) << "mode " << mode << ", control " << c;
+        }
+    }
 }
 
-TEST_F(RecorderPanel, AnUnwritableFileStopsTheRecordingWithoutClaimingSuccess) {
-    Connect();
-    app::programPaths.recFileName = dir.filePath(QStringLiteral("gone/RecordFile.dat"));
-    const int p = h().recpanel;
-    ui::SetCtrlVal(p, uir::RECP::EditSelectDataRec, 1);
-    ui::SetCtrlVal(p, uir::RECP::EditInterval, 0);
-    popups.QueueConfirm(1);
-    recorder::Record();
-    const QList<QString> texts = popups.messageTexts();
-    ASSERT_FALSE(texts.isEmpty());
-    EXPECT_TRUE(texts.last().contains(QStringLiteral("No such file or directory")));
-    EXPECT_FALSE(texts.contains(QStringLiteral("File has been saved!")));
+TEST_F(RecorderPanel, ChangingTheModeResetsWhatTheNewModeCounts) {
+    OpenRecorder();
+    Choose(Rec(), R::EditSelectDataRec, 1);
+    recorder::recorderState.otcrec = 7;
+    ui::SetCtrlVal(Rec(), R::DispRecordedValues, 7);
+    recorder::recorderGraphs.traces[recorder::SIGNAL_GF].Add(50.0);
+    link::transfer.poll = 1; // a live loop that runs ends
+    Choose(Rec(), R::EditSelectDataRec, 2);
+    EXPECT_EQ(recorder::recorderState.otcrec, 0);
+    EXPECT_EQ(Number(Rec(), R::DispRecordedValues), 0.0);
+    EXPECT_EQ(recorder::recorderGraphs.traces[recorder::SIGNAL_GF].Count(), 0u);
     EXPECT_EQ(link::transfer.poll, 0);
 }
 
-TEST_F(RecorderPanel, CancelledFileSelectionWritesNoHeader) {
-    recorder::SelRecFile();
-    ASSERT_FALSE(popups.shown().isEmpty());
-    EXPECT_EQ(popups.shown().last().text,
-              QStringLiteral("No filename was choosen! \nRecording will not be done! "));
+TEST_F(RecorderPanel, RecordTimeFollowsIntervalAndCount) {
+    struct Case {
+        int interval, count;
+        double days, hours, minutes, seconds;
+    };
+    const Case cases[] = {{10, 8640, 1, 0, 0, 0}, {5, 745, 0, 1, 2, 5}, {32767, 65535, 24853, 23, 55, 45}};
+    OpenRecorder();
+    for (const Case& c : cases) {
+        Type(Rec(), R::EditInterval, QString::number(c.interval));
+        Type(Rec(), R::EditRecVal, QString::number(c.count));
+        EXPECT_EQ(Number(Rec(), R::DispRecordTimeDays), c.days) << c.interval << " x " << c.count;
+        EXPECT_EQ(Number(Rec(), R::DispRecordTimeHours), c.hours) << c.interval << " x " << c.count;
+        EXPECT_EQ(Number(Rec(), R::DispRecordTimeMinutes), c.minutes) << c.interval << " x " << c.count;
+        EXPECT_EQ(Number(Rec(), R::DispRecordTimeSeconds), c.seconds) << c.interval << " x " << c.count;
+        EXPECT_EQ(Number(Rec(), R::DispRemaining), c.count);
+    }
+}
+
+// The file dialog's four outcomes. "Old" is the record file named before; "chosen" the
+// one the operator picks.
+TEST_F(RecorderPanel, ChoosingTheRecordFile) {
+    struct Case {
+        const char* name;
+        bool chosenExists;
+        int dialogResult;
+        int answer; // to "File already exist!", -1 when not asked
+        QList<QString> messages;
+        bool chosenInForce;
+    };
+    const Case cases[] = {
+        {"cancelled", false, ui::FILE_SELECT_NONE, -1, {noFileName}, false},
+        {"existing file, no", true, ui::FILE_SELECT_EXISTING, 0, {}, false},
+        {"existing file, yes", true, ui::FILE_SELECT_EXISTING, 1, {notOpenWarning}, true},
+        {"new file", false, ui::FILE_SELECT_NEW, -1, {}, true},
+    };
+    OpenRecorder();
+    const QString old = app::programPaths.recFileName;
+    const QString chosen = dir.filePath(QStringLiteral("chosen.dat"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app::programPaths.recFileName = old;
+        ui::ResetTextBox(Rec(), R::DispRecFile, old);
+        QFile::remove(chosen);
+        if (c.chosenExists) {
+            QFile f(chosen);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("earlier recording\r\n");
+        }
+        popups.clear();
+        popups.QueueFile(c.dialogResult, c.dialogResult == ui::FILE_SELECT_NONE ? QString() : chosen);
+        if (c.answer >= 0) {
+            popups.QueueConfirm(c.answer);
+        }
+        Click(Rec(), R::ButtonSelRecFile);
+        Flush();
+
+        ASSERT_FALSE(popups.shown().isEmpty());
+        EXPECT_EQ(popups.shown().first().title, QStringLiteral("FILENAME!"));
+        EXPECT_EQ(popups.shown().first().text, QStringLiteral("RecordFile.dat"));
+        const bool asked = popups.shown().size() > 1 &&
+                           popups.shown()[1].kind == ui::ScriptedPopups::Kind::Confirm;
+        EXPECT_EQ(asked, c.answer >= 0);
+        if (asked) {
+            EXPECT_EQ(popups.shown()[1].title, attention);
+            EXPECT_EQ(popups.shown()[1].text, existsQuestion);
+        }
+        EXPECT_EQ(popups.messageTexts(), c.messages);
+        const QString inForce = c.chosenInForce ? chosen : old;
+        EXPECT_EQ(app::programPaths.recFileName, inForce);
+        EXPECT_EQ(Text(Rec(), R::DispRecFile), inForce);
+        EXPECT_FALSE(QFile::exists(old)) << "no header for the file named before";
+        const QByteArray header = "DATE\tTIME\tCH_REF\tCH_DIR\tCH_DIF\tNORM\tINT\tGF\tPP\tVECTOR\tTEMP\t\r\n";
+        if (c.chosenInForce) {
+            EXPECT_EQ(FileBytes(chosen), header) << "the file starts afresh with its header";
+        } else if (c.chosenExists) {
+            EXPECT_EQ(FileBytes(chosen), QByteArray("earlier recording\r\n"));
+        }
+    }
+}
+
+TEST_F(RecorderPanel, TheHeaderIsWrittenOnlyWhenTheFileIsChosen) {
+    Connect();
+    OpenRecorder();
+    popups.QueueFile(ui::FILE_SELECT_NEW, app::programPaths.recFileName);
+    Click(Rec(), R::ButtonSelRecFile);
+    StartTimed(recorder::MODE_TIMED_COUNT, 0, 2);
+    StartTimed(recorder::MODE_TIMED_COUNT, 0, 2);
+    EXPECT_EQ(HeaderLines(), 1);
+    EXPECT_EQ(FileLines().size(), 5);
+    EXPECT_TRUE(FileLines().first().startsWith("DATE"));
+
+    // Chosen again and kept: it starts afresh.
+    popups.QueueFile(ui::FILE_SELECT_EXISTING, app::programPaths.recFileName);
+    popups.QueueConfirm(1);
+    Click(Rec(), R::ButtonSelRecFile);
+    Flush();
+    EXPECT_EQ(FileLines().size(), 1);
+    EXPECT_EQ(HeaderLines(), 1);
+}
+
+TEST_F(RecorderPanel, FixedCountThreeAtIntervalZeroWritesThreeLinesAndEnds) {
+    Connect();
+    OpenRecorder();
+    StartTimed(recorder::MODE_TIMED_COUNT, 0, 3);
+
+    EXPECT_EQ(FileLines().size(), 3);
+    EXPECT_EQ(HeaderLines(), 0) << "no header without a file selection";
+    EXPECT_EQ(sensor->Log().RequestOrders(), (QList<int>(3, link::ORD_GETDATA)));
+    EXPECT_EQ(popups.messageTexts(), (QList<QString>{notOpenWarning, fileSaved}));
+    EXPECT_EQ(Number(Rec(), R::DispRecordedValues), 3.0);
+    EXPECT_EQ(Number(Rec(), R::DispRemaining), 0.0);
+    EXPECT_EQ(link::transfer.poll, 0);
+    ExpectIdleAgain();
+}
+
+TEST_F(RecorderPanel, AnsweringNoToTheFileQuestionRecordsNothing) {
+    Connect();
+    OpenRecorder();
+    Choose(Rec(), R::EditSelectDataRec, recorder::MODE_TIMED_UNTIL_STOP);
+    popups.QueueConfirm(0);
+    Click(Rec(), R::ButtonStartRecord);
+    Flush();
     EXPECT_FALSE(QFile::exists(app::programPaths.recFileName));
+    EXPECT_TRUE(Requests().isEmpty());
+    EXPECT_TRUE(popups.messageTexts().isEmpty());
+    EXPECT_EQ(Dimmed(Rec(), R::EditSelectDataRec), 0);
+}
+
+// The sensor stops answering during a recording until stopped: the cycle that timed out
+// still writes its line, with the values of the frame before, and the recording ends.
+TEST_F(RecorderPanel, ATimeOutEndsATimedRecordingAfterItsLine) {
+    Connect();
+    sensor->SetNoise(true); // frames differ, so the repeated line shows
+    OpenRecorder();
+    sensor->SetSilentAfterFrames(2);
+    // While the recording waits for the third reply: the start button is red, the
+    // settings and the mode cannot be changed.
+    int colour = -1;
+    int intervalMode = -1;
+    int ringDimmed = -1;
+    WhileBusy([&] {
+        if (Number(Rec(), R::DispFrameCount) < 2.0) {
+            return false;
+        }
+        colour = Attribute(R::ButtonStartRecord, ui::attr::CmdButtonColor);
+        intervalMode = Attribute(R::EditInterval, ui::attr::CtrlMode);
+        ringDimmed = Dimmed(Rec(), R::EditSelectDataRec);
+        return true;
+    });
+    StartTimed(recorder::MODE_TIMED_UNTIL_STOP, 0);
+    EXPECT_EQ(colour, 0xFF0000);
+    EXPECT_EQ(intervalMode, ui::MODE_INDICATOR);
+    EXPECT_EQ(ringDimmed, 1);
+
+    const QList<QByteArray> values = RecordedValues();
+    ASSERT_EQ(values.size(), 3);
+    EXPECT_EQ(values[2], values[1]);
+    EXPECT_EQ(Number(Rec(), R::DispFrameCount), 3.0);
+    EXPECT_EQ(link::transfer.poll, 0);
+    EXPECT_EQ(Text(h().datapanel, uir::DATAP::DispStatus), QStringLiteral("TIMEOUT"));
+    EXPECT_TRUE(Shown(fileSaved));
+    ExpectIdleAgain();
+}
+
+TEST_F(RecorderPanel, ManualRecordingBeforeAnyFrameWritesZeros) {
+    OpenRecorder();
+    Choose(Rec(), R::EditSelectDataRec, recorder::MODE_MANUAL);
+    for (int press = 0; press < 2; ++press) {
+        Click(Rec(), R::ButtonManualRecord);
+        Flush();
+    }
+    const QList<QByteArray> lines = FileLines();
+    ASSERT_EQ(lines.size(), 2);
+    const QRegularExpression zeros(
+        QStringLiteral("^\\d\\d-\\d\\d-\\d{4}\\t\\d\\d:\\d\\d:\\d\\d\\t0\\t0\\t0\\t0\\t0\\t0\\.0\\t0\\.0\\t0\\t0$"));
+    for (const QByteArray& line : lines) {
+        EXPECT_TRUE(zeros.match(QString::fromLatin1(line)).hasMatch()) << line.toStdString();
+    }
+    EXPECT_EQ(Number(Rec(), R::DispRecordedValues), 2.0);
+    EXPECT_EQ(Dimmed(Rec(), R::ButtonManualRecord), 0);
+    // Nothing was asked of the sensor, and every press added a point to the graphs.
+    EXPECT_TRUE(sensor->Log().Requests().isEmpty());
+    EXPECT_EQ(recorder::recorderGraphs.traces[recorder::SIGNAL_CH_REF].Count(), 2u);
+}
+
+TEST_F(RecorderPanel, TheGraphPanelShowsTheChosenSignal) {
+    OpenRecorder();
+    Click(Rec(), R::ButtonShowGraph);
+    Flush();
+    EXPECT_TRUE(ui::IsPanelVisible(Graphs()));
+    EXPECT_FALSE(ui::IsPanelVisible(h().datapanel));
+    EXPECT_FALSE(ui::IsPanelVisible(h().calibpanel3));
+
+    const int graphs[] = {G::PanelGraphChRef, G::PanelGraphChDir, G::PanelGraphChDif, G::PanelGraphNorm,
+                          G::PanelGraphInt,   G::PanelGraphGf,    G::PanelGraphTemp};
+    for (int signal : {5, 0, 6, 3, 1, 4, 2}) {
+        Choose(Graphs(), G::EditSignal, signal);
+        for (int s = 0; s < 7; ++s) {
+            EXPECT_EQ(Visible(Graphs(), graphs[s]), s == signal) << "signal " << signal << ", graph " << s;
+        }
+    }
+
+    // GF chosen; two frames recorded by hand after a reset: a point at x = 0, then a line
+    // to x = 1, fractions kept.
+    Choose(Graphs(), G::EditSignal, recorder::SIGNAL_GF);
+    Choose(Rec(), R::EditSelectDataRec, recorder::MODE_MANUAL);
+    for (double gf : {85.3, 86.7}) {
+        params::measuredData.dataGfDouble = gf;
+        params::measuredData.dataTemp = 33;
+        Click(Rec(), R::ButtonManualRecord);
+        Flush();
+        if (gf == 85.3) {
+            std::vector<double> x, y;
+            recorder::recorderGraphs.traces[recorder::SIGNAL_GF].Polyline(x, y);
+            EXPECT_EQ(x, std::vector<double>{0.0});
+            EXPECT_EQ(y, std::vector<double>{85.3});
+        }
+    }
+    std::vector<double> x, y;
+    recorder::recorderGraphs.traces[recorder::SIGNAL_GF].Polyline(x, y);
+    EXPECT_EQ(x, (std::vector<double>{0.0, 1.0}));
+    EXPECT_EQ(y, (std::vector<double>{85.3, 86.7}));
+    int plots = -1;
+    ui::GetNumGraphPlots(Graphs(), G::PanelGraphGf, &plots);
+    EXPECT_EQ(plots, 1) << "the visible graph draws its trace";
+    EXPECT_DOUBLE_EQ(Number(Graphs(), G::DispGpGf), 86.7);
+    EXPECT_EQ(Number(Graphs(), G::DispGpTemp), 33.0);
+    EXPECT_DOUBLE_EQ(Number(h().gfpanel, uir::GFPANEL::DispGFBig), 86.7);
+
+    Click(Graphs(), G::ButtonGpClose);
+    Flush();
+    EXPECT_FALSE(ui::IsPanelVisible(Graphs()));
+    EXPECT_TRUE(ui::IsPanelVisible(h().datapanel));
+    EXPECT_FALSE(ui::IsPanelVisible(h().calibpanel3));
+}
+
+// A record file that cannot be written, in every kind of recording: the operator is told
+// which file and why, the recording stops, and nothing claims the file was saved.
+TEST_F(RecorderPanel, AnUnwritableRecordFileStopsTheRecording) {
+    struct Where {
+        const char* name;
+        QString path;
+        QString reason;
+    };
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("gone")));
+    const QString underGone = dir.filePath(QStringLiteral("gone/RecordFile.dat"));
+    ASSERT_TRUE(QDir(dir.path()).rmdir(QStringLiteral("gone")));
+    QFile regular(dir.filePath(QStringLiteral("plain")));
+    ASSERT_TRUE(regular.open(QIODevice::WriteOnly));
+    regular.close();
+    const Where places[] = {
+        {"directory removed", underGone, QStringLiteral("No such file or directory")},
+        {"under a regular file", dir.filePath(QStringLiteral("plain/RecordFile.dat")),
+         QStringLiteral("Not a directory")},
+    };
+    Connect();
+    OpenRecorder();
+    for (const Where& w : places) {
+        for (int mode : {1, 2, 3}) {
+            SCOPED_TRACE(std::string(w.name) + ", mode " + std::to_string(mode));
+            app::programPaths.recFileName = w.path;
+            popups.clear();
+            sensor->Log().Clear();
+            Choose(Rec(), R::EditSelectDataRec, mode);
+            popups.QueueConfirm(1);
+            const int button = mode == 1   ? R::ButtonStartRecord
+                               : mode == 2 ? R::ButtonManualRecord
+                                           : R::ButtonStartTrigRec;
+            Click(Rec(), button);
+            Flush();
+
+            const QList<ui::ScriptedPopups::Shown>& shown = popups.shown();
+            ASSERT_FALSE(shown.isEmpty());
+            EXPECT_EQ(shown.last().title, attention);
+            EXPECT_TRUE(shown.last().text.contains(w.path)) << shown.last().text.toStdString();
+            EXPECT_TRUE(shown.last().text.contains(w.reason)) << shown.last().text.toStdString();
+            EXPECT_FALSE(Shown(fileSaved));
+            EXPECT_EQ(link::transfer.poll, 0);
+            EXPECT_FALSE(QFile::exists(w.path));
+            EXPECT_EQ(Dimmed(Rec(), R::EditSelectDataRec), 0);
+            if (mode == 1) {
+                EXPECT_EQ(Requests().size(), 1) << "no request after the line failed";
+                EXPECT_EQ(Attribute(R::ButtonStartRecord, ui::attr::CmdButtonColor), 0xE0E0E0);
+            } else if (mode == 2) {
+                EXPECT_EQ(Number(Rec(), R::DispRecordedValues), 0.0);
+            } else {
+                WaitForRequests(2);
+                EXPECT_EQ(Requests(), (QList<std::pair<int, int>>{{link::ORD_AUTOSEND, 1},
+                                                                  {link::ORD_AUTOSEND, 0}}));
+                EXPECT_TRUE(ui::WaitUntil([&] { return !sensor->AutoSending(); }, 5.0));
+                EXPECT_EQ(Attribute(R::ButtonStartTrigRec, ui::attr::CmdButtonColor), 0xE0E0E0);
+            }
+        }
+    }
 }
 
 } // namespace

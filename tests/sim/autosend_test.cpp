@@ -91,11 +91,25 @@ public:
             client->Write(bytes);
     }
     int Frames() const { return int(received.size() / 36); }
-    // Frames a second between the first and the last frame received.
+    // Frames a second: the inverse of the least-squares period of the receive times. A
+    // stall of the receiving test (on a loaded machine) late at the end or early at the
+    // start shifts a few times, not the slope the whole run gives.
     double Rate() const {
-        if (stamps.size() < 2)
+        const int n = int(stamps.size());
+        if (n < 2)
             return 0;
-        return double(stamps.size() - 1) * 1e9 / double(stamps.last() - stamps.first());
+        double meanT = 0;
+        for (qint64 t : stamps)
+            meanT += double(t - stamps.first());
+        meanT /= n;
+        const double meanI = (n - 1) / 2.0;
+        double cov = 0;
+        double var = 0;
+        for (int i = 0; i < n; ++i) {
+            cov += (i - meanI) * (double(stamps[i] - stamps.first()) - meanT);
+            var += (i - meanI) * (i - meanI);
+        }
+        return cov > 0 ? 1e9 * var / cov : 0;
     }
 
     std::unique_ptr<sim::Sensor> sensor;
@@ -191,7 +205,8 @@ TEST_P(AutoSendRate, MeetsTheRateOrTheLineLimit) {
     ASSERT_TRUE(WaitFor([&] { return line.Frames() >= want; }, 20000)) << line.Frames();
     const double rate = line.Rate();
     StopAndCheck(line, 360e9 / baud);
-    EXPECT_NEAR(rate, expected, expected * 0.03) << "asked " << c.rate;
+    EXPECT_NEAR(rate, expected, expected * 0.03)
+        << "asked " << c.rate << ", frames not made " << line.sensor->Counters().notMade;
     EXPECT_EQ(line.sensor->Counters().sent, line.Frames());
     EXPECT_EQ(line.sensor->Counters().dropped, 0);
     EXPECT_EQ(line.sensor->Sequence(), line.Frames());

@@ -8,9 +8,12 @@
 #include "sim/model.h"
 #include "sim/optics.h"
 
+#include "tests/fulldisk.h"
 #include "tests/sim/simtestutil.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -321,6 +324,28 @@ TEST(EepromImage, DamagedImagesAreRefusedWhole) {
         EXPECT_FALSE(DecodeEeprom(c.text, &m).isEmpty());
         EXPECT_EQ(m.para[PARA_POWER], 42); // untouched
     }
+}
+
+// A store that cannot be written whole (the disk is full) is reported and leaves the
+// image stored before as it was, not a short file a restart would refuse.
+TEST(EepromImage, AFullDiskKeepsTheStoredImage) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("eeprom.txt");
+    SensorMemory m = FactoryMemory();
+    m.para[PARA_POWER] = 751;
+    ASSERT_EQ(SaveEepromFile(path, m), QString());
+    m.para[PARA_POWER] = 42;
+    {
+        const testfs::FullDisk full;
+        EXPECT_FALSE(SaveEepromFile(path, m).isEmpty());
+    }
+    SensorMemory back = FactoryMemory();
+    bool exists = false;
+    ASSERT_EQ(LoadEepromFile(path, &back, &exists), QString());
+    EXPECT_TRUE(exists);
+    EXPECT_EQ(back.para[PARA_POWER], 751);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"eeprom.txt"});
 }
 
 // --- Fault rules ------------------------------------------------------------------------------

@@ -1,0 +1,100 @@
+#pragma once
+
+// The recorder panel on the program's panel file, the record file in a directory of its
+// own, and the simulated sensor over any of the lines.
+
+#include "tests/panels/operator.h"
+#include "tests/panels/simlinefixture.h"
+
+#include "app/ui/callbacks.h"
+#include "link/frame.h"
+#include "recorder/recorderstate.h"
+#include "recorder/recordpanel.h"
+
+#include <QFile>
+
+namespace recordertest {
+
+using namespace programtest;
+namespace R = uir::RECP;
+namespace G = uir::GRAPHP;
+
+inline const QString fileSaved = QStringLiteral("File has been saved!");
+
+class RecorderTest : public SimLineTest {
+protected:
+    void SetUp() override {
+        SimLineTest::SetUp();
+        recorder::ResetRecorderState();
+        app::programPaths.recFileName = dir.filePath(QStringLiteral("RecordFile.dat"));
+    }
+    void TearDown() override {
+        SimLineTest::TearDown();
+        recorder::ResetRecorderState();
+    }
+
+    static int Rec() { return h().recpanel; }
+    static int Graphs() { return h().graphpanel; }
+
+    // The recorder on show, as the main panel's RECORDER button brings it up.
+    void OpenRecorder() {
+        Click(h().mainpanel, uir::MAINP::ButtonRecorder);
+        Flush();
+        ASSERT_TRUE(ui::IsPanelVisible(Rec()));
+    }
+
+    static QByteArray FileBytes(const QString& path = app::programPaths.recFileName) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // The lines of the record file, each without its CR LF.
+    static QList<QByteArray> FileLines() {
+        QList<QByteArray> lines = FileBytes().split('\n');
+        if (!lines.isEmpty() && lines.last().isEmpty()) {
+            lines.removeLast();
+        }
+        for (QByteArray& l : lines) {
+            if (l.endsWith('\r')) {
+                l.chop(1);
+            }
+        }
+        return lines;
+    }
+    // The data lines from column CH_REF on: what the sensor measured, without the clock.
+    static QList<QByteArray> RecordedValues() {
+        QList<QByteArray> values;
+        for (const QByteArray& line : FileLines()) {
+            if (!line.startsWith("DATE")) {
+                values.append(line.split('\t').mid(2).join('\t'));
+            }
+        }
+        return values;
+    }
+    static int HeaderLines() {
+        return static_cast<int>(FileLines().count(QByteArray("DATE\tTIME\tCH_REF\tCH_DIR\tCH_DIF\tNORM\tINT\tGF\tPP\tVECTOR\tTEMP\t")));
+    }
+
+    static bool Visible(int panel, int control) {
+        int v = -1;
+        ui::GetCtrlAttribute(panel, control, ui::attr::Visible, &v);
+        return v == 1;
+    }
+    static int Attribute(int control, int attribute) {
+        int v = -1;
+        ui::GetCtrlAttribute(Rec(), control, attribute, &v);
+        return v;
+    }
+    static double Number(int panel, int control) {
+        double v = -1.0;
+        ui::GetCtrlVal(panel, control, &v);
+        return v;
+    }
+    static QString Text(int panel, int control) {
+        QString v;
+        ui::GetCtrlVal(panel, control, &v);
+        return v;
+    }
+    bool Shown(const QString& text) const { return popups.messageTexts().contains(text); }
+};
+
+} // namespace recordertest

@@ -1,0 +1,175 @@
+// Triggered recording against the simulated sensor's automatic sending over each line:
+// every frame the sensor sent is a line of the record file, in the order sent, and
+// nothing else is.
+
+#include "tests/recorder/recorderfixture.h"
+
+#include "link/frame.h"
+#include "sim/memory.h"
+#include "sim/model.h"
+
+namespace {
+
+using namespace recordertest;
+using Requests_t = QList<std::pair<int, int>>;
+
+const Requests_t startThenStop = {{link::ORD_AUTOSEND, 1}, {link::ORD_AUTOSEND, 0}};
+
+// The values of a data frame as the record file writes them, CH_REF to TEMP.
+QByteArray ValuesOf(const QByteArray& frame) {
+    const auto word = [&](int i) {
+        return (static_cast<uint8_t>(frame[2 * i]) << 8) | static_cast<uint8_t>(frame[2 * i + 1]);
+    };
+    QByteArray v;
+    for (int w : {sim::DATA_CH_REF, sim::DATA_CH_DIR, sim::DATA_CH_DIF, sim::DATA_NORM, sim::DATA_INT}) {
+        v += QByteArray::number(word(w)) + '\t';
+    }
+    v += QByteArray::number(word(sim::DATA_GF) / 10.0, 'f', 1) + '\t';
+    v += QByteArray::number(word(sim::DATA_PP) / 10.0, 'f', 1) + '\t';
+    v += QByteArray::number(word(sim::DATA_VEC)) + '\t';
+    v += QByteArray::number(word(sim::DATA_TEMP));
+    return v;
+}
+
+class TriggeredRecording : public RecorderTest, public testing::WithParamInterface<Line> {
+protected:
+    // The sensor in continuous mode, sending as fast as the line allows, numbering its
+    // frames; with noise, so that the frames differ.
+    void SetUpSensor(Line line) {
+        sim::SensorSettings settings;
+        settings.noise = true;
+        settings.sequenceWords = true;
+        settings.autoSendRate = line == Line::Pty ? 320.0 : 1000.0;
+        settings.baudIndex = 4; // 115200
+        opener.reset();
+        sensor = std::make_unique<sim::Sensor>(settings);
+        opener = std::make_unique<SimOpener>(sensor.get());
+        sensor->Model().ram.para[sim::PARA_TRIGGER] = sim::TRIG_CONT;
+        if (line == Line::Pty) {
+            link::linkState.baudrate = 4;
+        }
+        ConnectOver(line);
+        sensor->ResetCounters();
+    }
+
+    // Starts the triggered recording with its button and stops it with STOP once the
+    // file holds `lines` data lines.
+    void RecordUntil(int lines) {
+        Choose(Rec(), R::EditSelectDataRec, recorder::MODE_TRIGGERED);
+        WhileBusy(
+            [&] {
+                if (Number(Rec(), R::DispFrameCount) < lines) {
+                    return false;
+                }
+                Click(Rec(), R::ButtonStopTrigRec);
+                return true;
+            },
+            20000);
+        popups.QueueConfirm(1);
+        Click(Rec(), R::ButtonStartTrigRec);
+        Flush(); // the recording runs in here
+        WaitForRequests(2);
+        ASSERT_TRUE(ui::WaitUntil([&] { return !sensor->AutoSending(); }, 5.0));
+    }
+
+    // The frames the sensor sent by itself, whole, in order.
+    QList<QByteArray> SentFrames() const {
+        const QByteArray stream = SentStream();
+        QList<QByteArray> frames;
+        for (qsizetype at = 0; at + 36 <= stream.size(); at += 36) {
+            frames.append(stream.mid(at, 36));
+        }
+        return frames;
+    }
+};
+
+TEST_P(TriggeredRecording, EveryFrameSentIsALineInOrder) {
+    SetUpSensor(GetParam());
+    OpenRecorder();
+    popups.QueueFile(ui::FILE_SELECT_NEW, app::programPaths.recFileName);
+    Click(Rec(), R::ButtonSelRecFile);
+    Flush();
+    RecordUntil(150);
+
+    EXPECT_EQ(Requests(), startThenStop);
+    const sim::AutoSendCounters sent = sensor->Counters();
+    const QList<QByteArray> frames = SentFrames();
+    ASSERT_EQ(frames.size(), sent.sent) << "the log holds every frame sent";
+    EXPECT_EQ(sent.dropped, 0);
+    for (qsizetype i = 0; i < frames.size(); ++i) {
+        const QByteArray& f = frames[i];
+        const uint32_t number = static_cast<uint32_t>(static_cast<uint8_t>(f[26]) << 8 |
+                                                      static_cast<uint8_t>(f[27])) |
+                                static_cast<uint32_t>(static_cast<uint8_t>(f[28]) << 8 |
+                                                      static_cast<uint8_t>(f[29]))
+                                    << 16;
+        ASSERT_EQ(number, static_cast<uint32_t>(i)) << "frame " << i << " is out of sequence";
+    }
+    QList<QByteArray> expected;
+    for (const QByteArray& f : frames) {
+        expected.append(ValuesOf(f));
+    }
+    const QList<QByteArray> recorded = RecordedValues();
+    EXPECT_GE(recorded.size(), 150);
+    EXPECT_EQ(recorded.size(), frames.size()) << "frames sent and lines recorded";
+    EXPECT_EQ(recorded, expected);
+    EXPECT_EQ(HeaderLines(), 1);
+    EXPECT_EQ(Number(Rec(), R::DispFrameCount), static_cast<double>(recorded.size()));
+    EXPECT_EQ(popups.messageTexts().last(), fileSaved);
+    EXPECT_EQ(Attribute(R::ButtonStartTrigRec, ui::attr::CmdButtonColor), 0xE0E0E0);
+    EXPECT_EQ(Dimmed(Rec(), R::ButtonStartTrigRec), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, TriggeredRecording,
+                         testing::Values(Line::InProcess, Line::Tcp, Line::Pty),
+                         [](const testing::TestParamInfo<Line>& i) { return LineName(i.param); });
+
+// A stream as a line may deliver it: frames split across reads, several at once, bytes
+// between them that are no frame, a frame whose word 0 is not the header. The file holds
+// exactly the good frames, in order.
+TEST_F(RecorderTest, TriggeredRecordingKeepsTheGoodFramesOfAMessyStream) {
+    Connect();
+    sensor->Model().ram.para[sim::PARA_TRIGGER] = sim::TRIG_EXT1; // nothing of its own
+    OpenRecorder();
+    Choose(Rec(), R::EditSelectDataRec, recorder::MODE_TRIGGERED);
+    const auto frame = [](uint16_t norm, uint16_t head = link::ECHO_HEAD) {
+        QByteArray f(36, '\0');
+        const auto put = [&](int w, uint16_t v) {
+            f[2 * w] = static_cast<char>(v >> 8);
+            f[2 * w + 1] = static_cast<char>(v & 0xFF);
+        };
+        put(0, head);
+        put(1, link::ORD_AUTOSEND);
+        put(sim::DATA_NORM, norm);
+        put(sim::DATA_VEC, 255);
+        return f;
+    };
+    const QByteArray first = frame(601) + frame(602) + QByteArray("\xDE\xAD\x00", 3) + frame(603) +
+                             frame(999, 0x00BB) + frame(604) + frame(605).left(20);
+    const QByteArray rest = frame(605).mid(20) + frame(606);
+    int step = 0;
+    WhileBusy([&] {
+        if (step == 0 && sensor->AutoSending()) {
+            sensor->InjectBytes(first);
+            step = 1;
+        } else if (step == 1 && Number(Rec(), R::DispFrameCount) >= 4) {
+            sensor->InjectBytes(rest);
+            step = 2;
+        } else if (step == 2 && Number(Rec(), R::DispFrameCount) >= 6) {
+            Click(Rec(), R::ButtonStopTrigRec);
+            return true;
+        }
+        return false;
+    });
+    popups.QueueConfirm(1);
+    Click(Rec(), R::ButtonStartTrigRec);
+    Flush();
+
+    QList<QByteArray> norms;
+    for (const QByteArray& v : RecordedValues()) {
+        norms.append(v.split('\t').value(3));
+    }
+    EXPECT_EQ(norms, (QList<QByteArray>{"601", "602", "603", "604", "605", "606"}));
+}
+
+} // namespace
