@@ -23,8 +23,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <mutex>
-#include <utility>
 #include <vector>
 
 namespace mqtttest {
@@ -147,9 +147,12 @@ public:
             auto* s = static_cast<Subscriber*>(self);
             {
                 std::lock_guard<std::mutex> lock(s->mutex);
-                s->messages.emplace_back(
-                    QByteArray(m->topic),
-                    QByteArray(static_cast<const char*>(m->payload), m->payloadlen));
+                s->messages.push_back(
+                    {QByteArray(m->topic),
+                     QByteArray(static_cast<const char*>(m->payload), m->payloadlen),
+                     std::chrono::duration_cast<std::chrono::microseconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count()});
             }
             WakeTest();
         });
@@ -174,12 +177,21 @@ public:
     QList<QByteArray> On(const QByteArray& topic) {
         std::lock_guard<std::mutex> lock(mutex);
         QList<QByteArray> payloads;
-        for (const auto& [t, p] : messages) {
-            if (t == topic) {
-                payloads << p;
+        for (const Message& m : messages) {
+            if (m.topic == topic) {
+                payloads << m.payload;
             }
         }
         return payloads;
+    }
+    struct Message {
+        QByteArray topic;
+        QByteArray payload;
+        qint64 arrivedUs; // wall clock, microseconds since the epoch
+    };
+    std::vector<Message> All() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return messages;
     }
 
 private:
@@ -193,7 +205,7 @@ private:
     mosquitto* client = nullptr;
     std::mutex mutex;
     bool subscribed = false;
-    std::vector<std::pair<QByteArray, QByteArray>> messages;
+    std::vector<Message> messages;
 };
 
 } // namespace mqtttest
