@@ -85,6 +85,8 @@ constexpr ui::ControlContract kINTERFACEP[] = {
     {INTERFACEP::ButtonChangeBaudrate, "ButtonChangeBaudrate", CtrlKind::Command},
     {INTERFACEP::EditID, "EditID", CtrlKind::String},
     {INTERFACEP::ButtonTryToConnect, "ButtonTryToConnect", CtrlKind::Command},
+    {INTERFACEP::DispLinkCounters, "DispLinkCounters", CtrlKind::TextBox},
+    {INTERFACEP::ButtonCopyReport, "ButtonCopyReport", CtrlKind::Command},
 };
 constexpr ui::ControlContract kRECP[] = {
     {RECP::EditSelectDataRec, "EditSelectDataRec", CtrlKind::Ring},

@@ -11,6 +11,9 @@
 #include "link/linkpanels.h"
 #include "panels/panelswitch.h"
 #include "panels/programlinkpanels.h"
+#if PELKO_HAVE_INTERFACE_PANEL
+#include "link/interfacepaneldiag.h"
+#endif
 
 #include <QApplication>
 #include <QDir>
@@ -36,6 +39,9 @@ int RunProgram(const QString& panelDirectory, const QString& settingsDirectory) 
     ui::DisplayPanel(panelHandles.mainpanel);
 
     InitAll(settingsDirectory);
+#if PELKO_HAVE_INTERFACE_PANEL
+    const link::LinkCountersView countersView;
+#endif
     ui::RunUserInterface();
 
     // Closes an open TCP conversation (and the serial port) before the panels go.

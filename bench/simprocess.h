@@ -36,6 +36,10 @@ public:
                 } else if (words.value(0) == QLatin1String("control")) {
                     controlPort = words.value(1);
                 } else if (words.value(0) == QLatin1String("ready")) {
+                    // What it says later (a reopened pseudo-terminal) is read and dropped,
+                    // so that a long run never fills the pipe and blocks the simulator.
+                    QObject::connect(&process, &QProcess::readyReadStandardOutput, &process,
+                                     [this] { process.readAllStandardOutput(); });
                     return true;
                 }
             }
@@ -66,6 +70,9 @@ public:
         process.terminate();
         process.waitForFinished(3000);
     }
+    // Whether the simulator still runs (it has not crashed or ended).
+    bool Running() const { return process.state() == QProcess::Running; }
+
     // Measured values with the simulator's noise (set before Start); exact values else.
     bool noise = false;
     QString tcpPort;

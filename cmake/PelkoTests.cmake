@@ -8,7 +8,8 @@
 #
 # WIDGETS runs the tests inside a QApplication on the offscreen platform, PURE without Qt
 # at all; by default they run inside a QCoreApplication. Every GoogleTest case becomes a
-# CTest test of its own with the given time-out (60 s unless told).
+# CTest test of its own with the given time-out (60 s unless told), labelled with its
+# folder, so that `ctest -L link` runs one area.
 
 include(GoogleTest)
 
@@ -38,8 +39,9 @@ function(pelko_add_tests name)
   endif()
   pelko_target_settings(${name})
   # Listed when CTest runs, not when the build links them: a build stays a build.
+  get_filename_component(area ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${arg_TIMEOUT})
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${arg_TIMEOUT} LABELS ${area})
 endfunction()
 
 # A test that is a script or a program of its own, with its time-out.
@@ -51,5 +53,6 @@ function(pelko_add_script_test name)
     message(FATAL_ERROR "pelko_add_script_test(${name}) needs TIMEOUT and COMMAND")
   endif()
   add_test(NAME ${name} COMMAND ${arg_COMMAND})
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${arg_TIMEOUT})
+  get_filename_component(area ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${arg_TIMEOUT} LABELS ${area})
 endfunction()

@@ -4,6 +4,7 @@
 #include "app/ui/timer.h"
 #include "link/baudrate.h"
 #include "link/com232.h"
+#include "link/diagnostics.h"
 #include "link/frame.h"
 #include "link/linkstate.h"
 #include "link/transport.h"
@@ -41,7 +42,25 @@ bool LineOpen() {
     const std::shared_ptr<Transport>& line = LineInUse();
     return line && line->IsOpen();
 }
+
+// Noise the reader skipped and frames it dropped since it last started, each counted once
+// in the link's dropped bytes. A handful of additions per frame.
+void CountReaderDrops() {
+    LinkState& s = linkState;
+    const AutoSendReader& reader = s.autoSendReader;
+    const uint64_t dropped = reader.BytesSkipped() + reader.FramesDropped() * frameBytes;
+    diagnostics.garbageBytes += dropped - s.autoSendDropsCounted;
+    s.autoSendDropsCounted = dropped;
+}
 } // namespace
+
+void RestartAutoSendStream() {
+    LinkState& s = linkState;
+    CountReaderDrops();
+    diagnostics.garbageBytes += s.autoSendReader.BytesPending();
+    s.autoSendReader.Reset();
+    s.autoSendDropsCounted = 0;
+}
 
 void StartAutoSend() {
     frameBuffers.order = ORD_AUTOSEND;
@@ -49,7 +68,7 @@ void StartAutoSend() {
     WriteFrame();
     // After the request: sending it ends any earlier stream, and on TCP it drops what
     // came before it, which cannot belong to the new one.
-    linkState.autoSendReader.Reset();
+    RestartAutoSendStream();
     linkState.autoSending = true;
 }
 
@@ -78,7 +97,9 @@ namespace {
 // A frame that is whole already into szReadBuf, without waiting.
 bool TakeWaitingAutoSendFrame() {
     LinkState& s = linkState;
-    if (!s.autoSendReader.Next(frameBuffers.szReadBuf)) {
+    const bool whole = s.autoSendReader.Next(frameBuffers.szReadBuf);
+    CountReaderDrops();
+    if (!whole) {
         return false;
     }
     s.dataSize = frameSize;

@@ -38,6 +38,10 @@ bool WaitAutoSendTail();
 // behind can skip its redraw while this is not 0.
 int AutoSendFramesWaiting();
 
+// Starts the reader on a fresh stream; what it skipped or still held of the old one goes to
+// the link's dropped bytes first.
+void RestartAutoSendStream();
+
 // Moves what the line in use has received into the reader, without waiting. Called by the
 // waits and by the TCP data-ready event while automatic sending is read.
 void TakeAutoSendBytes();

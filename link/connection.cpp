@@ -3,6 +3,7 @@
 #include "app/ui/eventwait.h"
 #include "link/com232.h"
 #include "link/comsettings.h"
+#include "link/diagnostics.h"
 #include "link/frame.h"
 #include "link/linkpanels.h"
 #include "link/linkstate.h"
@@ -24,6 +25,7 @@ bool OpenLineWithCurrentSettings() {
 
 void ConnectWithCurrentSettings() {
     CloseCom();
+    StartConnectionCounters();
     Panels().ShowStatus(QStringLiteral("TRY"));
     ui::ProcessSystemEvents();
     if (OpenLineWithCurrentSettings()) {

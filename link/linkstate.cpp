@@ -1,5 +1,7 @@
 #include "linkstate.h"
 
+#include "link/diagnostics.h"
+
 inline namespace pelko {
 namespace link {
 
@@ -11,6 +13,7 @@ void ResetLinkState() {
     linkState = LinkState{};
     frameBuffers = FrameBuffers{};
     transfer = TransferState{};
+    ResetDiagnostics();
 }
 
 } // namespace link

@@ -57,6 +57,8 @@ struct LinkState {
     // is lost between two waits. Any request sent ends it.
     bool autoSending = false;
     AutoSendReader autoSendReader;
+    // Bytes of the reader's current stream already in the link's dropped-bytes counter.
+    uint64_t autoSendDropsCounted = 0;
 };
 
 // Request and reply buffers of the frame codec. A frame is 36 bytes; the rest of each

@@ -3,6 +3,7 @@
 #include "link/com232.h"
 
 #include "link/baudrate.h"
+#include "link/diagnostics.h"
 #include "link/linkpanels.h"
 #include "link/linkstate.h"
 #include "link/opener.h"
@@ -24,11 +25,13 @@ void InitRS232() {
     if (!port) {
         s.ret = static_cast<int16_t>(code < 0 ? code : SER_UNKNOWN_SYSTEM_ERROR);
         s.szStatus = SerialOpenErrorText(s.ret);
+        NoteOpenFailure(diagnostics, s.szStatus, QDateTime::currentDateTime());
         Panels().ShowStatus(s.szStatus);
         return;
     }
     s.ret = 0;
     s.comPort = std::move(port);
+    CountLineLoss(*s.comPort);
     FlushInQ();
     FlushOutQ();
 }
@@ -41,6 +44,8 @@ void CloseCom() {
 
 void FlushInQ() {
     if (linkState.comPort) {
+        diagnostics.staleBytes +=
+            static_cast<uint64_t>(std::max(0, linkState.comPort->BytesWaiting()));
         linkState.comPort->FlushInput();
     }
 }

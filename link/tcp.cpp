@@ -4,6 +4,7 @@
 
 #include "app/ui/popups.h"
 #include "link/autosend.h"
+#include "link/diagnostics.h"
 #include "link/linkpanels.h"
 #include "link/linkstate.h"
 #include "link/opener.h"
@@ -28,6 +29,7 @@ void InitTCP_IP() {
     if (!conversation) {
         s.ret = static_cast<int16_t>(code < 0 ? code : TCP_FAILED_TO_CONNECT);
         s.szStatus = TcpOpenErrorText(s.ret);
+        NoteOpenFailure(diagnostics, s.szStatus, QDateTime::currentDateTime());
         Panels().ShowStatus(s.szStatus);
         s.tcpcon = 0;
         return;
@@ -37,6 +39,7 @@ void InitTCP_IP() {
     s.g_hconversation = s.conversation->Handle();
     s.tcpcon = 1;
     Transport* line = s.conversation.get();
+    CountLineLoss(*line);
     QObject::connect(line, &Transport::dataArrived, line,
                      [line] { ClientTCPCB(line->Handle(), TCP_EVENT_DATAREADY, 0, nullptr); });
     QObject::connect(line, &Transport::linkLost, line,
@@ -89,7 +92,9 @@ int ClientTCPCB(int handle, int event, int error, void* callbackData) {
         } else if (s.conversation) {
             // Nothing is expected: what the sensor sends now answers no request.
             uint8_t scratch[1024];
-            while (s.conversation->Read(scratch, sizeof scratch) > 0) {
+            int n = 0;
+            while ((n = s.conversation->Read(scratch, sizeof scratch)) > 0) {
+                diagnostics.unsolicitedBytes += static_cast<uint64_t>(n);
             }
         }
         break;

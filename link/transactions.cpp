@@ -2,6 +2,7 @@
 
 #include "app/ui/eventwait.h"
 #include "link/com232.h"
+#include "link/diagnostics.h"
 #include "link/frame.h"
 #include "link/linkpanels.h"
 #include "link/linkstate.h"
@@ -51,6 +52,12 @@ void CheckEcho(int echoWords) {
     if (ReplyComplete() && IsValidEcho(frameBytes, echoWords)) {
         transfer.comecho = 1;
     } else {
+        if (ReplyComplete()) {
+            ++diagnostics.echoFailures;
+            NoteLinkError(diagnostics,
+                          QStringLiteral("wrong echo to order %1").arg(frameBuffers.order),
+                          QDateTime::currentDateTime());
+        }
         SetPopupTimeout();
     }
 }

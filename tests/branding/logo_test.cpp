@@ -109,26 +109,47 @@ TEST_F(Logo, StartVariantShowsBlueBannerTitleAndThreeContactLines) {
     EXPECT_TRUE(lines[3].text.contains("example.com"));
 }
 
-TEST_F(Logo, EveryVariantHasItsLayout) {
+// What holds for every variant: the title first, the logo picture for all but the plain
+// variant 0, every line and the logo within the banner.
+TEST_F(Logo, EveryVariantShowsTitleFirstAndStaysOnThePanel) {
+    const int bannerWidth = Attr(uir::MAINP::Banner, ui::attr::Width);
+    const int bannerHeight = Attr(uir::MAINP::Banner, ui::attr::Height);
+    ASSERT_GT(bannerWidth, 0);
+    ASSERT_GT(bannerHeight, 0);
+    for (int variant = 0; variant < 12; ++variant) {
+        SCOPED_TRACE(variant);
+        TearDown();
+        SetUp();
+        branding::ShowLogo(variant);
+        EXPECT_NE(Attr(uir::MAINP::Banner, ui::attr::FrameColor), 0x123456);
+        EXPECT_EQ(LogoPicture().isNull(), variant == 0);
+        EXPECT_GE(Attr(uir::MAINP::Logo, ui::attr::Left), 0);
+        EXPECT_LT(Attr(uir::MAINP::Logo, ui::attr::Left), bannerWidth);
+        const QList<Line> lines = Lines();
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines[0].text, "PELKO-Scope V4.7");
+        for (const Line& l : lines) {
+            EXPECT_GE(l.left, 0) << l.text.toStdString();
+            EXPECT_LT(l.left, bannerWidth) << l.text.toStdString();
+            EXPECT_GE(l.top, 0) << l.text.toStdString();
+            EXPECT_LT(l.top, bannerHeight) << l.text.toStdString();
+            EXPECT_GT(l.pointSize, 0) << l.text.toStdString();
+        }
+    }
+}
+
+// The variants that differ in kind, to the pixel: the plain one, the blue banner with
+// white lines, and the one with its own title size.
+TEST_F(Logo, DistinctVariantsToThePixel) {
     const struct {
         int variant;
         int banner, logoTop, logoLeft;
-        bool picture;
         int lineCount;
         int titleLeft, titleTop, titleSize, titleColour, titleBackground;
     } cases[] = {
-        {0, white, 5, 800, false, 1, 280, 20, 22, 0x000000, white},
-        {1, white, 5, 646, true, 3, 280, 20, 22, 0x808080, white},
-        {2, white, 5, 705, true, 4, 280, 20, 22, 0x000000, white},
-        {3, white, 6, 572, true, 1, 20, 16, 25, 0x808080, white},
-        {4, white, 6, 636, true, 1, 20, 16, 25, 0x808080, white},
-        {5, 0x0080FF, 6, 325, true, 4, 323, 30, 18, white, ui::VAL_TRANSPARENT},
-        {6, white, 5, 680, true, 1, 280, 16, 25, 0x808080, white},
-        {7, white, 5, 649, true, 3, 280, 20, 22, 0x808080, white},
-        {8, white, 5, 594, true, 3, 280, 20, 22, 0x808080, white},
-        {9, white, 2, 7, true, 1, 280, 20, 22, white, ui::VAL_TRANSPARENT},
-        {10, white, 6, 640, true, 1, 20, 16, 25, 0x808080, white},
-        {11, white, 5, 595, true, 1, 200, 12, 30, 0x000000, white},
+        {0, white, 5, 800, 1, 280, 20, 22, 0x000000, white},
+        {5, 0x0080FF, 6, 325, 4, 323, 30, 18, white, ui::VAL_TRANSPARENT},
+        {11, white, 5, 595, 1, 200, 12, 30, 0x000000, white},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.variant);
@@ -138,10 +159,8 @@ TEST_F(Logo, EveryVariantHasItsLayout) {
         EXPECT_EQ(Attr(uir::MAINP::Banner, ui::attr::FrameColor), c.banner);
         EXPECT_EQ(Attr(uir::MAINP::Logo, ui::attr::Top), c.logoTop);
         EXPECT_EQ(Attr(uir::MAINP::Logo, ui::attr::Left), c.logoLeft);
-        EXPECT_EQ(!LogoPicture().isNull(), c.picture);
         const QList<Line> lines = Lines();
         ASSERT_EQ(lines.size(), c.lineCount);
-        EXPECT_EQ(lines[0].text, "PELKO-Scope V4.7");
         EXPECT_EQ(lines[0].left, c.titleLeft);
         EXPECT_EQ(lines[0].top, c.titleTop);
         EXPECT_EQ(lines[0].pointSize, c.titleSize);

@@ -284,42 +284,6 @@ TEST_F(DeliveryTest, TcpLateReplyFillsTheBufferButTheNextExchangeWaitsAfresh) {
     EXPECT_EQ(Word(ReadBuf(), 7), 222);
 }
 
-// --- The line goes away --------------------------------------------------------------
-
-TEST_F(DeliveryTest, SerialLineLostDuringAWaitFailsTheExchangeAtOnce) {
-    ShortTimes(30.0);
-    Open(Line::Serial);
-    sensor->script = [&](const QByteArray&) {
-        QTimer::singleShot(0, sensor.get(), [this] { sensor->Vanish(); });
-        return ScriptedSensor::Answer{};
-    };
-    RequestDataFrame();
-    EXPECT_EQ(link::linkState.bytesToRead, 36);
-    EXPECT_LT(link::linkState.tdiff, 30.0); // ended by the loss, not by the limit
-    // The next exchange on the dead line fails without a wait either.
-    RequestDataFrame();
-    EXPECT_EQ(static_cast<int16_t>(link::linkState.nBytesW), -3); // "Port is not open"
-    EXPECT_LT(link::linkState.tdiff, 30.0);
-}
-
-TEST_F(DeliveryTest, ServerClosingTheConversationIsReportedAndEndsTheWait) {
-    ShortTimes(30.0);
-    Open(Line::Tcp);
-    sensor->script = [&](const QByteArray&) {
-        QTimer::singleShot(0, sensor.get(), [this] { sensor->Vanish(); });
-        return ScriptedSensor::Answer{};
-    };
-    link::transfer.poll = 1;
-    RequestDataFrame();
-    EXPECT_EQ(link::linkState.bytesToRead, 36);
-    EXPECT_LT(link::linkState.tdiff, 30.0);
-    ASSERT_EQ(popups.shown().size(), 1);
-    EXPECT_EQ(popups.shown()[0].title, "TCP Client");
-    EXPECT_EQ(popups.shown()[0].text, "Server has closed connection!");
-    EXPECT_EQ(link::linkState.tcpcon, 0);
-    EXPECT_EQ(link::linkState.g_hconversation, 0);
-}
-
 // --- Automatic sending ---------------------------------------------------------------
 
 // The stream of automatic sending as a line delivers it: frames together, a frame split

@@ -345,7 +345,7 @@ TEST_F(SimLinkTest, ServerClosingTheConversationIsReported) {
     sensor->SetCloseAfterFrames(1);
     link::transfer.poll = 1;
     link::GetData(); // the first frame comes, then the server closes
-    ASSERT_FALSE(popups.shown().isEmpty());
+    ASSERT_EQ(popups.shown().size(), 1);
     EXPECT_EQ(popups.shown()[0].title, "TCP Client");
     EXPECT_EQ(popups.shown()[0].text, "Server has closed connection!");
     EXPECT_EQ(link::linkState.tcpcon, 0);
@@ -371,6 +371,7 @@ TEST_F(SimLinkTest, VanishingPseudoTerminalFailsTheExchangeWithoutHanging) {
     link::transfer.target = link::RAM;
     link::GetPara();
     EXPECT_EQ(panels.Statuses(), QStringList{"TIMEOUT"});
+    EXPECT_EQ(static_cast<int16_t>(link::linkState.nBytesW), -3); // "Port is not open"
     EXPECT_LT(link::linkState.tdiff, 30.0);
 }
 

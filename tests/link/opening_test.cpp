@@ -83,10 +83,10 @@ TEST_F(OpeningTest, FailedAttemptEndsInTimeoutAndKeepsTheFailureText) {
     EXPECT_EQ(link::transfer.comecho, 0);
 }
 
+// The index-to-rate table itself is checked with BaudFromIndex; here only that the port is
+// opened at the rate the table gives, for a listed index and for one outside the list.
 TEST_F(OpeningTest, BaudRateIndexChoosesTheLineSpeed) {
-    const std::pair<uint16_t, int32_t> rows[] = {{0, 9600},  {1, 19200},    {2, 38400},
-                                                 {3, 57600}, {4, 115200},   {5, 19200},
-                                                 {7, 19200}, {65535, 19200}};
+    const std::pair<uint16_t, int32_t> rows[] = {{4, 115200}, {7, 19200}};
     PipeOpener opener;
     for (const auto& [index, baud] : rows) {
         link::linkState.baudrate = index;
