@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTcpSocket>
 
 namespace bench {
 
@@ -43,6 +44,27 @@ public:
                 }
             }
         }
+    }
+    // One command on the control channel (started with --control): the lines of its
+    // answer up to the closing "ok" or "error:" line; empty when none came within 5 s.
+    QStringList Control(const QString& command) {
+        QTcpSocket socket;
+        socket.connectToHost(QStringLiteral("127.0.0.1"), controlPort.toUShort());
+        if (!socket.waitForConnected(5000)) {
+            return {};
+        }
+        socket.write(command.toUtf8() + '\n');
+        QStringList answer;
+        while (socket.waitForReadyRead(5000) || socket.canReadLine()) {
+            while (socket.canReadLine()) {
+                const QString line = QString::fromUtf8(socket.readLine()).trimmed();
+                answer.append(line);
+                if (line.startsWith(QLatin1String("ok")) || line.startsWith(QLatin1String("error:"))) {
+                    return answer;
+                }
+            }
+        }
+        return {};
     }
     ~SimProcess() {
         process.terminate();
