@@ -92,6 +92,7 @@ bool TakeWaitingAutoSendFrame() {
 
 void EndAutoSend() {
     LinkState& s = linkState;
+    const WaitingForSensor waiting;
     TakeAutoSendBytes();
     frameBuffers.order = ORD_AUTOSEND;
     FillTxBuf(ORD_AUTOSEND, 0, 0, 0);
@@ -124,6 +125,7 @@ void EndAutoSend() {
 
 void WaitAutoSendFrame() {
     LinkState& s = linkState;
+    const WaitingForSensor waiting;
     AutoSendReader& reader = s.autoSendReader;
     // The caller reads automatic sending: bytes are the stream's, not a reply's.
     s.autoSending = true;
