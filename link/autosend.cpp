@@ -110,7 +110,6 @@ bool TakeWaitingAutoSendFrame() {
 
 void EndAutoSend() {
     LinkState& s = linkState;
-    const WaitingForSensor waiting;
     TakeAutoSendBytes();
     frameBuffers.order = ORD_AUTOSEND;
     FillTxBuf(ORD_AUTOSEND, 0, 0, 0);
@@ -127,6 +126,7 @@ void EndAutoSend() {
 
 bool WaitAutoSendTail() {
     LinkState& s = linkState;
+    const WaitingForSensor waiting;
     AutoSendReader& reader = s.autoSendReader;
     const double frameSeconds = IsTcpLink() ? 0.0 : 10.0 * frameSize / BaudFromIndex(s.baudrate);
     const double quiet = tailQuietSeconds + tailQuietFrames * frameSeconds;
