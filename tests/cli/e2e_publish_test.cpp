@@ -10,6 +10,7 @@
 #include "tests/cli/clifixture.h"
 #include "tests/testports.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -17,6 +18,7 @@
 #include <csignal>
 #include <algorithm>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -264,6 +266,40 @@ TEST_F(PublishTest, AFullQueueDropsTheOldestAndSaysHowMany) {
     EXPECT_TRUE(ui::WaitUntil(complete, 20.0)) << err.toStdString();
     const QList<qint64> first = FirstArrivals(Seqs(subscriber.On(dataTopic)));
     EXPECT_TRUE(std::is_sorted(first.begin(), first.end()));
+}
+
+TEST_F(PublishTest, ThePasswordComesFromAFileOrTheEnvironmentAndIsNeverShown) {
+    const QString passwords = dir.filePath("passwords");
+    ASSERT_EQ(QProcess::execute("mosquitto_passwd", {"-c", "-b", passwords, "gloss", "Pa55-w0rd"}), 0);
+    // Anonymous clients stay welcome (the subscriber), a named one must give its password.
+    broker->Stop();
+    broker->extraConfig = QStringLiteral("password_file %1\n").arg(passwords);
+    ASSERT_TRUE(broker->Start());
+    mqtttest::Subscriber subscriber(broker->Port(), "pelko/#");
+    ASSERT_TRUE(subscriber.WaitSubscribed());
+    const QString right = dir.filePath("right");
+    const QString wrong = dir.filePath("wrong");
+    for (const auto& [path, text] : {std::pair{right, "Pa55-w0rd\n"}, std::pair{wrong, "guess3d\n"}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    const QStringList polled = {"--interval", "0", "--count", "2", "--username", "gloss"};
+
+    CliResult r = Run(Publish(polled + QStringList{"--password-file", right}));
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(ui::WaitUntil([&] { return subscriber.On(dataTopic).size() >= 2; }, 20.0));
+
+    qputenv("PELKO_MQTT_PASSWORD", "Pa55-w0rd");
+    r = Run(Publish(polled));
+    qunsetenv("PELKO_MQTT_PASSWORD");
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(ui::WaitUntil([&] { return subscriber.On(dataTopic).size() >= 4; }, 20.0));
+
+    r = Run(Publish(polled + QStringList{"--password-file", wrong}));
+    EXPECT_EQ(r.exitCode, 7);
+    ExpectOneErrorLine(r, "refused the connection");
+    EXPECT_FALSE(r.err.contains("guess3d"));
 }
 
 TEST_F(PublishTest, BadOptionsAndABrokerNotThereEndWithOneLineAndTheirCode) {
