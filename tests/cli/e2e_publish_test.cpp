@@ -219,6 +219,27 @@ TEST_F(PublishTest, ALostLineIsReportedThenOpenedAgainAndCountingGoesOn) {
     EXPECT_TRUE(ui::WaitUntil([&] { return !sensor->AutoSending(); }, 10.0));
 }
 
+TEST_F(PublishTest, ASensorThatFallsSilentWhilePolledIsLineLostUntilItAnswersAgain) {
+    mqtttest::Subscriber subscriber(broker->Port(), "pelko/#");
+    ASSERT_TRUE(subscriber.WaitSubscribed());
+    Start({"--interval", "0.05"});
+    ASSERT_TRUE(WaitData(subscriber, 3));
+    sensor->SetSilentAfterFrames(0);
+    ASSERT_TRUE(WaitState(subscriber, "line-lost"));
+    EXPECT_TRUE(Json(subscriber.On(statusTopic).last()).value("reason").toString().contains(
+        "no reply to ORD_GETDATA"))
+        << subscriber.On(statusTopic).last().toStdString();
+    const int before = static_cast<int>(subscriber.On(dataTopic).size());
+    sensor->SetSilentAfterFrames(-1);
+    ASSERT_TRUE(WaitState(subscriber, "online"));
+    ASSERT_TRUE(WaitData(subscriber, before + 3)) << "no frames after the sensor answered again";
+    ::kill(static_cast<pid_t>(publisher.processId()), SIGTERM);
+    ASSERT_TRUE(WaitEnd());
+    EXPECT_EQ(publisher.exitCode(), 0) << publisher.readAllStandardError().toStdString();
+    const QList<qint64> seqs = Seqs(subscriber.On(dataTopic));
+    EXPECT_EQ(seqs, OneTo(seqs.size()));
+}
+
 TEST_F(PublishTest, ARestartedBrokerLosesNothingAndKeepsTheOrder) {
     sensor->SetAutoSendRate(100);
     mqtttest::Subscriber subscriber(broker->Port(), "pelko/#", true);
