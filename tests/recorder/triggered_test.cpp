@@ -129,7 +129,10 @@ TEST_P(TriggeredRecording, EveryFrameSentIsALineInOrder) {
     EXPECT_EQ(recorded, expected);
     EXPECT_EQ(HeaderLines(), 1);
     EXPECT_EQ(Number(Rec(), R::DispFrameCount), static_cast<double>(recorded.size()));
-    EXPECT_EQ(popups.messageTexts().last(), fileSaved);
+    const QString warning = QStringLiteral(" Make sure, that the file is not opened by any other program.") +
+                            QString(42, QLatin1Char(' ')) +
+                            QStringLiteral("\n Otherwise it can not be saved.");
+    EXPECT_EQ(popups.messageTexts(), (QList<QString>{warning, fileSaved}));
     EXPECT_EQ(Attribute(R::ButtonStartTrigRec, ui::attr::CmdButtonColor), 0xE0E0E0);
     EXPECT_EQ(Dimmed(Rec(), R::ButtonStartTrigRec), 0);
 }
