@@ -33,16 +33,7 @@ QByteArray ValuesOf(const QByteArray& frame) {
 
 // A data frame of automatic sending with the given NORM and word 0.
 QByteArray DataFrame(uint16_t norm, uint16_t head = link::ECHO_HEAD) {
-    QByteArray f(36, '\0');
-    const auto put = [&](int w, uint16_t v) {
-        f[2 * w] = static_cast<char>(v >> 8);
-        f[2 * w + 1] = static_cast<char>(v & 0xFF);
-    };
-    put(0, head);
-    put(1, link::ORD_AUTOSEND);
-    put(sim::DATA_NORM, norm);
-    put(sim::DATA_VEC, 255);
-    return f;
+    return AutoSentFrame(sim::DATA_NORM, norm, head);
 }
 
 class TriggeredRecording : public RecorderTest, public testing::WithParamInterface<Line> {
