@@ -66,7 +66,7 @@ private:
     Next AutoSendFrame();
     void Publish(); // the frame in databuf
     bool WaitForLine();
-    void SendStatus(const QByteArray& payload);
+    int SendStatus(const QByteArray& payload); // its message id, or -1
     bool Stopped() const { return stop.Caught() || timeUp || Enough(); }
     bool Enough() const { return o.count > 0 && seq >= o.count; }
 
@@ -80,6 +80,7 @@ private:
     StopOnSignal stop;
     bool timeUp = false;
     int64_t seq = 0;
+    int lastAcknowledged = -1;
     double nextPoll = 0.0;
     QString queueError;
     Broker broker;
@@ -131,11 +132,11 @@ void PublishRun::Publish() {
     }
 }
 
-void PublishRun::SendStatus(const QByteArray& payload) {
+int PublishRun::SendStatus(const QByteArray& payload) {
     status = payload;
     QString why;
     // Not connected: the connection keeps it and sends it when the broker is back.
-    broker.Publish(statusTopic, payload, true, &why);
+    return broker.Publish(statusTopic, payload, true, &why);
 }
 
 // After the line was lost: says so once, on standard error and on the status topic, then
@@ -206,7 +207,10 @@ int PublishRun::Run(QString* error) {
                      .arg(brokerOptions.port)
                      .arg(reason));
     };
-    broker.onAcknowledged = [this](int id) { pump->Acknowledged(id); };
+    broker.onAcknowledged = [this](int id) {
+        lastAcknowledged = id;
+        pump->Acknowledged(id);
+    };
     if (!broker.Connect(brokerOptions, connectLimit, error)) {
         return EXIT_BROKER;
     }
@@ -251,7 +255,11 @@ int PublishRun::Run(QString* error) {
     }
 
     ui::WaitUntil([this] { return pump->Waiting() == 0; }, drainLimit);
-    SendStatus(OfflineStatus());
+    // The broker takes offline before the connection ends: a clean end sends no last will.
+    const int offline = SendStatus(OfflineStatus());
+    if (offline >= 0 && broker.Connected()) {
+        ui::WaitUntil([this, offline] { return lastAcknowledged == offline; }, 2.0);
+    }
     broker.Disconnect();
     frames.Close();
     if (!queueError.isEmpty()) {

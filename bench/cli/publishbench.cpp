@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -28,6 +29,13 @@ double ChildCpuSeconds() {
     getrusage(RUSAGE_CHILDREN, &u);
     return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// The frames the simulator has handed to the line, from its control port's status.
+long long SimFramesSent(bench::SimProcess& sim) {
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("frames sent (\\d+)"))
+                                          .match(sim.Control(QStringLiteral("status")).join('\n'));
+    return m.hasMatch() ? m.captured(1).toLongLong() : -1;
 }
 
 struct Case {
@@ -69,6 +77,7 @@ bool RunCase(const Case& c, double seconds, const QString& dir) {
         return false;
     }
     const double cpu = ChildCpuSeconds() - cpuBefore;
+    const long long simSent = SimFramesSent(sim);
     ui::WaitUntil([] { return false; }, 0.5); // the last deliveries
     const std::vector<mqtttest::Subscriber::Message> all = subscriber.All();
     std::vector<double> latencyMs;
@@ -98,6 +107,9 @@ bool RunCase(const Case& c, double seconds, const QString& dir) {
                 static_cast<double>(lastMs - firstMs) / 1000.0, static_cast<long long>(outOfOrder));
     std::printf("  throughput %.1f frames/s, limit %.0f: ratio %.3f (goal >= 0.99)\n", rate,
                 c.limit, rate / c.limit);
+    std::printf("  the sensor sent %lld frames (the last ones before the stop): %zu delivered, "
+                "ratio %.4f\n",
+                simSent, n, simSent > 0 ? static_cast<double>(n) / static_cast<double>(simSent) : 0.0);
     std::printf("  latency arrival->delivery p50 %.1f ms, p99 %.1f ms, max %.1f ms\n",
                 latencyMs[n / 2], latencyMs[std::min(n - 1, n * 99 / 100)], latencyMs.back());
     std::printf("  pelko-cli CPU %.2f s for %.1f s: %.1f %% of one core\n", cpu, seconds,
@@ -112,11 +124,12 @@ int main(int argc, char** argv) {
     const double seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toDouble() : 20.0;
     QTemporaryDir dir;
     const Case cases[] = {
-        {"tcp, sensor sending 500 frames/s", {"--tcp", "0", "--autosend-rate", "500"}, 500.0},
+        {"tcp, sensor sending 500 frames/s", {"--tcp", "0", "--control", "0", "--autosend-rate", "500"}, 500.0},
         // 115200 baud, 10 bits a byte, 36 bytes a frame: 320 frames/s; the sensor would
         // send more, so the line is the limit.
         {"pseudo-terminal at 115200 baud",
-         {"--link", dir.filePath("sensor"), "--baud", "115200", "--autosend-rate", "1000"},
+         {"--link", dir.filePath("sensor"), "--baud", "115200", "--control", "0",
+          "--autosend-rate", "1000"},
          115200.0 / 10.0 / 36.0},
     };
     bool ok = true;

@@ -25,7 +25,6 @@
 #include "bench/linelink.h"
 #include "bench/simprocess.h"
 #include "bench/soak/faultplan.h"
-#include "bench/soak/simcontrol.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -182,13 +181,10 @@ public:
 
     bool StartSensor() {
         sim_ = std::make_unique<bench::SimProcess>();
-        control_ = std::make_unique<soak::SimControl>();
-        if (!sim_->Start({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--link"),
-                          ptyLink_, QStringLiteral("--baud"), QStringLiteral("115200"),
-                          QStringLiteral("--control"), QStringLiteral("0")})) {
-            return false;
-        }
-        return control_->Connect(quint16(sim_->controlPort.toUShort()));
+        return sim_->Start({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--link"),
+                            ptyLink_, QStringLiteral("--baud"), QStringLiteral("115200"),
+                            QStringLiteral("--control"), QStringLiteral("0")}) &&
+               !sim_->controlPort.isEmpty();
     }
 
     // Opens the given line and runs the line check, as a connection attempt does; tries
@@ -268,9 +264,11 @@ public:
                 std::printf("%s not restored after %s\n", LineName(), soak::FaultName(step.fault));
             }
         }
-        const qint64 requests = control_->Requests();
-        if (requests >= 0) {
-            lastRequests_ = requests;
+        // The first line of the sensor's status: "requests N, ...".
+        const QString status = sim_->Control(QStringLiteral("status")).value(0);
+        if (status.startsWith(QLatin1String("requests "))) {
+            lastRequests_ = status.section(QLatin1Char(' '), 1, 1).section(QLatin1Char(','), 0, 0)
+                                .toLongLong();
         }
         return true;
     }
@@ -285,7 +283,8 @@ private:
     const char* LineName() const { return pty_ ? "the pseudo-terminal" : "TCP"; }
 
     void Control(const QString& command) {
-        const QString answer = control_->Command(command);
+        const QStringList lines = sim_->Control(command);
+        const QString answer = lines.isEmpty() ? QString() : lines.last();
         if (!answer.startsWith(QLatin1String("ok")) &&
             !(command == QLatin1String("reopen") && answer.startsWith(QLatin1String("error")))) {
             ++figures.controlErrors;
@@ -324,7 +323,6 @@ private:
     QString ptyLink_;
     soak::FaultPlan plan_;
     std::unique_ptr<bench::SimProcess> sim_;
-    std::unique_ptr<soak::SimControl> control_;
     bool pty_ = false;
     bool verbose_ = false;
     qint64 exchangesBefore_ = 0; // requests of sensor processes that crashed

@@ -80,6 +80,8 @@ public:
         }
     }
     int Port() const { return port; }
+    // Lines added to the broker's configuration at the next Start.
+    QString extraConfig;
     QString Address() const { return QStringLiteral("127.0.0.1:%1").arg(port); }
 
 private:
@@ -96,7 +98,8 @@ private:
                                     "log_dest stderr\nuser %3\n")
                          .arg(port)
                          .arg(dir, QString::fromLocal8Bit(user != nullptr ? user->pw_name : "root"))
-                         .toUtf8());
+                         .toUtf8() +
+                     extraConfig.toUtf8());
         config.close();
         output.clear();
         process.setProcessChannelMode(QProcess::MergedChannels);

@@ -222,6 +222,7 @@ TEST_F(InterfacePanel, RightClickShowsEachHelpText) {
          "software."},
         {"DispLinkCounters", 0, IF::DispLinkCounters, link::InfoDispLinkCounters},
         {"ButtonCopyReport", 0, IF::ButtonCopyReport, link::InfoButtonCopyReport},
+        {"CheckReconnect", 0, IF::CheckReconnect, link::InfoCheckReconnect},
     };
     // Every control on view and usable, so that each can be clicked.
     for (int c : {IF::StringIpAdress, IF::StringPortNumber}) {
@@ -254,7 +255,7 @@ TEST_F(InterfacePanel, CountersFollowTheLinkAndTheReportGoesToTheClipboard) {
     ASSERT_EQ(link::transfer.comecho, 1);
 
     const link::LinkCountersView view;
-    EXPECT_TRUE(Text(panel, IF::DispLinkCounters).startsWith("REQUESTS 33  REPLIES 33  TIMEOUTS 0"))
+    EXPECT_TRUE(Text(panel, IF::DispLinkCounters).startsWith("REQUESTS 33  REPLIES 33\nTIMEOUTS 0"))
         << Text(panel, IF::DispLinkCounters).toStdString();
     link::diagnostics.timeouts = 2;
     ASSERT_TRUE(ui::WaitUntil(
