@@ -103,6 +103,9 @@ TEST_P(ReconnectTest, ALostLineComesBackWithTheIdentificationOnly) {
     EXPECT_EQ(LastStatus(), link::reconnectingText);
     ASSERT_TRUE(WaitForAttempts(1, 3 * intervalSeconds));
     EXPECT_TRUE(link::Reconnecting()); // nobody there yet
+    // Why the line does not open shows in the counters block and the report.
+    EXPECT_FALSE(link::diagnostics.lastOpenFailure.text.isEmpty());
+    EXPECT_EQ(link::diagnostics.reconnectAttempts, static_cast<uint64_t>(link::ReconnectAttempts()));
 
     sensor->SetIdentification("GLOSS LINE 4 BACK");
     sensor->Log().Clear();
@@ -134,6 +137,7 @@ TEST_P(ReconnectTest, RetriesSleepBetweenAttempts) {
     LoseLine();
     ASSERT_TRUE(WaitForAttempts(1, 3 * intervalSeconds));
     const int first = link::ReconnectAttempts();
+    const size_t listed = link::diagnostics.errors.size();
     const double cpu0 = bench::CpuSeconds();
     const double t0 = ui::Timer();
     ASSERT_TRUE(WaitForAttempts(first + 2, 4 * intervalSeconds));
@@ -142,6 +146,8 @@ TEST_P(ReconnectTest, RetriesSleepBetweenAttempts) {
     EXPECT_GE(wall, 1.5 * intervalSeconds); // two intervals, less the first one's start
     EXPECT_LT(cpu / wall, 0.05) << cpu << " s of CPU in " << wall << " s";
     EXPECT_TRUE(link::Reconnecting());
+    // Failed attempts do not push the failure that lost the line out of the report.
+    EXPECT_EQ(link::diagnostics.errors.size(), listed);
 }
 
 // Each way of ending the retrying ends it for good; and with the choice off a lost line
