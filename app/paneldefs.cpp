@@ -85,6 +85,9 @@ constexpr ui::ControlContract kINTERFACEP[] = {
     {INTERFACEP::ButtonChangeBaudrate, "ButtonChangeBaudrate", CtrlKind::Command},
     {INTERFACEP::EditID, "EditID", CtrlKind::String},
     {INTERFACEP::ButtonTryToConnect, "ButtonTryToConnect", CtrlKind::Command},
+    {INTERFACEP::DispLinkCounters, "DispLinkCounters", CtrlKind::TextBox},
+    {INTERFACEP::ButtonCopyReport, "ButtonCopyReport", CtrlKind::Command},
+    {INTERFACEP::CheckReconnect, "CheckReconnect", CtrlKind::CheckBox},
 };
 constexpr ui::ControlContract kRECP[] = {
     {RECP::EditSelectDataRec, "EditSelectDataRec", CtrlKind::Ring},

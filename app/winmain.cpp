@@ -11,6 +11,8 @@
 #include "link/linkpanels.h"
 #include "panels/panelswitch.h"
 #include "panels/programlinkpanels.h"
+#include "link/interfacepaneldiag.h"
+#include "link/reconnect.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,9 +38,12 @@ int RunProgram(const QString& panelDirectory, const QString& settingsDirectory) 
     ui::DisplayPanel(panelHandles.mainpanel);
 
     InitAll(settingsDirectory);
+    const link::LinkCountersView countersView;
     ui::RunUserInterface();
 
-    // Closes an open TCP conversation (and the serial port) before the panels go.
+    // No attempt may start once the panels go; then an open TCP conversation (and the
+    // serial port) is closed.
+    link::ResetReconnect();
     link::CloseLink();
     DiscardAllPanels();
     link::SetLinkPanels(nullptr);

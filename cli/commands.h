@@ -4,6 +4,7 @@
 // identification has come, writes its data to out and returns the exit code; a failure's
 // message is left in the session (or, for files, in *error).
 
+#include "cli/broker.h"
 #include "cli/options.h"
 #include "cli/session.h"
 #include "params/paramfile.h"
@@ -37,6 +38,16 @@ int RunRead(Session& session, const CliOptions& options, FILE* out);
 // until options.count frames, options.seconds or Ctrl-C; automatic sending is stopped
 // however it ends.
 int RunRecord(Session& session, const CliOptions& options, FILE* out);
+
+// The broker's address, credentials and TLS from the options, the password read from
+// --password-file or PELKO_MQTT_PASSWORD; run before the line opens, so that a missing
+// file never touches the sensor. EXIT_OK, or the exit code with the reason in *error.
+int PrepareBroker(const CliOptions& options, BrokerOptions* broker, QString* error);
+
+// Every data frame into the broker until options.count frames, options.seconds or
+// Ctrl-C; the reason of a failure in *error.
+int RunPublish(Session& session, const CliOptions& options, const BrokerOptions& broker,
+               FILE* err, QString* error);
 
 // The profile of the last piece.
 int RunProfile(Session& session, FILE* out);

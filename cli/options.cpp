@@ -1,5 +1,6 @@
 #include "cli/options.h"
 
+#include "cli/framejson.h"
 #include "link/baudrate.h"
 
 #include <cmath>
@@ -18,6 +19,7 @@ constexpr CommandEntry commands[] = {
     {"id", Command::Id},           {"get-params", Command::GetParams},
     {"send-params", Command::SendParams}, {"read", Command::Read},
     {"record", Command::Record},       {"profile", Command::Profile},
+    {"publish", Command::Publish},
 };
 
 // Options that belong to commands, and which commands take them.
@@ -29,10 +31,18 @@ struct CommandOption {
 
 const CommandOption commandOptions[] = {
     {"--eeprom", false, {Command::GetParams, Command::SendParams}},
-    {"--count", true, {Command::Read, Command::Record}},
-    {"--interval", true, {Command::Read}},
-    {"--triggered", false, {Command::Record}},
-    {"--seconds", true, {Command::Record}},
+    {"--count", true, {Command::Read, Command::Record, Command::Publish}},
+    {"--interval", true, {Command::Read, Command::Publish}},
+    {"--triggered", false, {Command::Record, Command::Publish}},
+    {"--seconds", true, {Command::Record, Command::Publish}},
+    {"--broker", true, {Command::Publish}},
+    {"--sensor-name", true, {Command::Publish}},
+    {"--topic-prefix", true, {Command::Publish}},
+    {"--username", true, {Command::Publish}},
+    {"--password-file", true, {Command::Publish}},
+    {"--cafile", true, {Command::Publish}},
+    {"--queue-dir", true, {Command::Publish}},
+    {"--queue-frames", true, {Command::Publish}},
 };
 
 std::optional<Command> CommandOf(const QString& word) {
@@ -54,10 +64,10 @@ const CommandOption* CommandOptionOf(const QString& name) {
 }
 
 // HOST:PORT, with an IPv6 address in brackets ("[::1]:5000").
-QString ParseHostPort(const QString& text, LineOptions* line) {
+QString ParseHostPort(const QString& name, const QString& text, QString* hostOut, int* portOut) {
     const int colon = static_cast<int>(text.lastIndexOf(QLatin1Char(':')));
     if (colon <= 0) {
-        return QStringLiteral("--tcp needs HOST:PORT, not \"%1\"").arg(text);
+        return QStringLiteral("%1 needs HOST:PORT, not \"%2\"").arg(name, text);
     }
     QString host = text.left(colon);
     if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']'))) {
@@ -66,10 +76,10 @@ QString ParseHostPort(const QString& text, LineOptions* line) {
     bool ok = false;
     const int port = text.mid(colon + 1).toInt(&ok);
     if (host.isEmpty() || !ok || port < 1 || port > 65535) {
-        return QStringLiteral("--tcp needs HOST:PORT with a port 1-65535, not \"%1\"").arg(text);
+        return QStringLiteral("%1 needs HOST:PORT with a port 1-65535, not \"%2\"").arg(name, text);
     }
-    line->host = host;
-    line->port = port;
+    *hostOut = host;
+    *portOut = port;
     return {};
 }
 
@@ -164,7 +174,8 @@ private:
 
     bool TakesValue(const QString& name) const {
         if (name == QLatin1String("--tcp") || name == QLatin1String("--serial") ||
-            name == QLatin1String("--baud") || name == QLatin1String("--settings")) {
+            name == QLatin1String("--baud") || name == QLatin1String("--settings") ||
+            name == QLatin1String("--password")) {
             return true;
         }
         const CommandOption* option = CommandOptionOf(name);
@@ -209,10 +220,13 @@ private:
                 return {};
             }
             o.line.kind = LineKind::Tcp;
-            return ParseHostPort(value, &o.line);
+            return ParseHostPort(name, value, &o.line.host, &o.line.port);
         } else if (name == QLatin1String("--baud")) {
             baudGiven = true;
             return ParseBaud(value, &o.line.baudIndex);
+        } else if (name == QLatin1String("--password")) {
+            return QStringLiteral("--password is not taken on the command line, where others "
+                                  "can read it: use --password-file or PELKO_MQTT_PASSWORD");
         } else if (name == QLatin1String("--settings")) {
             if (value.isEmpty()) {
                 return QStringLiteral("--settings needs a directory");
@@ -236,7 +250,34 @@ private:
             countGiven = true;
             return ParseCount(value, &o.count);
         } else if (name == QLatin1String("--interval")) {
+            o.intervalGiven = true;
             return ParseSeconds(name, value, &o.interval);
+        } else if (name == QLatin1String("--broker")) {
+            return ParseHostPort(name, value, &o.brokerHost, &o.brokerPort);
+        } else if (name == QLatin1String("--sensor-name")) {
+            o.sensorName = value;
+            return SensorNameProblem(value);
+        } else if (name == QLatin1String("--topic-prefix")) {
+            o.topicPrefix = value;
+            return TopicPrefixProblem(value);
+        } else if (name == QLatin1String("--username")) {
+            o.username = value;
+            return value.isEmpty() ? QStringLiteral("--username needs a name") : QString();
+        } else if (name == QLatin1String("--password-file") || name == QLatin1String("--cafile") ||
+                   name == QLatin1String("--queue-dir")) {
+            if (value.isEmpty()) {
+                return QStringLiteral("%1 needs a path").arg(name);
+            }
+            (name == QLatin1String("--cafile")      ? o.cafile
+             : name == QLatin1String("--queue-dir") ? o.queueDir
+                                                    : o.passwordFile) = value;
+        } else if (name == QLatin1String("--queue-frames")) {
+            bool ok = false;
+            o.queueFrames = value.toLongLong(&ok);
+            if (!ok || o.queueFrames < 1) {
+                return QStringLiteral("--queue-frames needs a whole number 1 or more, not \"%1\"")
+                    .arg(value);
+            }
         } else if (name == QLatin1String("--seconds")) {
             return ParseSeconds(name, value, &o.seconds);
         }
@@ -266,8 +307,21 @@ private:
         if (o.command == Command::Record && !o.triggered) {
             return QStringLiteral("record needs --triggered (for polled frames use read)");
         }
+        if (o.command == Command::Publish) {
+            if (o.brokerHost.isEmpty()) {
+                return QStringLiteral("publish needs --broker HOST:PORT");
+            }
+            if (o.triggered && o.intervalGiven) {
+                return QStringLiteral("give --triggered or --interval, not both");
+            }
+            if (countGiven && o.seconds > 0.0) {
+                return QStringLiteral("give --seconds or --count, not both");
+            }
+            // Without --interval the sensor sends by itself: every frame it makes.
+            o.triggered = !o.intervalGiven;
+        }
         if (!countGiven) {
-            o.count = o.command == Command::Record ? 0 : 1;
+            o.count = o.command == Command::Read ? 1 : 0;
         }
         return {};
     }

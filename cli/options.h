@@ -11,7 +11,7 @@
 
 namespace cli {
 
-enum class Command { None, Id, GetParams, SendParams, Read, Record, Profile };
+enum class Command { None, Id, GetParams, SendParams, Read, Record, Profile, Publish };
 
 // How the sensor is reached: the program's connection settings, or a line named on the
 // command line.
@@ -37,7 +37,19 @@ struct CliOptions {
     int count = 1;
     double interval = 1.0;   // read --interval, seconds from one request to the next
     bool triggered = false;  // record --triggered
-    double seconds = 0.0;    // record --seconds; 0 = no limit
+    double seconds = 0.0;    // record, publish --seconds; 0 = no limit
+    bool intervalGiven = false;
+    // publish
+    QString brokerHost;      // --broker HOST:PORT
+    int brokerPort = 0;
+    QString sensorName;      // --sensor-name; empty: from the identification text
+    QString topicPrefix = QStringLiteral("pelko");
+    QString username;        // --username
+    QString passwordFile;    // --password-file; else PELKO_MQTT_PASSWORD, if set
+    QString cafile;          // --cafile: TLS with this certificate authority
+    QString queueDir;        // --queue-dir; empty: the user's state directory
+    // --queue-frames: an hour of a sensor sending 100 frames a second.
+    int64_t queueFrames = 360000;
 };
 
 struct ParsedArguments {

@@ -23,7 +23,7 @@ QString FileMessage(const QString& file, const QString& reason) {
 }
 
 int RunCommand(Session& session, const CliOptions& options, const params::ParaBlock& block,
-               FILE* out, QString* fileError) {
+               const BrokerOptions& broker, FILE* out, FILE* err, QString* fileError) {
     switch (options.command) {
     case Command::Id:
         return RunId(session, out);
@@ -37,6 +37,8 @@ int RunCommand(Session& session, const CliOptions& options, const params::ParaBl
         return RunRecord(session, options, out);
     case Command::Profile:
         return RunProfile(session, out);
+    case Command::Publish:
+        return RunPublish(session, options, broker, err, fileError);
     case Command::None:
         break;
     }
@@ -69,6 +71,14 @@ int RunCli(const QStringList& arguments, FILE* in, FILE* out, FILE* err) {
         block = read.words;
     }
 
+    BrokerOptions broker;
+    if (options.command == Command::Publish) {
+        QString error;
+        if (const int code = PrepareBroker(options, &broker, &error); code != EXIT_OK) {
+            return Fail(err, code, error);
+        }
+    }
+
     Session session(options.line);
     if (const int code = session.Configure(); code != EXIT_OK) {
         return Fail(err, code, session.Message());
@@ -77,9 +87,12 @@ int RunCli(const QStringList& arguments, FILE* in, FILE* out, FILE* err) {
         return Fail(err, code, session.Message());
     }
     QString fileError;
-    const int code = RunCommand(session, options, block, out, &fileError);
+    const int code = RunCommand(session, options, block, broker, out, err, &fileError);
     if (code == EXIT_FILE) {
         return Fail(err, code, FileMessage(options.file, fileError));
+    }
+    if (code == EXIT_BROKER) {
+        return Fail(err, code, fileError);
     }
     if (code != EXIT_OK) {
         return Fail(err, code, session.Message());

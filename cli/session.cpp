@@ -191,6 +191,15 @@ int Session::Open() {
     return EXIT_OK;
 }
 
+int Session::Reopen() {
+    link::CloseLink();
+    panels.failure = {};
+    panels.statuses.clear();
+    popups.messages.clear();
+    message.clear();
+    return Open();
+}
+
 int Session::FailureExit() {
     const CliPanels::Failure& f = panels.failure;
     const QString request = RequestText(f.order, f.argument);

@@ -78,6 +78,9 @@ public:
     // Opens the line and asks for the identification (stopping automatic sending first).
     // EXIT_OK, or the exit code of the failure with its message.
     int Open();
+    // After the line was lost: closes it, forgets the failure and opens it again as Open
+    // does.
+    int Reopen();
     // After a transaction ended with comecho = 0 or a time-out: the exit code and message
     // of the first failed exchange.
     int FailureExit();

@@ -36,6 +36,23 @@ QString UsageText() {
         "                         file line, header first, until N frames, S seconds or\n"
         "                         Ctrl-C (default: until Ctrl-C); automatic sending is\n"
         "                         stopped at the end\n"
+        "  publish --broker HOST:PORT [--triggered | --interval SECONDS]\n"
+        "          [--seconds S | --count N] [--sensor-name NAME] [--topic-prefix PREFIX]\n"
+        "          [--username USER] [--password-file FILE] [--cafile FILE]\n"
+        "          [--queue-dir DIR] [--queue-frames N]\n"
+        "                         publish every data frame to an MQTT broker with QoS 1 as\n"
+        "                         JSON on PREFIX/NAME/data (seq from 1, time in UTC); the\n"
+        "                         retained PREFIX/NAME/status says online, line-lost or\n"
+        "                         offline (also the last will). Default: the sensor's own\n"
+        "                         sending (--triggered) until Ctrl-C, prefix pelko, NAME\n"
+        "                         the identification text made topic-safe. Frames wait in\n"
+        "                         an on-disk queue (DIR, default\n"
+        "                         ~/.local/state/pelko/queue/NAME) while the broker is\n"
+        "                         away, at most N (default 360000, an hour at 100 a\n"
+        "                         second; then the oldest are dropped and counted). The\n"
+        "                         password comes from FILE or the environment variable\n"
+        "                         PELKO_MQTT_PASSWORD, never from the command line;\n"
+        "                         --cafile connects with TLS. A lost line is opened again.\n"
         "  profile                the profile of the last piece: 150 points, then MAX,\n"
         "                         MIN, COUNT and PP\n"
         "\n"
@@ -50,7 +67,9 @@ QString UsageText() {
         "  3  the line did not open (the status text of PelkoScope follows the message)\n"
         "  4  no reply from the sensor in time, or the line was lost (TIMEOUT)\n"
         "  5  the sensor answered, but not with the echo or reply asked for\n"
-        "  6  a file could not be read or written, or is no parameter file\n");
+        "  6  a file could not be read or written, or is no parameter file\n"
+        "  7  publish: the broker was not reached or refused the connection, or frames\n"
+        "     were still waiting for it at the end (they are sent by the next run)\n");
 }
 
 } // namespace cli

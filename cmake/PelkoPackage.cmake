@@ -34,6 +34,12 @@ install(FILES ${PROJECT_SOURCE_DIR}/branding/pelko-scope.desktop DESTINATION sha
 install(FILES ${PROJECT_SOURCE_DIR}/branding/pelko-scope.svg
   DESTINATION share/icons/hicolor/scalable/apps)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION share/doc/pelko-scope)
+# pelko-publish@NAME: one sensor's frames to the MQTT broker, settings in
+# /etc/pelko/NAME.conf as the example shows.
+install(FILES "${PROJECT_SOURCE_DIR}/cli/systemd/pelko-publish@.service"
+  DESTINATION lib/systemd/system)
+install(FILES ${PROJECT_SOURCE_DIR}/cli/systemd/pelko-publish.conf.example
+  DESTINATION share/doc/pelko-scope/examples)
 
 # Packaging installs what is built and builds nothing itself (the package test must not
 # rebuild the binaries other tests are running).
@@ -52,7 +58,9 @@ set(CPACK_PACKAGE_DESCRIPTION
 reads and writes the sensor's parameter set, shows live values with tolerance bands,\n\
 teaches reference vectors, shows the profile of the last piece, calibrates the sensor,\n\
 records data frames and monitors the gloss of passing parts.\n\
-Also pelko-cli, to script the sensor from a shell, and pelko-sim, a simulated sensor.")
+Also pelko-cli, to script the sensor from a shell and publish its frames to an MQTT\n\
+broker (one systemd service per sensor, pelko-publish@NAME), and pelko-sim, a simulated\n\
+sensor.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PELKO_PACKAGE_MAINTAINER}")

@@ -4,10 +4,13 @@
 
 #include "app/ui/eventwait.h"
 #include "app/ui/timer.h"
+#include "link/autosend.h"
+#include "link/diagnostics.h"
 #include "link/frame.h"
 #include "link/linkpanels.h"
 #include "link/linkstate.h"
 #include "link/openerrors.h"
+#include "link/reconnect.h"
 #include "link/transport.h"
 
 #include <algorithm>
@@ -98,11 +101,12 @@ void WriteFrameWithin(int tcpWriteMs) {
     s.autoSending = DecodeWord(request, 0) == sync && DecodeWord(request, 1) == ORD_AUTOSEND &&
                     DecodeWord(request, 2) == 1;
     if (s.autoSending) {
-        s.autoSendReader.Reset();
+        RestartAutoSendStream();
     }
     if (IsTcpLink()) {
         const std::shared_ptr<Transport> conversation = s.conversation;
         if (conversation) {
+            diagnostics.staleBytes += static_cast<uint64_t>(std::max(0, conversation->BytesWaiting()));
             conversation->FlushInput();
         }
         s.bytesToRead = frameSize;
@@ -115,6 +119,10 @@ void WriteFrameWithin(int tcpWriteMs) {
                       : SER_PORT_NOT_OPEN;
     }
     s.nBytesW = static_cast<uint16_t>(result);
+    // Switching automatic sending awaits no reply, so it is no request of an exchange.
+    if (result == frameSize && frameBuffers.order != ORD_AUTOSEND) {
+        NoteRequestSent(diagnostics, ui::Timer());
+    }
 }
 
 void WriteFrame() {
@@ -122,10 +130,25 @@ void WriteFrame() {
 }
 
 void WaitReply(double limitSeconds) {
-    if (IsTcpLink()) {
+    const LinkState& s = linkState;
+    const WaitingForSensor waiting;
+    const bool tcp = IsTcpLink();
+    if (tcp) {
         WaitTcpReply(limitSeconds);
     } else {
         WaitSerialReply(limitSeconds);
+    }
+    const bool complete = s.bytesToRead == 0;
+    // Serial takes everything waiting: beyond a frame it is bytes no request asked for.
+    NoteReplyWaitEnded(diagnostics, complete, tcp ? 0 : s.dataSize, ui::Timer());
+    if (!complete) {
+        const int got = tcp ? s.dataSize - s.bytesToRead : s.dataSize;
+        NoteLinkError(diagnostics,
+                      QStringLiteral("no valid reply to order %1 (%2 of %3 bytes)")
+                          .arg(frameBuffers.order)
+                          .arg(got)
+                          .arg(frameSize),
+                      QDateTime::currentDateTime());
     }
 }
 
@@ -134,6 +157,7 @@ void SetPopupTimeout() {
     transfer.comecho = 0;
     Panels().ShowStatus(QStringLiteral("TIMEOUT"));
     Panels().ShowChildPanel(1);
+    NoteTimeoutReaction();
 }
 
 void CloseLink() {

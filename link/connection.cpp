@@ -3,9 +3,11 @@
 #include "app/ui/eventwait.h"
 #include "link/com232.h"
 #include "link/comsettings.h"
+#include "link/diagnostics.h"
 #include "link/frame.h"
 #include "link/linkpanels.h"
 #include "link/linkstate.h"
+#include "link/reconnect.h"
 #include "link/transactions.h"
 
 inline namespace pelko {
@@ -23,7 +25,9 @@ bool OpenLineWithCurrentSettings() {
 }
 
 void ConnectWithCurrentSettings() {
+    NoteConnectionAttempt();
     CloseCom();
+    StartConnectionCounters();
     Panels().ShowStatus(QStringLiteral("TRY"));
     ui::ProcessSystemEvents();
     if (OpenLineWithCurrentSettings()) {

@@ -9,6 +9,7 @@
 #include "app/ui/callbacks.h"
 #include "app/ui/userint.h"
 #include "link/interfacepanel.h"
+#include "link/interfacepaneldiag.h"
 #include "link/interfacepanelhelp.h"
 #include "panels/helptexts.h"
 #include "panels/panelswitch.h"
@@ -157,6 +158,40 @@ int CBF_EditID(int panel, int control, int event, void*, int, int) {
     return 0;
 }
 
+int CBF_DispLinkCounters(int, int, int event, void*, int, int) {
+    if (event == EVENT_RIGHT_CLICK) {
+        panels::ShowHelp(InfoDispLinkCounters, interfaceHelpTitle);
+    }
+    return 0;
+}
+
+int CBF_ButtonCopyReport(int, int, int event, void*, int, int) {
+    switch (event) {
+    case EVENT_COMMIT:
+        CopyLinkReport();
+        break;
+    case EVENT_RIGHT_CLICK:
+        panels::ShowHelp(InfoButtonCopyReport, interfaceHelpTitle);
+        break;
+    }
+    return 0;
+}
+
+int CBF_CheckReconnect(int panel, int control, int event, void*, int, int) {
+    switch (event) {
+    case EVENT_COMMIT: {
+        int on = 0;
+        ui::GetCtrlVal(panel, control, &on);
+        ChooseReconnect(on != 0);
+        break;
+    }
+    case EVENT_RIGHT_CLICK:
+        panels::ShowHelp(InfoCheckReconnect, interfaceHelpTitle);
+        break;
+    }
+    return 0;
+}
+
 int CBF_INTERFACEP(int, int, int, void*, int, int) {
     return 0;
 }
@@ -176,6 +211,9 @@ constexpr Binding bindings[] = {
     {"CBF_StringIpAdress", CBF_StringIpAdress},
     {"CBF_StringPortNumber", CBF_StringPortNumber},
     {"CBF_EditID", CBF_EditID},
+    {"CBF_DispLinkCounters", CBF_DispLinkCounters},
+    {"CBF_ButtonCopyReport", CBF_ButtonCopyReport},
+    {"CBF_CheckReconnect", CBF_CheckReconnect},
     {"CBF_INTERFACEP", CBF_INTERFACEP},
 };
 

@@ -1,5 +1,8 @@
 #include "linkstate.h"
 
+#include "link/diagnostics.h"
+#include "link/reconnect.h"
+
 inline namespace pelko {
 namespace link {
 
@@ -11,6 +14,8 @@ void ResetLinkState() {
     linkState = LinkState{};
     frameBuffers = FrameBuffers{};
     transfer = TransferState{};
+    ResetDiagnostics();
+    ResetReconnect();
 }
 
 } // namespace link

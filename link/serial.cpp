@@ -3,10 +3,12 @@
 #include "link/com232.h"
 
 #include "link/baudrate.h"
+#include "link/diagnostics.h"
 #include "link/linkpanels.h"
 #include "link/linkstate.h"
 #include "link/opener.h"
 #include "link/openerrors.h"
+#include "link/reconnect.h"
 #include "link/transport.h"
 
 #include <algorithm>
@@ -18,19 +20,29 @@ void InitRS232() {
     LinkState& s = linkState;
     transfer.poll = 0;
     CloseCom();
+    if (!OpenSerialPort()) {
+        NoteOpenFailure(diagnostics, s.szStatus, QDateTime::currentDateTime());
+        Panels().ShowStatus(s.szStatus);
+    }
+}
+
+bool OpenSerialPort() {
+    LinkState& s = linkState;
     int code = 0;
     std::unique_ptr<Transport> port =
         Opener().OpenSerial(s.comport, BaudFromIndex(s.baudrate), &code);
     if (!port) {
         s.ret = static_cast<int16_t>(code < 0 ? code : SER_UNKNOWN_SYSTEM_ERROR);
         s.szStatus = SerialOpenErrorText(s.ret);
-        Panels().ShowStatus(s.szStatus);
-        return;
+        return false;
     }
     s.ret = 0;
     s.comPort = std::move(port);
+    CountLineLoss(*s.comPort);
+    QObject::connect(s.comPort.get(), &Transport::linkLost, [] { NoteLineLost(); });
     FlushInQ();
     FlushOutQ();
+    return true;
 }
 
 void CloseCom() {
@@ -41,6 +53,8 @@ void CloseCom() {
 
 void FlushInQ() {
     if (linkState.comPort) {
+        diagnostics.staleBytes +=
+            static_cast<uint64_t>(std::max(0, linkState.comPort->BytesWaiting()));
         linkState.comPort->FlushInput();
     }
 }

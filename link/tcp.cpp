@@ -4,10 +4,12 @@
 
 #include "app/ui/popups.h"
 #include "link/autosend.h"
+#include "link/diagnostics.h"
 #include "link/linkpanels.h"
 #include "link/linkstate.h"
 #include "link/opener.h"
 #include "link/openerrors.h"
+#include "link/reconnect.h"
 #include "link/transport.h"
 
 inline namespace pelko {
@@ -21,26 +23,38 @@ void InitTCP_IP() {
         DisconnectFromTCPServer();
     }
     Panels().SetWaitCursor(true);
+    const bool connected = ConnectToSensorServer();
+    Panels().SetWaitCursor(false);
+    if (!connected) {
+        NoteOpenFailure(diagnostics, s.szStatus, QDateTime::currentDateTime());
+        Panels().ShowStatus(s.szStatus);
+    }
+}
+
+bool ConnectToSensorServer() {
+    LinkState& s = linkState;
     int code = 0;
     std::unique_ptr<Transport> conversation =
         Opener().ConnectTcp(s.ipBuf, s.portNum, s.times.tcpConnectMs, &code);
-    Panels().SetWaitCursor(false);
     if (!conversation) {
         s.ret = static_cast<int16_t>(code < 0 ? code : TCP_FAILED_TO_CONNECT);
         s.szStatus = TcpOpenErrorText(s.ret);
-        Panels().ShowStatus(s.szStatus);
         s.tcpcon = 0;
-        return;
+        return false;
     }
     s.ret = 0;
     s.conversation = std::move(conversation);
     s.g_hconversation = s.conversation->Handle();
     s.tcpcon = 1;
     Transport* line = s.conversation.get();
+    CountLineLoss(*line);
     QObject::connect(line, &Transport::dataArrived, line,
                      [line] { ClientTCPCB(line->Handle(), TCP_EVENT_DATAREADY, 0, nullptr); });
     QObject::connect(line, &Transport::linkLost, line,
                      [line] { ClientTCPCB(line->Handle(), TCP_EVENT_DISCONNECT, 0, nullptr); });
+    // After the operator has seen the server's message.
+    QObject::connect(line, &Transport::linkLost, line, [] { NoteLineLost(); });
+    return true;
 }
 
 void DisconnectFromTCPServer() {
@@ -89,7 +103,9 @@ int ClientTCPCB(int handle, int event, int error, void* callbackData) {
         } else if (s.conversation) {
             // Nothing is expected: what the sensor sends now answers no request.
             uint8_t scratch[1024];
-            while (s.conversation->Read(scratch, sizeof scratch) > 0) {
+            int n = 0;
+            while ((n = s.conversation->Read(scratch, sizeof scratch)) > 0) {
+                diagnostics.unsolicitedBytes += static_cast<uint64_t>(n);
             }
         }
         break;

@@ -7,6 +7,10 @@
 inline namespace pelko {
 namespace link {
 
+namespace {
+constexpr int receiveBufferBytes = 64 * 1024;
+} // namespace
+
 TcpTransport::TcpTransport(QObject* parent) : Transport(parent) {
     connect(&socket, &QTcpSocket::readyRead, this, &Transport::dataArrived);
     connect(&socket, &QTcpSocket::disconnected, this, &TcpTransport::OnGone);
@@ -36,6 +40,11 @@ int TcpTransport::Connect(const QString& host, int port, int timeoutMs) {
     disconnect(watch);
     if (socket.state() == QAbstractSocket::ConnectedState) {
         socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        // A sensor that sends by itself faster than the program takes its frames is held
+        // back by TCP's own flow control once these buffers are full, instead of its frames
+        // piling up here without end (the simulator then makes fewer, it loses none).
+        socket.setReadBufferSize(receiveBufferBytes);
+        socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, receiveBufferBytes);
         handle = static_cast<int>(socket.socketDescriptor());
         connected = true;
         return 0;

@@ -2,9 +2,11 @@
 
 #include "app/ui/eventwait.h"
 #include "link/com232.h"
+#include "link/diagnostics.h"
 #include "link/frame.h"
 #include "link/linkpanels.h"
 #include "link/linkstate.h"
+#include "link/reconnect.h"
 #include "params/conversions.h"
 #include "params/sensorparameters.h"
 
@@ -51,6 +53,12 @@ void CheckEcho(int echoWords) {
     if (ReplyComplete() && IsValidEcho(frameBytes, echoWords)) {
         transfer.comecho = 1;
     } else {
+        if (ReplyComplete()) {
+            ++diagnostics.echoFailures;
+            NoteLinkError(diagnostics,
+                          QStringLiteral("wrong echo to order %1").arg(frameBuffers.order),
+                          QDateTime::currentDateTime());
+        }
         SetPopupTimeout();
     }
 }
@@ -196,6 +204,15 @@ QString IdentificationText(const uint8_t* reply) {
 }
 
 bool ReadIdentification() {
+    if (!AskIdentification()) {
+        SetPopupTimeout();
+        return false;
+    }
+    NoteLineProven();
+    return true;
+}
+
+bool AskIdentification() {
     LinkState& s = linkState;
     StopAutoSend();
     ui::Pause(lineCheckPause);
@@ -210,7 +227,6 @@ bool ReadIdentification() {
         WaitReply(s.times.replyLimit);
     }
     if (!ReplyComplete()) {
-        SetPopupTimeout();
         return false;
     }
     transfer.version = QByteArray(reinterpret_cast<const char*>(frameBuffers.szReadBuf),

@@ -93,7 +93,7 @@ void TriggeredRecord() {
     // Every frame the sensor sent before it heard the stop belongs to the recording,
     // also those still on their way when the stop control was pressed.
     link::EndAutoSend();
-    while (link::TakeWaitingAutoSendFrame()) {
+    while (link::WaitAutoSendTail()) {
         if (!RecordReceivedFrame(frameCount)) {
             return;
         }

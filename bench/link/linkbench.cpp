@@ -19,6 +19,7 @@
 
 #include "bench/countingpanels.h"
 #include "bench/cpuclock.h"
+#include "bench/linelink.h"
 #include "bench/liveloop.h"
 #include "bench/simprocess.h"
 
@@ -37,18 +38,8 @@ using bench::CpuSeconds;
 
 using bench::CountingPanels;
 using bench::SimProcess;
-
-void UseTcp(const SimProcess& sim) {
-    link::linkState.comprotocol = 1;
-    link::linkState.ipBuf = QStringLiteral("127.0.0.1");
-    link::linkState.portNumStr = sim.tcpPort;
-}
-
-void UsePty(const SimProcess& sim, uint16_t baudIndex) {
-    link::linkState.comprotocol = 0;
-    link::linkState.comport = static_cast<uint16_t>(link::AddSerialDevice(sim.linkPath));
-    link::linkState.baudrate = baudIndex;
-}
+using bench::UsePty;
+using bench::UseTcp;
 
 // lineSeconds: the time of a request and its reply on the line (72 bytes at 10 bits a
 // byte on a real serial line; the simulator's pseudo-terminal paces both directions).

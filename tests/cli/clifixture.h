@@ -30,6 +30,33 @@ struct CliResult {
     bool finished = false;
 };
 
+// One error line on standard error, nothing on standard output.
+inline void ExpectOneErrorLine(const CliResult& r, const char* fragment) {
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(r.err.startsWith("pelko-cli: ")) << r.err.toStdString();
+    EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.endsWith('\n'));
+    EXPECT_TRUE(r.err.contains(fragment)) << r.err.toStdString() << " lacks " << fragment;
+}
+
+// The frames the sensor sent by itself, each as the values of a record line without date,
+// time and line end: "CH_REF\tCH_DIR\tCH_DIF\tNORM\tINT\tGF\tPP\tVECTOR\tTEMP".
+inline QList<QByteArray> SentFrames(sim::Sensor& sensor) {
+    QList<QByteArray> values;
+    for (const sim::LogEntry& e : sensor.Log().EntriesOf(sim::LogDirection::Unsolicited)) {
+        const auto word = [&e](int w) {
+            return (static_cast<uint8_t>(e.bytes[2 * w]) << 8) | static_cast<uint8_t>(e.bytes[2 * w + 1]);
+        };
+        values << QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8\t%9")
+                      .arg(word(2)).arg(word(3)).arg(word(4)).arg(word(5)).arg(word(6))
+                      .arg(QString::number(word(7) / 10.0, 'f', 1))
+                      .arg(QString::number(word(11) / 10.0, 'f', 1))
+                      .arg(word(8)).arg(word(9))
+                      .toLatin1();
+    }
+    return values;
+}
+
 class CliTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -32,23 +32,6 @@ bool AutomaticSendingStops(sim::Sensor& sensor) {
     return ui::WaitUntil([&sensor] { return !sensor.AutoSending(); }, 10.0);
 }
 
-// The frames the sensor sent by itself, as the values of a record line.
-QList<QByteArray> SentFrames(sim::Sensor& sensor) {
-    QList<QByteArray> values;
-    for (const sim::LogEntry& e : sensor.Log().EntriesOf(sim::LogDirection::Unsolicited)) {
-        const auto word = [&e](int w) {
-            return (static_cast<uint8_t>(e.bytes[2 * w]) << 8) | static_cast<uint8_t>(e.bytes[2 * w + 1]);
-        };
-        values << QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8\t%9")
-                      .arg(word(2)).arg(word(3)).arg(word(4)).arg(word(5)).arg(word(6))
-                      .arg(QString::number(word(7) / 10.0, 'f', 1))
-                      .arg(QString::number(word(11) / 10.0, 'f', 1))
-                      .arg(word(8)).arg(word(9))
-                      .toLatin1() + "\r";
-    }
-    return values;
-}
-
 TEST_P(CliLineTest, ReadPrintsTheHeaderThenOneLinePerPolledFrame) {
     const CliResult r = Run(Line(GetParam()) + QStringList{"read", "--count", "3", "--interval", "0"});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
@@ -84,7 +67,7 @@ TEST_P(CliLineTest, RecordKeepsEveryFrameTheSensorSentInOrder) {
     EXPECT_EQ(lines[0] + '\n', recorder::RecordHeaderLine());
     QList<QByteArray> printed;
     for (int i = 1; i <= 300; ++i) {
-        printed << Values(lines[i]);
+        printed << Values(lines[i]).chopped(1); // without the CR
     }
     EXPECT_EQ(printed, SentFrames(*sensor).mid(0, 300));
     EXPECT_EQ(Orders().mid(0, 3), lineCheck + QList<int>{link::ORD_AUTOSEND});

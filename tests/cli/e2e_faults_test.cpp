@@ -30,15 +30,6 @@ QByteArray SampleFile() {
     return params::FormatParaFile(pp);
 }
 
-// One error line on standard error, nothing on standard output.
-void ExpectOneErrorLine(const CliResult& r, const char* fragment) {
-    EXPECT_EQ(r.out, "");
-    EXPECT_TRUE(r.err.startsWith("pelko-cli: ")) << r.err.toStdString();
-    EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
-    EXPECT_TRUE(r.err.endsWith('\n'));
-    EXPECT_TRUE(r.err.contains(fragment)) << r.err.toStdString() << " lacks " << fragment;
-}
-
 struct ExchangeFault {
     const char* name;
     std::function<void(CliTest&, sim::Sensor&)> plant;

@@ -81,6 +81,32 @@ TEST(CliOptions, AcceptedForms) {
              EXPECT_EQ(o.count, 10);
              EXPECT_EQ(o.seconds, 2.5);
          }},
+        {{"publish", "--broker", "mqtt.plant:1883"},
+         [](const cli::CliOptions& o) {
+             EXPECT_EQ(o.command, Command::Publish);
+             EXPECT_EQ(o.brokerHost, "mqtt.plant");
+             EXPECT_EQ(o.brokerPort, 1883);
+             EXPECT_TRUE(o.triggered); // the sensor's own sending unless polled
+             EXPECT_EQ(o.count, 0);
+             EXPECT_EQ(o.topicPrefix, "pelko");
+             EXPECT_EQ(o.sensorName, "");
+             EXPECT_EQ(o.queueFrames, 360000);
+         }},
+        {{"publish", "--broker=[::1]:8883", "--interval", "0.5", "--count", "9", "--sensor-name",
+          "line3", "--topic-prefix", "plant2/gloss", "--username", "gloss", "--password-file",
+          "/etc/pelko/pw", "--cafile", "/etc/pelko/ca.pem", "--queue-frames", "50"},
+         [](const cli::CliOptions& o) {
+             EXPECT_EQ(o.brokerHost, "::1");
+             EXPECT_FALSE(o.triggered);
+             EXPECT_EQ(o.interval, 0.5);
+             EXPECT_EQ(o.count, 9);
+             EXPECT_EQ(o.sensorName, "line3");
+             EXPECT_EQ(o.topicPrefix, "plant2/gloss");
+             EXPECT_EQ(o.username, "gloss");
+             EXPECT_EQ(o.passwordFile, "/etc/pelko/pw");
+             EXPECT_EQ(o.cafile, "/etc/pelko/ca.pem");
+             EXPECT_EQ(o.queueFrames, 50);
+         }},
         {{"--help"}, [](const cli::CliOptions& o) { EXPECT_TRUE(o.help); }},
         {{"bogus", "-h"}, [](const cli::CliOptions& o) { EXPECT_TRUE(o.help); }},
         {{"--version"}, [](const cli::CliOptions& o) { EXPECT_TRUE(o.version); }},
@@ -129,6 +155,14 @@ TEST(CliOptions, MistakesAreRefusedWithTheirReason) {
         {{"record", "--triggered", "--seconds", "-1"},
          "--seconds needs seconds from 0 to 604800, not \"-1\""},
         {{"read", "--count"}, "--count needs a value"},
+        {{"publish", "--broker", "h:1", "--count", "5", "--seconds", "3"},
+         "give --seconds or --count, not both"},
+        {{"publish", "--broker", "h:1", "--topic-prefix", "a/+/b"},
+         "--topic-prefix may hold only letters, digits, '-', '_' and '.'"},
+        {{"record", "--triggered", "--broker", "h:1"}, "--broker is not an option of record"},
+        {{"publish", "--broker", "h:1", "--password=x"},
+         "--password is not taken on the command line, where others can read it: use "
+         "--password-file or PELKO_MQTT_PASSWORD"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(cli::ParseArguments(c.args).error, QString::fromUtf8(c.error))
@@ -138,10 +172,10 @@ TEST(CliOptions, MistakesAreRefusedWithTheirReason) {
 
 TEST(CliOptions, HelpNamesEveryCommandAndExitCode) {
     const QString help = cli::UsageText();
-    for (const char* word : {"id", "get-params", "send-params", "read [--count N] [--interval SECONDS]", "record --triggered [--count N] [--seconds S]", "profile", "--tcp HOST:PORT", "--serial DEVICE", "--settings DIR"}) {
+    for (const char* word : {"id", "get-params", "send-params", "read [--count N] [--interval SECONDS]", "record --triggered [--count N] [--seconds S]", "publish --broker HOST:PORT", "profile", "--tcp HOST:PORT", "--serial DEVICE", "--settings DIR"}) {
         EXPECT_TRUE(help.contains(QLatin1String(word))) << word;
     }
-    for (const char* code : {"  0  ", "  2  ", "  3  ", "  4  ", "  5  ", "  6  "}) {
+    for (const char* code : {"  0  ", "  2  ", "  3  ", "  4  ", "  5  ", "  6  ", "  7  "}) {
         EXPECT_TRUE(help.contains(QLatin1String(code))) << code;
     }
 }

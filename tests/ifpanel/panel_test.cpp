@@ -3,14 +3,20 @@
 // identification and the help texts.
 
 #include "app/panelhandles.h"
+#include "app/ui/eventwait.h"
 #include "app/ui/userint.h"
 #include "link/addresslist.h"
+#include "link/diagnostics.h"
 #include "link/interfacepanel.h"
+#include "link/interfacepaneldiag.h"
+#include "link/interfacepanelhelp.h"
 #include "link/linkstate.h"
 #include "tests/fulldisk.h"
 #include "tests/ifpanel/programfixture.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 
 #include <functional>
 
@@ -214,6 +220,9 @@ TEST_F(InterfacePanel, RightClickShowsEachHelpText) {
         {"EditID", 0, IF::EditID,
          " Insert sensor identification. \n This ID will be displayed in some panels of the "
          "software."},
+        {"DispLinkCounters", 0, IF::DispLinkCounters, link::InfoDispLinkCounters},
+        {"ButtonCopyReport", 0, IF::ButtonCopyReport, link::InfoButtonCopyReport},
+        {"CheckReconnect", 0, IF::CheckReconnect, link::InfoCheckReconnect},
     };
     // Every control on view and usable, so that each can be clicked.
     for (int c : {IF::StringIpAdress, IF::StringPortNumber}) {
@@ -232,6 +241,37 @@ TEST_F(InterfacePanel, RightClickShowsEachHelpText) {
     // Help changes nothing: the panel is still on view and nothing was dimmed.
     EXPECT_TRUE(ui::IsPanelVisible(panel));
     EXPECT_FALSE(Dimmed(panel, IF::ButtonAccept));
+}
+
+// The sensor is connected through the panel; the counters block follows the link and the
+// report on the clipboard names the line, the sensor and the counters.
+TEST_F(InterfacePanel, CountersFollowTheLinkAndTheReportGoesToTheClipboard) {
+    const int port = StartTcpSensor();
+    sensor->SetIdentification("GLOSS LINE 4 / 1234");
+    ui::SetCtrlVal(panel, IF::EditCommunicationProtocol, 1);
+    ui::SetCtrlVal(panel, IF::StringIpAdress, QStringLiteral("127.0.0.1"));
+    ui::SetCtrlVal(panel, IF::StringPortNumber, QString::number(port));
+    Click(panel, IF::ButtonTryToConnect);
+    ASSERT_EQ(link::transfer.comecho, 1);
+
+    const link::LinkCountersView view;
+    EXPECT_TRUE(Text(panel, IF::DispLinkCounters).startsWith("REQUESTS 33  REPLIES 33\nTIMEOUTS 0"))
+        << Text(panel, IF::DispLinkCounters).toStdString();
+    link::diagnostics.timeouts = 2;
+    ASSERT_TRUE(ui::WaitUntil(
+        [&] { return Text(panel, IF::DispLinkCounters).contains("TIMEOUTS 2"); }, 5.0));
+
+    QGuiApplication::clipboard()->clear();
+    popups.clear();
+    Click(panel, IF::ButtonCopyReport);
+    const QString report = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(report.contains("GLOSS LINE 4 / 1234")) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("TCP/IP to 127.0.0.1 port %1").arg(port)))
+        << report.toStdString();
+    EXPECT_TRUE(report.contains("Time-outs 2")) << report.toStdString();
+    ASSERT_EQ(popups.shown().size(), 1);
+    EXPECT_EQ(popups.shown()[0].title, "INFO!");
+    EXPECT_EQ(popups.shown()[0].text, "The link report is on the clipboard.");
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "panels/panelswitch.h"
 #include "params/sensorparameters.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -37,6 +38,9 @@ QWidget* Field(int panel, int control) {
     }
     if (auto* button = c->findChild<QPushButton*>()) {
         return button;
+    }
+    if (auto* box = c->findChild<QCheckBox*>()) {
+        return box;
     }
     if (auto* combo = c->findChild<QComboBox*>()) {
         return combo;

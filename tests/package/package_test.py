@@ -32,6 +32,8 @@ EXPECTED_FILES = {
     "usr/share/applications/pelko-scope.desktop",
     "usr/share/icons/hicolor/scalable/apps/pelko-scope.svg",
     "usr/share/doc/pelko-scope/README.md",
+    "usr/share/doc/pelko-scope/examples/pelko-publish.conf.example",
+    "usr/lib/systemd/system/pelko-publish@.service",
 }
 LINKS = {
     "usr/bin/pelko-scope": "../lib/pelko-scope/PelkoScope",
@@ -40,9 +42,10 @@ LINKS = {
 }
 # Where a Debian package may put files.
 STANDARD_PLACES = ("usr/bin/", "usr/lib/pelko-scope/", "usr/share/applications/",
-                   "usr/share/icons/hicolor/", "usr/share/doc/pelko-scope/")
-QT_RUNTIME = ("libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6network6",
-              "libqt6serialport6")
+                   "usr/share/icons/hicolor/", "usr/share/doc/pelko-scope/",
+                   "usr/lib/systemd/system/")
+RUNTIME_PACKAGES = ("libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6network6",
+                    "libqt6serialport6", "libmosquitto1")
 LIMIT = 60.0  # seconds for any one wait
 
 
@@ -105,8 +108,28 @@ def check_control(deb):
     check(os.path.basename(deb) == expected_name,
           "file name %s, expected %s" % (os.path.basename(deb), expected_name))
     depends = [d.strip().split(" ")[0] for d in fields["Depends"].split(",")]
-    for package in QT_RUNTIME:
+    for package in RUNTIME_PACKAGES:
         check(package in depends, "%s missing from Depends: %s" % (package, fields["Depends"]))
+
+
+def check_publish_unit(root):
+    """The unit template runs the packaged pelko-cli with one sensor's settings file, and
+    the example settings file names every variable the unit uses."""
+    unit = open(os.path.join(root, "usr/lib/systemd/system/pelko-publish@.service")).read()
+    lines = dict(l.split("=", 1) for l in unit.splitlines() if "=" in l and not l.startswith("#"))
+    check(lines.get("EnvironmentFile") == "/etc/pelko/%i.conf",
+          "unit reads %r" % lines.get("EnvironmentFile"))
+    exec_start = lines.get("ExecStart", "").split()
+    check(exec_start[:1] == ["/usr/bin/pelko-cli"] and "publish" in exec_start,
+          "unit starts %r" % exec_start)
+    check(os.path.islink(os.path.join(root, exec_start[0].lstrip("/"))),
+          "%s is not in the package" % exec_start[0])
+    example = open(os.path.join(root, "usr/share/doc/pelko-scope/examples/"
+                                "pelko-publish.conf.example")).read()
+    for word in exec_start:
+        name = word.strip("${}")
+        if word.startswith("$"):
+            check(name + "=" in example, "the example settings lack %s" % name)
 
 
 def check_contents(root):
@@ -125,6 +148,7 @@ def check_contents(root):
     for program in ("PelkoScope", "pelko-cli", "pelko-sim"):
         mode = os.stat(os.path.join(root, LIB, program)).st_mode
         check(mode & stat.S_IXOTH, "%s is not executable for all" % program)
+    check_publish_unit(root)
     entry = open(os.path.join(root, "usr/share/applications/pelko-scope.desktop")).read()
     for line in ("Name=PELKO-Scope", "Exec=pelko-scope", "Icon=pelko-scope", "Type=Application"):
         check(line + "\n" in entry, "desktop entry lacks %s" % line)

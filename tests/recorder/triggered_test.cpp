@@ -31,6 +31,11 @@ QByteArray ValuesOf(const QByteArray& frame) {
     return v;
 }
 
+// A data frame of automatic sending with the given NORM and word 0.
+QByteArray DataFrame(uint16_t norm, uint16_t head = link::ECHO_HEAD) {
+    return AutoSentFrame(sim::DATA_NORM, norm, head);
+}
+
 class TriggeredRecording : public RecorderTest, public testing::WithParamInterface<Line> {
 protected:
     // The sensor in continuous mode, sending as fast as the line allows, numbering its
@@ -115,7 +120,10 @@ TEST_P(TriggeredRecording, EveryFrameSentIsALineInOrder) {
     EXPECT_EQ(recorded, expected);
     EXPECT_EQ(HeaderLines(), 1);
     EXPECT_EQ(Number(Rec(), R::DispFrameCount), static_cast<double>(recorded.size()));
-    EXPECT_EQ(popups.messageTexts().last(), fileSaved);
+    const QString warning = QStringLiteral(" Make sure, that the file is not opened by any other program.") +
+                            QString(42, QLatin1Char(' ')) +
+                            QStringLiteral("\n Otherwise it can not be saved.");
+    EXPECT_EQ(popups.messageTexts(), (QList<QString>{warning, fileSaved}));
     EXPECT_EQ(Attribute(R::ButtonStartTrigRec, ui::attr::CmdButtonColor), 0xE0E0E0);
     EXPECT_EQ(Dimmed(Rec(), R::ButtonStartTrigRec), 0);
 }
@@ -132,21 +140,9 @@ TEST_F(RecorderTest, TriggeredRecordingKeepsTheGoodFramesOfAMessyStream) {
     sensor->Model().ram.para[sim::PARA_TRIGGER] = sim::TRIG_EXT1; // nothing of its own
     OpenRecorder();
     Choose(Rec(), R::EditSelectDataRec, recorder::MODE_TRIGGERED);
-    const auto frame = [](uint16_t norm, uint16_t head = link::ECHO_HEAD) {
-        QByteArray f(36, '\0');
-        const auto put = [&](int w, uint16_t v) {
-            f[2 * w] = static_cast<char>(v >> 8);
-            f[2 * w + 1] = static_cast<char>(v & 0xFF);
-        };
-        put(0, head);
-        put(1, link::ORD_AUTOSEND);
-        put(sim::DATA_NORM, norm);
-        put(sim::DATA_VEC, 255);
-        return f;
-    };
-    const QByteArray first = frame(601) + frame(602) + QByteArray("\xDE\xAD\x00", 3) + frame(603) +
-                             frame(999, 0x00BB) + frame(604) + frame(605).left(20);
-    const QByteArray rest = frame(605).mid(20) + frame(606);
+    const QByteArray first = DataFrame(601) + DataFrame(602) + QByteArray("\xDE\xAD\x00", 3) + DataFrame(603) +
+                             DataFrame(999, 0x00BB) + DataFrame(604) + DataFrame(605).left(20);
+    const QByteArray rest = DataFrame(605).mid(20) + DataFrame(606);
     int step = 0;
     WhileBusy([&] {
         if (step == 0 && sensor->AutoSending()) {
@@ -170,6 +166,40 @@ TEST_F(RecorderTest, TriggeredRecordingKeepsTheGoodFramesOfAMessyStream) {
         norms.append(v.split('\t').value(3));
     }
     EXPECT_EQ(norms, (QList<QByteArray>{"601", "602", "603", "604", "605", "606"}));
+}
+
+// Frames arrive far faster than lines are written: STOP is still taken at once, not
+// after the backlog, and the frames already received still all go into the file.
+TEST_F(RecorderTest, StopIsTakenWhileFramesWait) {
+    Connect();
+    sensor->Model().ram.para[sim::PARA_TRIGGER] = sim::TRIG_EXT1; // nothing of its own
+    OpenRecorder();
+    Choose(Rec(), R::EditSelectDataRec, recorder::MODE_TRIGGERED);
+    const int burst = 3000;
+    QByteArray frames;
+    for (int i = 0; i < burst; ++i) {
+        frames += DataFrame(static_cast<uint16_t>(i));
+    }
+    bool injected = false;
+    double countAtStop = -1.0;
+    WhileBusy([&] {
+        if (!injected && sensor->AutoSending()) {
+            sensor->InjectBytes(frames);
+            injected = true;
+        } else if (injected && Number(Rec(), R::DispFrameCount) >= 10) {
+            countAtStop = Number(Rec(), R::DispFrameCount);
+            Click(Rec(), R::ButtonStopTrigRec);
+            return true;
+        }
+        return false;
+    });
+    popups.QueueConfirm(1);
+    Click(Rec(), R::ButtonStartTrigRec);
+    Flush();
+
+    EXPECT_GE(countAtStop, 10.0);
+    EXPECT_LT(countAtStop, burst / 2) << "STOP waited for the backlog";
+    EXPECT_EQ(RecordedValues().size(), burst);
 }
 
 } // namespace

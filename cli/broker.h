@@ -1,0 +1,68 @@
+#pragma once
+
+// The connection to the MQTT broker, on libmosquitto. Its network thread keeps the
+// connection, reconnects after a loss and resends a QoS 1 message the broker has not
+// acknowledged; what it reports (connected, lost, a message acknowledged) is handed to
+// the thread of the event loop, so the rest of pelko-cli never sees another thread.
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <mutex>
+
+struct mosquitto;
+
+namespace cli {
+
+struct BrokerOptions {
+    QString host;
+    int port = 1883;
+    QString clientId;
+    QString username; // empty: none
+    QByteArray password; // never shown, never logged
+    QString cafile;   // empty: plain TCP
+    QByteArray willTopic;
+    QByteArray willPayload; // retained, QoS 1
+};
+
+class Broker : public QObject {
+public:
+    Broker();
+    ~Broker() override;
+
+    // Connects and waits in the event loop (at most limitSeconds) for the broker to take
+    // the connection; from then on the connection is kept by its own thread. False with
+    // one line's reason when the broker cannot be reached or refuses.
+    bool Connect(const BrokerOptions& options, double limitSeconds, QString* error);
+    bool Connected() const { return connected; }
+    // Hands a QoS 1 message over; it goes out now or once the broker is back. Returns its
+    // message id, or -1 with the reason.
+    int Publish(const QByteArray& topic, const QByteArray& payload, bool retain, QString* error);
+    // Ends the connection without the last will.
+    void Disconnect();
+
+    // Reports, in the event loop's thread.
+    std::function<void()> onConnected;
+    std::function<void(const QString& reason)> onLost;
+    std::function<void(int messageId)> onAcknowledged;
+
+private:
+    static void OnConnect(mosquitto*, void* self, int code);
+    static void OnDisconnect(mosquitto*, void* self, int code);
+    static void OnPublish(mosquitto*, void* self, int messageId);
+    static void OnLog(mosquitto*, void* self, int level, const char* text);
+    void Post(std::function<void()> what);
+
+    mosquitto* client = nullptr;
+    bool threadRunning = false;
+    bool connected = false;
+    int refusal = -1; // the broker's answer to the first connection: -1 none yet
+    // The client library's last error (a TLS certificate refused, ...), written by the
+    // network thread before the first connection is made.
+    std::mutex errorMutex;
+    QString lastLibraryError;
+};
+
+} // namespace cli

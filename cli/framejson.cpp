@@ -1,0 +1,117 @@
+#include "cli/framejson.h"
+
+
+namespace cli {
+
+namespace {
+
+QByteArray Tenths(double value) {
+    return QByteArray::number(value, 'f', 1);
+}
+
+bool TopicCharacter(QChar c) {
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+           (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-') ||
+           c == QLatin1Char('_') || c == QLatin1Char('.');
+}
+
+QString LevelProblem(const QString& what, const QString& level) {
+    if (level.isEmpty()) {
+        return QStringLiteral("%1 has an empty topic level").arg(what);
+    }
+    for (const QChar c : level) {
+        if (!TopicCharacter(c)) {
+            return QStringLiteral("%1 may hold only letters, digits, '-', '_' and '.'").arg(what);
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+QByteArray IsoUtcMs(const QDateTime& time) {
+    return time.toUTC().toString(Qt::ISODateWithMs).toLatin1();
+}
+
+QByteArray FrameJson(int64_t seq, const QDateTime& arrived, const params::MeasuredData& m) {
+    QByteArray json;
+    json.reserve(200);
+    json += "{\"seq\":" + QByteArray::number(static_cast<qlonglong>(seq));
+    json += ",\"time\":\"" + IsoUtcMs(arrived) + '"';
+    json += ",\"ch_ref\":" + QByteArray::number(m.dataChRef);
+    json += ",\"ch_dir\":" + QByteArray::number(m.dataChDir);
+    json += ",\"ch_dif\":" + QByteArray::number(m.dataChDif);
+    json += ",\"norm\":" + QByteArray::number(m.dataNorm);
+    json += ",\"int\":" + QByteArray::number(m.dataInt);
+    json += ",\"gf\":" + Tenths(m.dataGfDouble);
+    json += ",\"pp\":" + Tenths(m.dataPPDouble);
+    json += ",\"vector\":" + QByteArray::number(m.dataVec);
+    json += ",\"temp\":" + QByteArray::number(m.dataTemp);
+    json += '}';
+    return json;
+}
+
+QByteArray JsonString(const QString& text) {
+    QByteArray json = "\"";
+    for (const char c : text.toUtf8()) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            json += '\\';
+            json += c;
+        } else if (u < 0x20) {
+            json += "\\u00";
+            json += QByteArray::number(u, 16).rightJustified(2, '0');
+        } else {
+            json += c;
+        }
+    }
+    return json + '"';
+}
+
+QByteArray OnlineStatus(const QString& identification, const QString& line, const QDateTime& now) {
+    return "{\"state\":\"online\",\"id\":" + JsonString(identification) +
+           ",\"line\":" + JsonString(line) + ",\"time\":\"" + IsoUtcMs(now) + "\"}";
+}
+
+QByteArray LineLostStatus(const QString& reason, const QDateTime& now) {
+    return "{\"state\":\"line-lost\",\"reason\":" + JsonString(reason) + ",\"time\":\"" +
+           IsoUtcMs(now) + "\"}";
+}
+
+QByteArray OfflineStatus() {
+    return "{\"state\":\"offline\"}";
+}
+
+QString TopicSafeName(const QString& text) {
+    QString name;
+    bool gap = false;
+    for (const QChar c : text) {
+        if (TopicCharacter(c)) {
+            if (gap && !name.isEmpty()) {
+                name += QLatin1Char('_');
+            }
+            gap = false;
+            name += c;
+        } else {
+            gap = true;
+        }
+    }
+    return name.isEmpty() ? QStringLiteral("sensor") : name;
+}
+
+QString SensorNameProblem(const QString& name) {
+    return LevelProblem(QStringLiteral("--sensor-name"), name);
+}
+
+QString TopicPrefixProblem(const QString& prefix) {
+    for (const QString& level : prefix.split(QLatin1Char('/'))) {
+        if (const QString problem = LevelProblem(QStringLiteral("--topic-prefix"), level);
+            !problem.isEmpty()) {
+            return problem;
+        }
+    }
+    return {};
+}
+
+} // namespace cli

@@ -1,0 +1,405 @@
+// pelko-cli publish end to end: the real program against the simulated sensor of the test
+// and a real mosquitto broker on loopback, watched by a subscriber. Every frame arrives
+// once and in order with the sensor's values; the status follows the publisher (online,
+// its last will when it is killed, a lost line); a restarted broker loses nothing; a full
+// queue says how many frames it dropped; bad options and a broker that is not there end
+// with one error line and their exit code.
+
+#include "link/frame.h"
+#include "tests/cli/brokerfixture.h"
+#include "tests/cli/clifixture.h"
+#include "tests/testports.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <csignal>
+#include <algorithm>
+#include <set>
+#include <utility>
+
+namespace {
+
+const QByteArray dataTopic = "pelko/line3/data";
+const QByteArray statusTopic = "pelko/line3/status";
+
+QJsonObject Json(const QByteArray& payload) {
+    return QJsonDocument::fromJson(payload).object();
+}
+
+QList<qint64> Seqs(const QList<QByteArray>& payloads) {
+    QList<qint64> seqs;
+    for (const QByteArray& p : payloads) {
+        seqs << Json(p).value("seq").toInteger(-1);
+    }
+    return seqs;
+}
+
+QList<qint64> OneTo(qint64 n) {
+    QList<qint64> list;
+    for (qint64 i = 1; i <= n; ++i) {
+        list << i;
+    }
+    return list;
+}
+
+QList<QByteArray> States(const QList<QByteArray>& payloads) {
+    QList<QByteArray> states;
+    for (const QByteArray& p : payloads) {
+        states << Json(p).value("state").toString().toUtf8();
+    }
+    return states;
+}
+
+// A frame's values as SentFrames gives them.
+QByteArray Values(const QByteArray& payload) {
+    const QJsonObject o = Json(payload);
+    QByteArray v;
+    for (const char* name : {"ch_ref", "ch_dir", "ch_dif", "norm", "int"}) {
+        v += QByteArray::number(o.value(name).toInt()) + '\t';
+    }
+    v += QByteArray::number(o.value("gf").toDouble(), 'f', 1) + '\t';
+    v += QByteArray::number(o.value("pp").toDouble(), 'f', 1) + '\t';
+    v += QByteArray::number(o.value("vector").toInt()) + '\t';
+    v += QByteArray::number(o.value("temp").toInt());
+    return v;
+}
+
+// The seqs with repeats taken out, each where it first came. QoS 1 may deliver a frame
+// twice when a broker goes away between delivering it and acknowledging it.
+QList<qint64> FirstArrivals(const QList<qint64>& seqs) {
+    std::set<qint64> seen;
+    QList<qint64> first;
+    for (const qint64 s : seqs) {
+        if (seen.insert(s).second) {
+            first << s;
+        }
+    }
+    return first;
+}
+
+class PublishTest : public CliTest {
+protected:
+    void SetUp() override {
+        CliTest::SetUp();
+        broker = std::make_unique<mqtttest::MosquittoBroker>(dir.path());
+        ASSERT_TRUE(broker->Start()) << "mosquitto did not start";
+    }
+    void TearDown() override {
+        if (publisher.state() != QProcess::NotRunning) {
+            publisher.kill();
+            publisher.waitForFinished(5000);
+        }
+        broker.reset();
+        CliTest::TearDown();
+    }
+
+    QStringList Publish(const QStringList& more = {}) {
+        return Line(SimLine::Tcp) +
+               QStringList{"publish", "--broker", broker->Address(), "--sensor-name", "line3",
+                           "--queue-dir", dir.filePath("queue")} +
+               more;
+    }
+
+    // Starts publish in the background, its standard error kept in err.
+    void Start(const QStringList& more = {}) {
+        publisher.start(QStringLiteral(PELKO_CLI),
+                        QStringList{"--settings", SettingsDir()} + Publish(more));
+        ASSERT_TRUE(publisher.waitForStarted(10000));
+    }
+    bool WaitErr(const char* text, double limit = 30.0) {
+        return ui::WaitUntil([&] {
+            err += publisher.readAllStandardError();
+            return err.contains(text);
+        }, limit);
+    }
+    bool WaitEnd(double limit = 60.0) {
+        return ui::WaitUntil([&] { return publisher.state() == QProcess::NotRunning; }, limit);
+    }
+    bool WaitData(mqtttest::Subscriber& s, int n, double limit = 30.0) {
+        return ui::WaitUntil([&] { return s.On(dataTopic).size() >= n; }, limit);
+    }
+    bool WaitState(mqtttest::Subscriber& s, const QByteArray& state, double limit = 30.0) {
+        return ui::WaitUntil([&] {
+            const QList<QByteArray> states = States(s.On(statusTopic));
+            return !states.isEmpty() && states.last() == state;
+        }, limit);
+    }
+
+    std::unique_ptr<mqtttest::MosquittoBroker> broker;
+    QProcess publisher;
+    QByteArray err;
+};
+
+TEST_F(PublishTest, EveryFrameTheSensorSentArrivesOnceInOrderWithItsValues) {
+    sensor->SetNoise(true); // every frame differs
+    sensor->SetAutoSendRate(500);
+    mqtttest::Subscriber subscriber(broker->Port(), "pelko/#");
+    ASSERT_TRUE(subscriber.WaitSubscribed());
+
+    const CliResult r = Run(Publish({"--triggered", "--count", "300"}), {}, 60.0);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "");
+    ASSERT_TRUE(WaitState(subscriber, "offline"));
+    const QList<QByteArray> data = subscriber.On(dataTopic);
+    EXPECT_EQ(Seqs(data), OneTo(300));
+    QList<QByteArray> values;
+    for (const QByteArray& p : data) {
+        values << Values(p);
+    }
+    EXPECT_EQ(values, SentFrames(*sensor).mid(0, 300));
+    const QRegularExpression utcMs("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z$");
+    EXPECT_TRUE(utcMs.match(Json(data.value(0)).value("time").toString()).hasMatch())
+        << data.value(0).toStdString();
+
+    const QList<QByteArray> status = subscriber.On(statusTopic);
+    EXPECT_EQ(States(status), (QList<QByteArray>{"online", "offline"}));
+    const QJsonObject online = Json(status.value(0));
+    EXPECT_EQ(online.value("id").toString(), "PELKO GS-100 V4.7 SIM");
+    EXPECT_TRUE(online.value("line").toString().startsWith("tcp 127.0.0.1:"));
+    EXPECT_TRUE(ui::WaitUntil([&] { return !sensor->AutoSending(); }, 10.0));
+    EXPECT_EQ(QDir(dir.filePath("queue")).entryList(QDir::Files), QStringList());
+}
+
+TEST_F(PublishTest, PolledFramesAndTheNameFromTheIdentification) {
+    mqtttest::Subscriber subscriber(broker->Port(), "plant2/#");
+    ASSERT_TRUE(subscriber.WaitSubscribed());
+    const CliResult r = Run(Line(SimLine::Tcp) +
+                            QStringList{"publish", "--broker", broker->Address(), "--interval",
+                                        "0", "--count", "4", "--topic-prefix", "plant2/gloss",
+                                        "--queue-dir", dir.filePath("queue")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QByteArray topic = "plant2/gloss/PELKO_GS-100_V4.7_SIM/data";
+    ASSERT_TRUE(ui::WaitUntil([&] { return subscriber.On(topic).size() >= 4; }, 20.0));
+    const QList<QByteArray> data = subscriber.On(topic);
+    EXPECT_EQ(Seqs(data), OneTo(4));
+    for (const QByteArray& p : data) {
+        // The reference target without noise, as the record file has it.
+        EXPECT_EQ(Values(p), "2000\t2500\t150\t943\t1325\t100.0\t0.0\t255\t34");
+    }
+    EXPECT_EQ(Orders().count(link::ORD_GETDATA), 4);
+}
+
+TEST_F(PublishTest, AKilledPublisherLeavesItsLastWillOffline) {
+    mqtttest::Subscriber subscriber(broker->Port(), "pelko/#");
+    ASSERT_TRUE(subscriber.WaitSubscribed());
+    Start();
+    ASSERT_TRUE(WaitData(subscriber, 3));
+    EXPECT_EQ(States(subscriber.On(statusTopic)), QList<QByteArray>{"online"});
+    publisher.kill();
+    ASSERT_TRUE(WaitEnd());
+    EXPECT_TRUE(WaitState(subscriber, "offline", 30.0));
+}
+
+TEST_F(PublishTest, ALostLineIsReportedThenOpenedAgainAndCountingGoesOn) {
+    mqtttest::Subscriber subscriber(broker->Port(), "pelko/#");
+    ASSERT_TRUE(subscriber.WaitSubscribed());
+    Start();
+    ASSERT_TRUE(WaitData(subscriber, 5));
+    server->DropClient();
+    ASSERT_TRUE(WaitState(subscriber, "line-lost"));
+    const QList<QByteArray> status = subscriber.On(statusTopic);
+    EXPECT_TRUE(Json(status.last()).value("reason").toString().contains("line lost"))
+        << status.last().toStdString();
+    ASSERT_TRUE(WaitState(subscriber, "online"));
+    const int before = static_cast<int>(subscriber.On(dataTopic).size());
+    ASSERT_TRUE(WaitData(subscriber, before + 5)) << "no frames after the line came back";
+    ::kill(static_cast<pid_t>(publisher.processId()), SIGTERM);
+    ASSERT_TRUE(WaitEnd());
+    err += publisher.readAllStandardError();
+    EXPECT_EQ(publisher.exitCode(), 0) << err.toStdString();
+    EXPECT_TRUE(err.contains("opening it again")) << err.toStdString();
+    ASSERT_TRUE(WaitState(subscriber, "offline"));
+    const QList<qint64> seqs = Seqs(subscriber.On(dataTopic));
+    EXPECT_EQ(seqs, OneTo(seqs.size()));
+    EXPECT_EQ(States(subscriber.On(statusTopic)),
+              (QList<QByteArray>{"online", "line-lost", "online", "offline"}));
+    EXPECT_TRUE(ui::WaitUntil([&] { return !sensor->AutoSending(); }, 10.0));
+}
+
+TEST_F(PublishTest, ASensorThatFallsSilentWhilePolledIsLineLostUntilItAnswersAgain) {
+    mqtttest::Subscriber subscriber(broker->Port(), "pelko/#");
+    ASSERT_TRUE(subscriber.WaitSubscribed());
+    Start({"--interval", "0.05"});
+    ASSERT_TRUE(WaitData(subscriber, 3));
+    sensor->SetSilentAfterFrames(0);
+    ASSERT_TRUE(WaitState(subscriber, "line-lost"));
+    EXPECT_TRUE(Json(subscriber.On(statusTopic).last()).value("reason").toString().contains(
+        "no reply to ORD_GETDATA"))
+        << subscriber.On(statusTopic).last().toStdString();
+    const int before = static_cast<int>(subscriber.On(dataTopic).size());
+    sensor->SetSilentAfterFrames(-1);
+    ASSERT_TRUE(WaitState(subscriber, "online"));
+    ASSERT_TRUE(WaitData(subscriber, before + 3)) << "no frames after the sensor answered again";
+    ::kill(static_cast<pid_t>(publisher.processId()), SIGTERM);
+    ASSERT_TRUE(WaitEnd());
+    EXPECT_EQ(publisher.exitCode(), 0) << publisher.readAllStandardError().toStdString();
+    const QList<qint64> seqs = Seqs(subscriber.On(dataTopic));
+    EXPECT_EQ(seqs, OneTo(seqs.size()));
+}
+
+TEST_F(PublishTest, ARestartedBrokerLosesNothingAndKeepsTheOrder) {
+    sensor->SetAutoSendRate(100);
+    mqtttest::Subscriber subscriber(broker->Port(), "pelko/#", true);
+    ASSERT_TRUE(subscriber.WaitSubscribed());
+    Start({"--count", "400"});
+    ASSERT_TRUE(WaitData(subscriber, 50));
+    broker->Stop();
+    ASSERT_TRUE(WaitErr("frames wait in the queue"));
+    ASSERT_TRUE(broker->Start()) << "mosquitto did not start again";
+    ASSERT_TRUE(WaitEnd());
+    err += publisher.readAllStandardError();
+    EXPECT_EQ(publisher.exitCode(), 0) << err.toStdString();
+    EXPECT_TRUE(err.contains("connected again")) << err.toStdString();
+    ASSERT_TRUE(ui::WaitUntil([&] {
+        return FirstArrivals(Seqs(subscriber.On(dataTopic))).size() >= 400;
+    }, 30.0)) << "frames missing: " << FirstArrivals(Seqs(subscriber.On(dataTopic))).size();
+    EXPECT_EQ(FirstArrivals(Seqs(subscriber.On(dataTopic))), OneTo(400));
+}
+
+TEST_F(PublishTest, AFullQueueDropsTheOldestAndSaysHowMany) {
+    sensor->SetAutoSendRate(100);
+    mqtttest::Subscriber subscriber(broker->Port(), "pelko/#", true);
+    ASSERT_TRUE(subscriber.WaitSubscribed());
+    Start({"--queue-frames", "20"});
+    ASSERT_TRUE(WaitData(subscriber, 10));
+    broker->Stop();
+    ASSERT_TRUE(WaitErr("broker queue full (20 frames): dropping the oldest frames"));
+    ASSERT_TRUE(broker->Start());
+    ASSERT_TRUE(WaitErr("frames dropped while the broker was away"));
+    ::kill(static_cast<pid_t>(publisher.processId()), SIGTERM);
+    ASSERT_TRUE(WaitEnd());
+    err += publisher.readAllStandardError();
+    EXPECT_EQ(publisher.exitCode(), 0) << err.toStdString();
+    const QRegularExpressionMatch total =
+        QRegularExpression("(\\d+) frames dropped in all").match(QString::fromUtf8(err));
+    ASSERT_TRUE(total.hasMatch()) << err.toStdString();
+    const qint64 dropped = total.captured(1).toLongLong();
+    EXPECT_GT(dropped, 0);
+    // Every frame not dropped arrives: the ones before the loss, the newest 20 kept in
+    // the queue, and all after the broker came back (the last frame is never dropped).
+    const auto complete = [&] {
+        const QList<qint64> first = FirstArrivals(Seqs(subscriber.On(dataTopic)));
+        return !first.isEmpty() && first.size() + dropped == first.last();
+    };
+    EXPECT_TRUE(ui::WaitUntil(complete, 20.0)) << err.toStdString();
+    const QList<qint64> first = FirstArrivals(Seqs(subscriber.On(dataTopic)));
+    EXPECT_TRUE(std::is_sorted(first.begin(), first.end()));
+}
+
+TEST_F(PublishTest, ThePasswordComesFromAFileOrTheEnvironmentAndIsNeverShown) {
+    const QString passwords = dir.filePath("passwords");
+    ASSERT_EQ(QProcess::execute("mosquitto_passwd", {"-c", "-b", passwords, "gloss", "Pa55-w0rd"}), 0);
+    // Anonymous clients stay welcome (the subscriber), a named one must give its password.
+    broker->Stop();
+    broker->extraConfig = QStringLiteral("password_file %1\n").arg(passwords);
+    ASSERT_TRUE(broker->Start());
+    mqtttest::Subscriber subscriber(broker->Port(), "pelko/#");
+    ASSERT_TRUE(subscriber.WaitSubscribed());
+    const QString right = dir.filePath("right");
+    const QString wrong = dir.filePath("wrong");
+    for (const auto& [path, text] : {std::pair{right, "Pa55-w0rd\n"}, std::pair{wrong, "guess3d\n"}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    const QStringList polled = {"--interval", "0", "--count", "2", "--username", "gloss"};
+
+    CliResult r = Run(Publish(polled + QStringList{"--password-file", right}));
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(ui::WaitUntil([&] { return subscriber.On(dataTopic).size() >= 2; }, 20.0));
+
+    qputenv("PELKO_MQTT_PASSWORD", "Pa55-w0rd");
+    r = Run(Publish(polled));
+    qunsetenv("PELKO_MQTT_PASSWORD");
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(ui::WaitUntil([&] { return subscriber.On(dataTopic).size() >= 4; }, 20.0));
+
+    r = Run(Publish(polled + QStringList{"--password-file", wrong}));
+    EXPECT_EQ(r.exitCode, 7);
+    ExpectOneErrorLine(r, "refused the connection");
+    EXPECT_FALSE(r.err.contains("guess3d"));
+}
+
+// A certificate authority and a broker certificate for 127.0.0.1 it signed, made with
+// openssl in the test's directory; "other" is an authority that signed nothing here.
+bool MakeCertificates(const QString& d) {
+    const auto run = [&d](const QStringList& args) {
+        QProcess p;
+        p.setWorkingDirectory(d);
+        p.setProcessChannelMode(QProcess::MergedChannels); // its progress dots are no use
+        p.start(QStringLiteral("openssl"), args);
+        return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit &&
+               p.exitCode() == 0;
+    };
+    QFile ext(QDir(d).filePath("ext"));
+    if (!ext.open(QIODevice::WriteOnly) || ext.write("subjectAltName=IP:127.0.0.1\n") < 0) {
+        return false;
+    }
+    ext.close();
+    return run({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out",
+                "ca.pem", "-days", "2", "-subj", "/CN=test authority"}) &&
+           run({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "broker.key", "-out",
+                "broker.csr", "-subj", "/CN=127.0.0.1"}) &&
+           run({"x509", "-req", "-in", "broker.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
+                "-CAcreateserial", "-out", "broker.pem", "-days", "2", "-extfile", "ext"}) &&
+           run({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "other.key", "-out",
+                "other.pem", "-days", "2", "-subj", "/CN=other authority"});
+}
+
+TEST_F(PublishTest, WithCafileTheBrokerIsReachedOverTlsAndItsCertificateChecked) {
+    const QString certs = dir.filePath("certs");
+    ASSERT_TRUE(QDir().mkpath(certs));
+    ASSERT_TRUE(MakeCertificates(certs));
+    broker->Stop();
+    broker->extraConfig = QStringLiteral("cafile %1/ca.pem\ncertfile %1/broker.pem\n"
+                                         "keyfile %1/broker.key\n")
+                              .arg(certs);
+    ASSERT_TRUE(broker->Start());
+    const QStringList polled = {"--interval", "0", "--count", "3"};
+
+    // Exit status 0: the broker acknowledged every frame.
+    CliResult r = Run(Publish(polled + QStringList{"--cafile", certs + "/ca.pem"}));
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+
+    r = Run(Publish(polled + QStringList{"--cafile", certs + "/other.pem"}));
+    EXPECT_EQ(r.exitCode, 7);
+    ExpectOneErrorLine(r, "not reached");
+
+    r = Run(Publish(polled + QStringList{"--cafile", certs + "/missing.pem"}));
+    EXPECT_EQ(r.exitCode, 6);
+    ExpectOneErrorLine(r, "missing.pem cannot be read");
+}
+
+TEST_F(PublishTest, BadOptionsAndABrokerNotThereEndWithOneLineAndTheirCode) {
+    testnet::RefusedPort refused;
+    ASSERT_NE(refused.Port(), 0);
+    const QString b = broker->Address();
+    const QString missing = dir.filePath("no-such-password");
+    const struct {
+        QStringList args;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {{"publish"}, 2, "publish needs --broker HOST:PORT"},
+        {{"publish", "--broker", "mqtt.local"}, 2, "--broker needs HOST:PORT"},
+        {{"publish", "--broker", b, "--password", "s3cret"}, 2, "use --password-file or PELKO_MQTT_PASSWORD"},
+        {{"publish", "--broker", b, "--sensor-name", "line/3"}, 2, "--sensor-name may hold only"},
+        {{"publish", "--broker", b, "--interval", "1", "--triggered"}, 2, "not both"},
+        {{"publish", "--broker", b, "--queue-frames", "0"}, 2, "--queue-frames needs"},
+        {{"publish", "--broker", b, "--username", "u", "--password-file", missing}, 6, "password file"},
+        {{"publish", "--broker", QStringLiteral("127.0.0.1:%1").arg(refused.Port())}, 7,
+         "not reached: Connection refused"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const CliResult r = Run(Line(SimLine::Tcp) + c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+        ExpectOneErrorLine(r, c.message);
+        EXPECT_FALSE(r.err.contains("s3cret"));
+    }
+}
+
+} // namespace
