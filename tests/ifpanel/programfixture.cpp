@@ -1,4 +1,5 @@
 #include "tests/ifpanel/programfixture.h"
+#include "tests/programreset.h"
 
 #include "app/panelhandles.h"
 #include "app/programpaths.h"
@@ -25,19 +26,9 @@
 
 namespace iftest {
 
-namespace {
+using programtest::ResetProgramState;
 
-void ResetProgramState() {
-    link::ResetLinkState();
-    params::ResetParameterState();
-    app::ResetProgramPaths();
-    app::ResetPanelHandles();
-    branding::ResetLogoState();
-    panels::ResetScopeState();
-    ui::ResetUserInterface();
-    ui::ClearCallbacks();
-    ui::ClearPanelContracts();
-}
+namespace {
 
 // The part of a control the operator clicks or types into.
 QWidget* Field(int panel, int control) {
