@@ -9,8 +9,6 @@
 // Usage: monitor_bench [seconds of monitoring, default 3]. Runs on the offscreen platform.
 
 #include "app/paneldefs.h"
-#include "bench/cpuclock.h"
-#include "bench/simprocess.h"
 #include "app/panelhandles.h"
 #include "app/programpaths.h"
 #include "app/startup.h"
@@ -18,6 +16,9 @@
 #include "app/ui/scriptedpopups.h"
 #include "app/ui/timer.h"
 #include "app/ui/userint.h"
+#include "bench/cpuclock.h"
+#include "bench/programbench.h"
+#include "bench/simprocess.h"
 #include "link/com232.h"
 #include "link/connection.h"
 #include "link/linkpanels.h"
@@ -167,14 +168,8 @@ int MonitoringFigure(double seconds, bool paint) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    const double seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toDouble() : 3.0;
-    QTemporaryDir dir;
-    app::SetProgramPaths(dir.path());
-    ui::ScriptedPopups popups;
+    bench::ProgramBench setup(argc, argv);
+    const double seconds = setup.seconds;
     if (!LoadProgramPanels()) {
         std::printf("panels did not load: %s\n", qPrintable(ui::LastLoadPanelError()));
         return 1;

@@ -7,6 +7,7 @@
 // Usage: scope_live_bench [seconds per SOURCE, default 3]. Runs on the platform in
 // QT_QPA_PLATFORM (offscreen when unset); under xvfb-run it paints through X.
 
+#include "bench/programbench.h"
 #include "app/paneldefs.h"
 #include "app/panelhandles.h"
 #include "app/programpaths.h"
@@ -71,14 +72,9 @@ void LiveLoops(const char* line, double lineSeconds, double seconds, CountingPan
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    const double seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toDouble() : 3.0;
-    QTemporaryDir dir;
-    app::SetProgramPaths(dir.path());
-    ui::ScriptedPopups popups;
+    bench::ProgramBench setup(argc, argv);
+    const double seconds = setup.seconds;
+    QTemporaryDir& dir = setup.dir;
     panels::ProgramLinkPanels program;
     CountingPanels panels(&program);
     link::SetLinkPanels(&panels);

@@ -20,6 +20,7 @@
 #include "app/ui/userint.h"
 #include "bench/cpuclock.h"
 #include "bench/panels/programpanels.h"
+#include "bench/programbench.h"
 #include "bench/simprocess.h"
 #include "link/com232.h"
 #include "link/connection.h"
@@ -221,14 +222,10 @@ void GraphFigures() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    const double seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toDouble() : 3.0;
-    QTemporaryDir dir;
-    app::SetProgramPaths(dir.path());
-    ui::ScriptedPopups popups;
+    bench::ProgramBench setup(argc, argv);
+    const double seconds = setup.seconds;
+    QTemporaryDir& dir = setup.dir;
+    ui::ScriptedPopups& popups = setup.popups;
     panels::ProgramLinkPanels program;
     link::SetLinkPanels(&program);
     if (!bench::LoadProgramPanels()) {
