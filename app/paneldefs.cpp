@@ -87,6 +87,7 @@ constexpr ui::ControlContract kINTERFACEP[] = {
     {INTERFACEP::ButtonTryToConnect, "ButtonTryToConnect", CtrlKind::Command},
     {INTERFACEP::DispLinkCounters, "DispLinkCounters", CtrlKind::TextBox},
     {INTERFACEP::ButtonCopyReport, "ButtonCopyReport", CtrlKind::Command},
+    {INTERFACEP::CheckReconnect, "CheckReconnect", CtrlKind::CheckBox},
 };
 constexpr ui::ControlContract kRECP[] = {
     {RECP::EditSelectDataRec, "EditSelectDataRec", CtrlKind::Ring},

@@ -101,6 +101,8 @@ constexpr int ButtonTryToConnect = 13;
 // The link's counters (indicator) and the report copied to the clipboard.
 constexpr int DispLinkCounters = 14;
 constexpr int ButtonCopyReport = 15;
+// Reconnecting by itself after a lost line, the operator's choice.
+constexpr int CheckReconnect = 16;
 } // namespace INTERFACEP
 
 // data recorder (held in app::panelHandles.recpanel)

@@ -71,6 +71,7 @@ void FillAddressList() {
 void ConnectAtStart() {
     link::GetConnectionSettingsFromFile();
     link::InitConnectPanel();
+    link::ShowReconnectSetting();
     panels::SetButtonsDimmed(1);
     link::TryToConnect();
     panels::SetButtonsDimmed(0);

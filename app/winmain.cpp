@@ -11,9 +11,8 @@
 #include "link/linkpanels.h"
 #include "panels/panelswitch.h"
 #include "panels/programlinkpanels.h"
-#if PELKO_HAVE_INTERFACE_PANEL
 #include "link/interfacepaneldiag.h"
-#endif
+#include "link/reconnect.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,12 +38,12 @@ int RunProgram(const QString& panelDirectory, const QString& settingsDirectory) 
     ui::DisplayPanel(panelHandles.mainpanel);
 
     InitAll(settingsDirectory);
-#if PELKO_HAVE_INTERFACE_PANEL
     const link::LinkCountersView countersView;
-#endif
     ui::RunUserInterface();
 
-    // Closes an open TCP conversation (and the serial port) before the panels go.
+    // No attempt may start once the panels go; then an open TCP conversation (and the
+    // serial port) is closed.
+    link::ResetReconnect();
     link::CloseLink();
     DiscardAllPanels();
     link::SetLinkPanels(nullptr);

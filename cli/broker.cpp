@@ -83,6 +83,15 @@ void Broker::OnPublish(mosquitto*, void* self, int messageId) {
     });
 }
 
+void Broker::OnLog(mosquitto*, void* self, int level, const char* text) {
+    if (level != MOSQ_LOG_ERR || text == nullptr) {
+        return;
+    }
+    auto* broker = static_cast<Broker*>(self);
+    std::lock_guard<std::mutex> lock(broker->errorMutex);
+    broker->lastLibraryError = QString::fromUtf8(text);
+}
+
 bool Broker::Connect(const BrokerOptions& o, double limitSeconds, QString* error) {
     const QString where = QStringLiteral("broker %1:%2").arg(o.host).arg(o.port);
     if (client == nullptr) {
@@ -94,6 +103,7 @@ bool Broker::Connect(const BrokerOptions& o, double limitSeconds, QString* error
     mosquitto_connect_callback_set(client, &Broker::OnConnect);
     mosquitto_disconnect_callback_set(client, &Broker::OnDisconnect);
     mosquitto_publish_callback_set(client, &Broker::OnPublish);
+    mosquitto_log_callback_set(client, &Broker::OnLog);
     mosquitto_reconnect_delay_set(client, 1, 5, false);
     int code = mosquitto_will_set(client, o.willTopic.constData(), static_cast<int>(o.willPayload.size()),
                                   o.willPayload.constData(), 1, true);
@@ -124,9 +134,15 @@ bool Broker::Connect(const BrokerOptions& o, double limitSeconds, QString* error
     threadRunning = true;
     ui::WaitUntil([this] { return refusal >= 0; }, limitSeconds);
     if (refusal != 0) {
-        *error = refusal < 0 ? QStringLiteral("%1 not reached: no answer within %2 s")
+        QString why;
+        {
+            std::lock_guard<std::mutex> lock(errorMutex);
+            why = lastLibraryError.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(lastLibraryError);
+        }
+        *error = refusal < 0 ? QStringLiteral("%1 not reached: no answer within %2 s%3")
                                    .arg(where)
                                    .arg(limitSeconds)
+                                   .arg(why)
                              : QStringLiteral("%1 refused the connection: %2")
                                    .arg(where, QString::fromUtf8(mosquitto_connack_string(refusal)));
         mosquitto_disconnect(client);

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <mutex>
 
 struct mosquitto;
 
@@ -51,12 +52,17 @@ private:
     static void OnConnect(mosquitto*, void* self, int code);
     static void OnDisconnect(mosquitto*, void* self, int code);
     static void OnPublish(mosquitto*, void* self, int messageId);
+    static void OnLog(mosquitto*, void* self, int level, const char* text);
     void Post(std::function<void()> what);
 
     mosquitto* client = nullptr;
     bool threadRunning = false;
     bool connected = false;
     int refusal = -1; // the broker's answer to the first connection: -1 none yet
+    // The client library's last error (a TLS certificate refused, ...), written by the
+    // network thread before the first connection is made.
+    std::mutex errorMutex;
+    QString lastLibraryError;
 };
 
 } // namespace cli

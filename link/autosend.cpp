@@ -126,6 +126,7 @@ void EndAutoSend() {
 
 bool WaitAutoSendTail() {
     LinkState& s = linkState;
+    const WaitingForSensor waiting;
     AutoSendReader& reader = s.autoSendReader;
     const double frameSeconds = IsTcpLink() ? 0.0 : 10.0 * frameSize / BaudFromIndex(s.baudrate);
     const double quiet = tailQuietSeconds + tailQuietFrames * frameSeconds;
@@ -147,6 +148,7 @@ bool WaitAutoSendTail() {
 
 void WaitAutoSendFrame() {
     LinkState& s = linkState;
+    const WaitingForSensor waiting;
     AutoSendReader& reader = s.autoSendReader;
     // The caller reads automatic sending: bytes are the stream's, not a reply's.
     s.autoSending = true;

@@ -10,6 +10,7 @@
 #include "link/linkpanels.h"
 #include "link/linkstate.h"
 #include "link/openerrors.h"
+#include "link/reconnect.h"
 #include "link/transport.h"
 
 #include <algorithm>
@@ -130,6 +131,7 @@ void WriteFrame() {
 
 void WaitReply(double limitSeconds) {
     const LinkState& s = linkState;
+    const WaitingForSensor waiting;
     const bool tcp = IsTcpLink();
     if (tcp) {
         WaitTcpReply(limitSeconds);
@@ -155,6 +157,7 @@ void SetPopupTimeout() {
     transfer.comecho = 0;
     Panels().ShowStatus(QStringLiteral("TIMEOUT"));
     Panels().ShowChildPanel(1);
+    NoteTimeoutReaction();
 }
 
 void CloseLink() {

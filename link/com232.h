@@ -35,6 +35,9 @@ bool IsTcpLink();
 // 1024 bytes, time-out 2.0 s) and sets ret; poll = 0 first. On failure the text for ret
 // goes to szStatus and both status displays.
 void InitRS232();
+// Opens the serial port comport at the rate of baudrate and sets ret (szStatus on
+// failure), showing nothing; InitRS232 and the reconnection's attempts use it.
+bool OpenSerialPort();
 // Closes the serial port; nothing happens when it is not open.
 void CloseCom();
 // Discard what the serial port received and not read / was given and not sent.
@@ -53,6 +56,9 @@ int ReadSerial(uint8_t* buffer, int n);
 // wait cursor shown meanwhile; sets ret, tcpcon and g_hconversation. On failure the text
 // for ret goes to szStatus and both status displays.
 void InitTCP_IP();
+// Connects to ipBuf:portNum and sets ret, tcpcon and g_hconversation (szStatus on
+// failure), showing nothing; an open conversation must have been dropped first.
+bool ConnectToSensorServer();
 // Ends the conversation; tcpcon and g_hconversation become 0.
 void DisconnectFromTCPServer();
 // The conversation's event handler: data ready (into the stream of automatic sending while

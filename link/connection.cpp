@@ -7,6 +7,7 @@
 #include "link/frame.h"
 #include "link/linkpanels.h"
 #include "link/linkstate.h"
+#include "link/reconnect.h"
 #include "link/transactions.h"
 
 inline namespace pelko {
@@ -24,6 +25,7 @@ bool OpenLineWithCurrentSettings() {
 }
 
 void ConnectWithCurrentSettings() {
+    NoteConnectionAttempt();
     CloseCom();
     StartConnectionCounters();
     Panels().ShowStatus(QStringLiteral("TRY"));

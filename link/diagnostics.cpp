@@ -2,6 +2,7 @@
 
 #include "link/baudrate.h"
 #include "link/linkstate.h"
+#include "link/reconnect.h"
 #include "link/transactions.h"
 #include "link/transport.h"
 
@@ -40,6 +41,9 @@ void StartConnectionCounters() {
 }
 
 void NoteLinkError(LinkDiagnostics& d, const QString& text, const QDateTime& when) {
+    if (d.quiet) {
+        return;
+    }
     d.errors.push_back(LinkError{when, text});
     while (d.errors.size() > LinkDiagnostics::maxErrors) {
         d.errors.pop_front();
@@ -81,8 +85,11 @@ void CountLineLoss(Transport& line) {
 }
 
 QString CountersText(const LinkDiagnostics& d) {
-    QString text = QStringLiteral("REQUESTS %1  REPLIES %2  TIMEOUTS %3  ECHO %4\n"
-                                  "DROPPED %5 B  LOST %6  RTT %7/%8/%9 ms")
+    // Short lines: the block is as narrow as the panel.
+    QString text = QStringLiteral("REQUESTS %1  REPLIES %2\n"
+                                  "TIMEOUTS %3  ECHO %4\n"
+                                  "DROPPED %5 B  LOST %6\n"
+                                  "RTT %7/%8/%9 ms")
                        .arg(d.requestsSent)
                        .arg(d.repliesReceived)
                        .arg(d.timeouts)
@@ -91,7 +98,7 @@ QString CountersText(const LinkDiagnostics& d) {
                        .arg(d.linesLost)
                        .arg(Ms(d.rttLast), Ms(d.RttMean()), Ms(d.rttMax));
     if (!d.lastOpenFailure.text.isEmpty()) {
-        text += QStringLiteral("\nNOT OPENED %1: %2")
+        text += QStringLiteral("\nNOT OPENED %1 %2")
                     .arg(d.lastOpenFailure.when.toString(QStringLiteral("HH:mm:ss")),
                          d.lastOpenFailure.text);
     }
@@ -132,6 +139,9 @@ QString DiagnosticsReport(const LinkState& s, const TransferState& t, const Link
                  .arg(d.garbageBytes);
     lines << QStringLiteral("Round trip last %1 ms, mean %2 ms, max %3 ms")
                  .arg(Ms(d.rttLast), Ms(d.RttMean()), Ms(d.rttMax));
+    lines << QStringLiteral("Reconnecting automatically %1, attempts %2")
+                 .arg(ReconnectEnabled() ? QStringLiteral("on") : QStringLiteral("off"))
+                 .arg(d.reconnectAttempts);
     lines << QStringLiteral("Last open failure: %1")
                  .arg(d.lastOpenFailure.text.isEmpty()
                           ? QStringLiteral("(none)")

@@ -35,6 +35,7 @@ struct LinkDiagnostics {
     uint64_t unsolicitedBytes = 0; // bytes that came while no reply was expected, or beyond one
     uint64_t garbageBytes = 0;   // bytes of automatic sending the frame reader skipped or dropped
     uint64_t linesLost = 0;      // device gone or connection closed by the other end
+    uint64_t reconnectAttempts = 0; // attempts of the reconnection to open the line again
     // Round-trip times in seconds: request written to reply complete.
     double rttLast = 0.0;
     double rttSum = 0.0;
@@ -45,6 +46,9 @@ struct LinkDiagnostics {
     // The latest failures, oldest first, at most maxErrors.
     std::deque<LinkError> errors;
     static constexpr size_t maxErrors = 8;
+    // A reconnection attempt is under way: its failures, one every 2 s, are not listed one
+    // by one (they would push out the failure that lost the line).
+    bool quiet = false;
 
     uint64_t BytesDropped() const { return staleBytes + unsolicitedBytes + garbageBytes; }
     double RttMean() const { return repliesReceived ? rttSum / repliesReceived : 0.0; }

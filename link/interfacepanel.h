@@ -28,6 +28,9 @@ void GetConnectionSettingsFromFile();
 // value that is neither changes nothing.
 void InitConnectPanel();
 
+// Reads the choice to reconnect by itself from the program's settings file into the link
+// and the RECONNECT AUTOMATICALLY check box.
+void ShowReconnectSetting();
 // Registers the interface panel's callbacks by name; called before the panels load.
 void RegisterInterfacePanelCallbacks();
 
@@ -53,6 +56,9 @@ void ChangeBaudrate();
 // IPComboBox.cfg follow.
 void EnterServerAddress();
 
+// The operator switched reconnecting by itself on or off: the link follows at once (off
+// ends the retrying) and the choice is saved; a file that cannot be written is reported.
+void ChooseReconnect(bool on);
 // The identification text (at most 99 characters) into the identification displays of the
 // big gloss-factor and vector displays, the recorder and the monitor.
 void ShowSensorId(const QString& text);

@@ -177,6 +177,21 @@ int CBF_ButtonCopyReport(int, int, int event, void*, int, int) {
     return 0;
 }
 
+int CBF_CheckReconnect(int panel, int control, int event, void*, int, int) {
+    switch (event) {
+    case EVENT_COMMIT: {
+        int on = 0;
+        ui::GetCtrlVal(panel, control, &on);
+        ChooseReconnect(on != 0);
+        break;
+    }
+    case EVENT_RIGHT_CLICK:
+        panels::ShowHelp(InfoCheckReconnect, interfaceHelpTitle);
+        break;
+    }
+    return 0;
+}
+
 int CBF_INTERFACEP(int, int, int, void*, int, int) {
     return 0;
 }
@@ -198,6 +213,7 @@ constexpr Binding bindings[] = {
     {"CBF_EditID", CBF_EditID},
     {"CBF_DispLinkCounters", CBF_DispLinkCounters},
     {"CBF_ButtonCopyReport", CBF_ButtonCopyReport},
+    {"CBF_CheckReconnect", CBF_CheckReconnect},
     {"CBF_INTERFACEP", CBF_INTERFACEP},
 };
 

@@ -27,6 +27,11 @@ inline constexpr char InfoDispLinkCounters[] =
     " Link diagnostics of the connection in use: \n requests sent, replies received, "
     "time-outs, \n echo failures, bytes dropped, lines lost \n and the round-trip time "
     "(last/mean/max). \n A new connection attempt starts them again. ";
+inline constexpr char InfoCheckReconnect[] =
+    " Reconnect automatically after a lost line: \n every 2 s the program opens the line \n"
+    " again and reads the sensor identification. \n Parameters on the panels stay as they are; \n"
+    " a live loop, recording or monitor is not restarted. \n TRY TO CONNECT, STOP or switching "
+    "this off \n end the retrying. ";
 inline constexpr char InfoButtonCopyReport[] =
     " Copy a report of the link (line, settings, \n identification, counters and the "
     "last errors) \n to the clipboard, to send to a maintainer. ";

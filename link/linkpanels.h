@@ -35,6 +35,11 @@ public:
     // The line check passed: the accept and baud-rate-change buttons become usable.
     virtual void LineCheckPassed() {}
     virtual void SetWaitCursor(bool on) { (void)on; }
+    // Dims (1) or undims (0) the operator's exchange buttons, for an exchange the link
+    // starts by itself (a reconnection attempt).
+    virtual void SetButtonsDimmed(int d) { (void)d; }
+    // An exchange the operator started is under way (its buttons are dimmed).
+    virtual bool ExchangeUnderWay() const { return false; }
 };
 
 // Installs the panels (not owned); nullptr installs the do-nothing default.

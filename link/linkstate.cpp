@@ -1,6 +1,7 @@
 #include "linkstate.h"
 
 #include "link/diagnostics.h"
+#include "link/reconnect.h"
 
 inline namespace pelko {
 namespace link {
@@ -14,6 +15,7 @@ void ResetLinkState() {
     frameBuffers = FrameBuffers{};
     transfer = TransferState{};
     ResetDiagnostics();
+    ResetReconnect();
 }
 
 } // namespace link

@@ -59,6 +59,8 @@ struct LinkState {
     AutoSendReader autoSendReader;
     // Bytes of the reader's current stream already in the link's dropped-bytes counter.
     uint64_t autoSendDropsCounted = 0;
+    // Waits for the sensor under way (nested ones counted too); see WaitingForSensor.
+    int waiting = 0;
 };
 
 // Request and reply buffers of the frame codec. A frame is 36 bytes; the rest of each
@@ -87,6 +89,16 @@ struct TransferState {
 extern LinkState linkState;
 extern FrameBuffers frameBuffers;
 extern TransferState transfer;
+
+// Marks a wait for the sensor for its lifetime, so that nothing started from the event
+// loop meanwhile (the reconnection) takes the buffers the wait reads.
+class WaitingForSensor {
+public:
+    WaitingForSensor() { ++linkState.waiting; }
+    ~WaitingForSensor() { --linkState.waiting; }
+    WaitingForSensor(const WaitingForSensor&) = delete;
+    WaitingForSensor& operator=(const WaitingForSensor&) = delete;
+};
 
 // Puts the three records back to their start values (order 1, target RAM, rest zero).
 void ResetLinkState();

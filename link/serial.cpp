@@ -8,6 +8,7 @@
 #include "link/linkstate.h"
 #include "link/opener.h"
 #include "link/openerrors.h"
+#include "link/reconnect.h"
 #include "link/transport.h"
 
 #include <algorithm>
@@ -19,21 +20,29 @@ void InitRS232() {
     LinkState& s = linkState;
     transfer.poll = 0;
     CloseCom();
+    if (!OpenSerialPort()) {
+        NoteOpenFailure(diagnostics, s.szStatus, QDateTime::currentDateTime());
+        Panels().ShowStatus(s.szStatus);
+    }
+}
+
+bool OpenSerialPort() {
+    LinkState& s = linkState;
     int code = 0;
     std::unique_ptr<Transport> port =
         Opener().OpenSerial(s.comport, BaudFromIndex(s.baudrate), &code);
     if (!port) {
         s.ret = static_cast<int16_t>(code < 0 ? code : SER_UNKNOWN_SYSTEM_ERROR);
         s.szStatus = SerialOpenErrorText(s.ret);
-        NoteOpenFailure(diagnostics, s.szStatus, QDateTime::currentDateTime());
-        Panels().ShowStatus(s.szStatus);
-        return;
+        return false;
     }
     s.ret = 0;
     s.comPort = std::move(port);
     CountLineLoss(*s.comPort);
+    QObject::connect(s.comPort.get(), &Transport::linkLost, [] { NoteLineLost(); });
     FlushInQ();
     FlushOutQ();
+    return true;
 }
 
 void CloseCom() {

@@ -9,6 +9,7 @@
 #include "link/linkstate.h"
 #include "link/opener.h"
 #include "link/openerrors.h"
+#include "link/reconnect.h"
 #include "link/transport.h"
 
 inline namespace pelko {
@@ -22,17 +23,24 @@ void InitTCP_IP() {
         DisconnectFromTCPServer();
     }
     Panels().SetWaitCursor(true);
+    const bool connected = ConnectToSensorServer();
+    Panels().SetWaitCursor(false);
+    if (!connected) {
+        NoteOpenFailure(diagnostics, s.szStatus, QDateTime::currentDateTime());
+        Panels().ShowStatus(s.szStatus);
+    }
+}
+
+bool ConnectToSensorServer() {
+    LinkState& s = linkState;
     int code = 0;
     std::unique_ptr<Transport> conversation =
         Opener().ConnectTcp(s.ipBuf, s.portNum, s.times.tcpConnectMs, &code);
-    Panels().SetWaitCursor(false);
     if (!conversation) {
         s.ret = static_cast<int16_t>(code < 0 ? code : TCP_FAILED_TO_CONNECT);
         s.szStatus = TcpOpenErrorText(s.ret);
-        NoteOpenFailure(diagnostics, s.szStatus, QDateTime::currentDateTime());
-        Panels().ShowStatus(s.szStatus);
         s.tcpcon = 0;
-        return;
+        return false;
     }
     s.ret = 0;
     s.conversation = std::move(conversation);
@@ -44,6 +52,9 @@ void InitTCP_IP() {
                      [line] { ClientTCPCB(line->Handle(), TCP_EVENT_DATAREADY, 0, nullptr); });
     QObject::connect(line, &Transport::linkLost, line,
                      [line] { ClientTCPCB(line->Handle(), TCP_EVENT_DISCONNECT, 0, nullptr); });
+    // After the operator has seen the server's message.
+    QObject::connect(line, &Transport::linkLost, line, [] { NoteLineLost(); });
+    return true;
 }
 
 void DisconnectFromTCPServer() {

@@ -6,6 +6,7 @@
 #include "link/frame.h"
 #include "link/linkpanels.h"
 #include "link/linkstate.h"
+#include "link/reconnect.h"
 #include "params/conversions.h"
 #include "params/sensorparameters.h"
 
@@ -203,6 +204,15 @@ QString IdentificationText(const uint8_t* reply) {
 }
 
 bool ReadIdentification() {
+    if (!AskIdentification()) {
+        SetPopupTimeout();
+        return false;
+    }
+    NoteLineProven();
+    return true;
+}
+
+bool AskIdentification() {
     LinkState& s = linkState;
     StopAutoSend();
     ui::Pause(lineCheckPause);
@@ -217,7 +227,6 @@ bool ReadIdentification() {
         WaitReply(s.times.replyLimit);
     }
     if (!ReplyComplete()) {
-        SetPopupTimeout();
         return false;
     }
     transfer.version = QByteArray(reinterpret_cast<const char*>(frameBuffers.szReadBuf),

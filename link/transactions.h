@@ -55,6 +55,8 @@ void StopAutoSend();
 // with the identification text in: version, and the text in both status displays.
 // Returns whether it came; without it SetPopupTimeout has run.
 bool ReadIdentification();
+// The same without the time-out reaction: returns whether the identification came.
+bool AskIdentification();
 // The line check after a connection opened: StopAutoSend, 0.1 s, ORD_GETVERSION (5.0 s on
 // TCP); with the identification text in: version, the text in both status displays,
 // GetPara, and the accept and baud-rate buttons become usable (LineCheckPassed).

@@ -4,6 +4,7 @@
 #include "app/panelhandles.h"
 #include "app/ui/userint.h"
 #include "link/linkstate.h"
+#include "link/reconnect.h"
 #include "link/targetselect.h"
 #include "link/transactions.h"
 #include "panels/callbacks.h"
@@ -115,6 +116,7 @@ int CBF_ButtonStop(int, int, int event, void*, int, int) {
     switch (event) {
     case EVENT_COMMIT:
         link::transfer.poll = 0;
+        link::StopReconnecting();
         break;
     case EVENT_RIGHT_CLICK:
         ShowHelp(InfoButtonStop);

@@ -52,6 +52,8 @@ constexpr CtrlRef dimmingList[] = {
     {&H::monitorpanel, uir::MONITORP::ButtonMonitorClose},
 };
 
+int buttonsDimmed = 0;
+
 void DimInterfaceButtons() {
     const int panel = app::panelHandles.interfacepanel;
     ui::SetCtrlAttribute(panel, uir::INTERFACEP::ButtonAccept, ui::attr::Dimmed, 1);
@@ -101,10 +103,15 @@ void ShowChildPanel(int n) {
 
 void SetButtonsDimmed(int d) {
     const H& h = app::panelHandles;
+    buttonsDimmed = d;
     for (const CtrlRef& c : dimmingList) {
         ui::SetCtrlAttribute(h.*c.panel, c.control, ui::attr::Dimmed, d);
     }
     ui::ProcessSystemEvents();
+}
+
+bool ButtonsDimmed() {
+    return buttonsDimmed != 0;
 }
 
 } // namespace panels

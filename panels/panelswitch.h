@@ -28,5 +28,7 @@ void ShowChildPanel(int n);
 // source and charts stay usable. There is no nesting: 0 undims the whole list. Pending
 // events are handled once so the change is drawn before the caller's exchange starts.
 void SetButtonsDimmed(int d);
+// The list is dimmed now: an exchange is under way.
+bool ButtonsDimmed();
 
 } // namespace panels

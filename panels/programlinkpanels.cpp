@@ -62,4 +62,12 @@ void ProgramLinkPanels::SetWaitCursor(bool on) {
     ui::SetWaitCursor(on);
 }
 
+void ProgramLinkPanels::SetButtonsDimmed(int d) {
+    panels::SetButtonsDimmed(d);
+}
+
+bool ProgramLinkPanels::ExchangeUnderWay() const {
+    return panels::ButtonsDimmed();
+}
+
 } // namespace panels

@@ -21,6 +21,8 @@ public:
     // The settings on the interface panel now have a proven line behind them.
     void LineCheckPassed() override;
     void SetWaitCursor(bool on) override;
+    void SetButtonsDimmed(int d) override;
+    bool ExchangeUnderWay() const override;
 };
 
 } // namespace panels

@@ -1,9 +1,13 @@
 #!/bin/sh
-# Makes docs/main-window.png: the program against the simulated sensor, live values on
-# the scope, grabbed offscreen.
+# Makes the pictures of docs/, each from the program against the simulated sensor,
+# grabbed offscreen: main-window.png (live values on the scope), recorder.png (the
+# recorder and its graph after a short recording), monitor.png (the monitor while parts
+# pass).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 [ -f "$build/build.ninja" ] || cmake -S "$root" -B "$build" -G Ninja
 cmake --build "$build" --target pelko_screenshot
-QT_QPA_PLATFORM=offscreen "$build/bin/pelko_screenshot" "$build/bin" "$root/docs/main-window.png"
+for picture in main-window recorder monitor; do
+    QT_QPA_PLATFORM=offscreen "$build/bin/pelko_screenshot" "$build/bin" "$root/docs/$picture.png" "$picture"
+done

@@ -389,6 +389,10 @@ void ControlServer::OnClient() {
                 if (!answer.isEmpty())
                     socket->write((answer + '\n').toUtf8());
             }
+            // Out at once: a client that sends its command and closes its side straight
+            // away still reads the answer, which would otherwise wait in the socket's
+            // buffer and be thrown away when the socket sees the end of its input.
+            socket->flush();
             if (socket->bytesAvailable() > 65536)
                 socket->abort(); // a line that never ends is not a command
         });

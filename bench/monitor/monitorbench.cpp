@@ -9,6 +9,7 @@
 // Usage: monitor_bench [seconds of monitoring, default 3]. Runs on the offscreen platform.
 
 #include "app/paneldefs.h"
+#include "bench/cpuclock.h"
 #include "bench/simprocess.h"
 #include "app/panelhandles.h"
 #include "app/programpaths.h"
@@ -43,20 +44,8 @@
 
 namespace {
 
-double CpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-// CPU time of this thread: on a shared machine the wall clock also counts the time other
-// processes held the core.
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
+using bench::CpuSeconds;
+using bench::ThreadSeconds;
 
 bool LoadProgramPanels() {
     app::RegisterProgramCallbacks();

@@ -41,20 +41,11 @@
 #include <QWidget>
 
 #include <cstdio>
-#include <ctime>
 #include <unistd.h>
 
 namespace {
 
 namespace R = uir::RECP;
-
-// CPU time of this thread: on a shared machine the wall clock also counts the time other
-// processes held the core.
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
 
 double ResidentMegabytes() {
     QFile statm(QStringLiteral("/proc/self/statm"));
@@ -202,12 +193,12 @@ void GraphFigures() {
         double seconds = 0.0;
         for (int i = 0; i < rounds; ++i) {
             params::measuredData.dataGfDouble = value(frames, recorder::SIGNAL_GF) / 10.0;
-            const double t0 = ThreadSeconds();
+            const double t0 = bench::ThreadSeconds();
             recorder::SetPanelGraphData();
             QPainter painter(&image);
             graph->render(&painter);
             painter.end();
-            seconds += ThreadSeconds() - t0;
+            seconds += bench::ThreadSeconds() - t0;
             ++frames;
         }
         frames -= rounds; // the timed frames count towards the next mark

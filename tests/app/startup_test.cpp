@@ -42,7 +42,6 @@ bool AnyWindowShown() {
 class Startup : public testing::Test {
 protected:
     void SetUp() override {
-        CleanUserInterface();
         ResetProgramState();
         ASSERT_TRUE(settings.isValid());
         sim::SensorSettings s;
@@ -55,7 +54,6 @@ protected:
         link::SetLinkPanels(nullptr);
         opener.reset();
         sensor.reset();
-        CleanUserInterface();
         ResetProgramState();
     }
 

@@ -164,8 +164,10 @@ public:
         mosquitto_loop_start(client);
     }
     ~Subscriber() {
+        // Not cancelled: the network thread ends by itself after the disconnection, and
+        // a message it was handling is freed.
         mosquitto_disconnect(client);
-        mosquitto_loop_stop(client, true);
+        mosquitto_loop_stop(client, false);
         mosquitto_destroy(client);
         mosquitto_lib_cleanup();
     }

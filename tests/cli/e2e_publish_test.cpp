@@ -219,6 +219,27 @@ TEST_F(PublishTest, ALostLineIsReportedThenOpenedAgainAndCountingGoesOn) {
     EXPECT_TRUE(ui::WaitUntil([&] { return !sensor->AutoSending(); }, 10.0));
 }
 
+TEST_F(PublishTest, ASensorThatFallsSilentWhilePolledIsLineLostUntilItAnswersAgain) {
+    mqtttest::Subscriber subscriber(broker->Port(), "pelko/#");
+    ASSERT_TRUE(subscriber.WaitSubscribed());
+    Start({"--interval", "0.05"});
+    ASSERT_TRUE(WaitData(subscriber, 3));
+    sensor->SetSilentAfterFrames(0);
+    ASSERT_TRUE(WaitState(subscriber, "line-lost"));
+    EXPECT_TRUE(Json(subscriber.On(statusTopic).last()).value("reason").toString().contains(
+        "no reply to ORD_GETDATA"))
+        << subscriber.On(statusTopic).last().toStdString();
+    const int before = static_cast<int>(subscriber.On(dataTopic).size());
+    sensor->SetSilentAfterFrames(-1);
+    ASSERT_TRUE(WaitState(subscriber, "online"));
+    ASSERT_TRUE(WaitData(subscriber, before + 3)) << "no frames after the sensor answered again";
+    ::kill(static_cast<pid_t>(publisher.processId()), SIGTERM);
+    ASSERT_TRUE(WaitEnd());
+    EXPECT_EQ(publisher.exitCode(), 0) << publisher.readAllStandardError().toStdString();
+    const QList<qint64> seqs = Seqs(subscriber.On(dataTopic));
+    EXPECT_EQ(seqs, OneTo(seqs.size()));
+}
+
 TEST_F(PublishTest, ARestartedBrokerLosesNothingAndKeepsTheOrder) {
     sensor->SetAutoSendRate(100);
     mqtttest::Subscriber subscriber(broker->Port(), "pelko/#", true);
@@ -300,6 +321,56 @@ TEST_F(PublishTest, ThePasswordComesFromAFileOrTheEnvironmentAndIsNeverShown) {
     EXPECT_EQ(r.exitCode, 7);
     ExpectOneErrorLine(r, "refused the connection");
     EXPECT_FALSE(r.err.contains("guess3d"));
+}
+
+// A certificate authority and a broker certificate for 127.0.0.1 it signed, made with
+// openssl in the test's directory; "other" is an authority that signed nothing here.
+bool MakeCertificates(const QString& d) {
+    const auto run = [&d](const QStringList& args) {
+        QProcess p;
+        p.setWorkingDirectory(d);
+        p.setProcessChannelMode(QProcess::MergedChannels); // its progress dots are no use
+        p.start(QStringLiteral("openssl"), args);
+        return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit &&
+               p.exitCode() == 0;
+    };
+    QFile ext(QDir(d).filePath("ext"));
+    if (!ext.open(QIODevice::WriteOnly) || ext.write("subjectAltName=IP:127.0.0.1\n") < 0) {
+        return false;
+    }
+    ext.close();
+    return run({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out",
+                "ca.pem", "-days", "2", "-subj", "/CN=test authority"}) &&
+           run({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "broker.key", "-out",
+                "broker.csr", "-subj", "/CN=127.0.0.1"}) &&
+           run({"x509", "-req", "-in", "broker.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
+                "-CAcreateserial", "-out", "broker.pem", "-days", "2", "-extfile", "ext"}) &&
+           run({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "other.key", "-out",
+                "other.pem", "-days", "2", "-subj", "/CN=other authority"});
+}
+
+TEST_F(PublishTest, WithCafileTheBrokerIsReachedOverTlsAndItsCertificateChecked) {
+    const QString certs = dir.filePath("certs");
+    ASSERT_TRUE(QDir().mkpath(certs));
+    ASSERT_TRUE(MakeCertificates(certs));
+    broker->Stop();
+    broker->extraConfig = QStringLiteral("cafile %1/ca.pem\ncertfile %1/broker.pem\n"
+                                         "keyfile %1/broker.key\n")
+                              .arg(certs);
+    ASSERT_TRUE(broker->Start());
+    const QStringList polled = {"--interval", "0", "--count", "3"};
+
+    // Exit status 0: the broker acknowledged every frame.
+    CliResult r = Run(Publish(polled + QStringList{"--cafile", certs + "/ca.pem"}));
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+
+    r = Run(Publish(polled + QStringList{"--cafile", certs + "/other.pem"}));
+    EXPECT_EQ(r.exitCode, 7);
+    ExpectOneErrorLine(r, "not reached");
+
+    r = Run(Publish(polled + QStringList{"--cafile", certs + "/missing.pem"}));
+    EXPECT_EQ(r.exitCode, 6);
+    ExpectOneErrorLine(r, "missing.pem cannot be read");
 }
 
 TEST_F(PublishTest, BadOptionsAndABrokerNotThereEndWithOneLineAndTheirCode) {

@@ -196,32 +196,33 @@ TEST_F(InterfacePanel, IdentificationGoesToTheFourDisplays) {
     }
 }
 
+// The interface panel's own controls; the main panel's help texts, CONNECT's among them,
+// are checked with the other panels' ones.
 TEST_F(InterfacePanel, RightClickShowsEachHelpText) {
     const struct {
         const char* control;
-        int panelOf; // 0: the interface panel, 1: the main panel
         int number;
         const char* text;
     } cases[] = {
-        {"ButtonConnect", 1, uir::MAINP::ButtonConnect, " Switch to connection settings."},
-        {"ButtonTryToConnect", 0, IF::ButtonTryToConnect, " Try to connect sensor."},
-        {"ButtonAccept", 0, IF::ButtonAccept,
+        {"ButtonTryToConnect", IF::ButtonTryToConnect, " Try to connect sensor."},
+        {"ButtonAccept", IF::ButtonAccept,
          " Accept settings for communication \n and switch to parapanel. "},
-        {"ButtonChangeBaudrate", 0, IF::ButtonChangeBaudrate,
+        {"ButtonChangeBaudrate", IF::ButtonChangeBaudrate,
          "Save selected Baudrate to sensor. \n\nConfirm new baudrate with EEPROM and SEND."},
-        {"EditCommunicationProtocol", 0, IF::EditCommunicationProtocol,
+        {"EditCommunicationProtocol", IF::EditCommunicationProtocol,
          " Select RS232 or TCP/IP Interface. "},
-        {"EditSelectComPort", 0, IF::EditSelectComPort, " Select a serial COM-PORT."},
-        {"EditSelectBaudrate", 0, IF::EditSelectBaudrate,
+        {"EditSelectComPort", IF::EditSelectComPort, " Select a serial COM-PORT."},
+        {"EditSelectBaudrate", IF::EditSelectBaudrate,
          "Select the Baudrate for data transfer. \n\nAttention! Sensor and user surface \nmust "
          "work with the same Baudrate. "},
-        {"StringIpAdress", 0, IF::StringIpAdress, " Select a Server by name or IP address."},
-        {"StringPortNumber", 0, IF::StringPortNumber, " Select a port number."},
-        {"EditID", 0, IF::EditID,
+        {"StringIpAdress", IF::StringIpAdress, " Select a Server by name or IP address."},
+        {"StringPortNumber", IF::StringPortNumber, " Select a port number."},
+        {"EditID", IF::EditID,
          " Insert sensor identification. \n This ID will be displayed in some panels of the "
          "software."},
-        {"DispLinkCounters", 0, IF::DispLinkCounters, link::InfoDispLinkCounters},
-        {"ButtonCopyReport", 0, IF::ButtonCopyReport, link::InfoButtonCopyReport},
+        {"DispLinkCounters", IF::DispLinkCounters, link::InfoDispLinkCounters},
+        {"ButtonCopyReport", IF::ButtonCopyReport, link::InfoButtonCopyReport},
+        {"CheckReconnect", IF::CheckReconnect, link::InfoCheckReconnect},
     };
     // Every control on view and usable, so that each can be clicked.
     for (int c : {IF::StringIpAdress, IF::StringPortNumber}) {
@@ -231,7 +232,7 @@ TEST_F(InterfacePanel, RightClickShowsEachHelpText) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.control);
         popups.clear();
-        RightClick(c.panelOf == 1 ? app::panelHandles.mainpanel : panel, c.number);
+        RightClick(panel, c.number);
         ASSERT_EQ(popups.shown().size(), 1);
         EXPECT_EQ(popups.shown()[0].kind, ui::ScriptedPopups::Kind::Message);
         EXPECT_EQ(popups.shown()[0].title, "INFO!");
@@ -254,7 +255,7 @@ TEST_F(InterfacePanel, CountersFollowTheLinkAndTheReportGoesToTheClipboard) {
     ASSERT_EQ(link::transfer.comecho, 1);
 
     const link::LinkCountersView view;
-    EXPECT_TRUE(Text(panel, IF::DispLinkCounters).startsWith("REQUESTS 33  REPLIES 33  TIMEOUTS 0"))
+    EXPECT_TRUE(Text(panel, IF::DispLinkCounters).startsWith("REQUESTS 33  REPLIES 33\nTIMEOUTS 0"))
         << Text(panel, IF::DispLinkCounters).toStdString();
     link::diagnostics.timeouts = 2;
     ASSERT_TRUE(ui::WaitUntil(

@@ -1,4 +1,5 @@
 #include "tests/ifpanel/programfixture.h"
+#include "tests/programreset.h"
 
 #include "app/panelhandles.h"
 #include "app/programpaths.h"
@@ -14,6 +15,7 @@
 #include "panels/panelswitch.h"
 #include "params/sensorparameters.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -24,19 +26,9 @@
 
 namespace iftest {
 
-namespace {
+using programtest::ResetProgramState;
 
-void ResetProgramState() {
-    link::ResetLinkState();
-    params::ResetParameterState();
-    app::ResetProgramPaths();
-    app::ResetPanelHandles();
-    branding::ResetLogoState();
-    panels::ResetScopeState();
-    ui::ResetUserInterface();
-    ui::ClearCallbacks();
-    ui::ClearPanelContracts();
-}
+namespace {
 
 // The part of a control the operator clicks or types into.
 QWidget* Field(int panel, int control) {
@@ -46,6 +38,9 @@ QWidget* Field(int panel, int control) {
     }
     if (auto* button = c->findChild<QPushButton*>()) {
         return button;
+    }
+    if (auto* box = c->findChild<QCheckBox*>()) {
+        return box;
     }
     if (auto* combo = c->findChild<QComboBox*>()) {
         return combo;

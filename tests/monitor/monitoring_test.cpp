@@ -142,16 +142,7 @@ TEST_P(Monitoring, LostLineEndsMonitoringAndShowsTheMainWindow) {
 
 // A data frame of automatic sending with the given GF in tenths; head is word 0.
 QByteArray AutoSendFrame(uint16_t gfTenths, uint16_t head = link::ECHO_HEAD) {
-    QByteArray f(36, '\0');
-    const auto put = [&](int word, uint16_t v) {
-        f[2 * word] = static_cast<char>(v >> 8);
-        f[2 * word + 1] = static_cast<char>(v & 0xFF);
-    };
-    put(0, head);
-    put(1, link::ORD_AUTOSEND);
-    put(7, gfTenths);
-    put(8, 255);
-    return f;
+    return AutoSentFrame(sim::DATA_GF, gfTenths, head);
 }
 
 // Frames that come together in one read, split frames, stray bytes and a frame with a

@@ -6,6 +6,7 @@
 
 #include "app/paneldefs.h"
 #include "app/panelhandles.h"
+#include "tests/programreset.h"
 #include "app/programpaths.h"
 #include "app/startup.h"
 #include "app/ui/eventwait.h"
@@ -91,25 +92,9 @@ private:
     sim::Sensor* sensor;
 };
 
-inline void ResetProgramState() {
-    link::ResetLinkState();
-    params::ResetParameterState();
-    app::ResetPanelHandles();
-    app::ResetProgramPaths();
-    branding::ResetLogoState();
-    panels::ResetScopeState();
-}
-
-inline void CleanUserInterface() {
-    ui::ResetUserInterface();
-    ui::ClearCallbacks();
-    ui::ClearPanelContracts();
-}
-
 class ProgramTest : public testing::Test {
 protected:
     void SetUp() override {
-        CleanUserInterface();
         ResetProgramState();
         link::SetLinkPanels(&linkPanels);
         sim::SensorSettings settings;
@@ -129,7 +114,6 @@ protected:
         link::SetLinkPanels(nullptr);
         opener.reset();
         sensor.reset();
-        CleanUserInterface();
         ResetProgramState();
     }
 

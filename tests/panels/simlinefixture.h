@@ -6,8 +6,10 @@
 
 #include "tests/panels/programfixture.h"
 
+#include "link/frame.h"
 #include "link/serialports.h"
 #include "sim/framelog.h"
+#include "sim/model.h"
 #include "sim/ptyline.h"
 #include "sim/tcpserver.h"
 
@@ -31,6 +33,21 @@ inline const char* LineName(Line line) {
     default:
         return "InProcess";
     }
+}
+
+// A data frame of automatic sending as the sensor sends it: word 0 is head, word 1 the
+// order code, the given data word (sim::DATA_GF, ...) holds value, no vector detected.
+inline QByteArray AutoSentFrame(int word, uint16_t value, uint16_t head = link::ECHO_HEAD) {
+    QByteArray f(36, '\0');
+    const auto put = [&](int w, uint16_t v) {
+        f[2 * w] = static_cast<char>(v >> 8);
+        f[2 * w + 1] = static_cast<char>(v & 0xFF);
+    };
+    put(0, head);
+    put(1, link::ORD_AUTOSEND);
+    put(sim::DATA_VEC, 255);
+    put(word, value);
+    return f;
 }
 
 class SimLineTest : public ProgramTest {

@@ -387,4 +387,61 @@ TEST_F(RecorderPanel, AnUnwritableRecordFileStopsTheRecording) {
     }
 }
 
+// Right clicks through the real widgets: each control brings its help text under "INFO!",
+// and nothing else happens.
+TEST_F(RecorderPanel, RightClicksShowTheHelpTexts) {
+    struct Help {
+        int mode; // the recorder mode in which the control is on show
+        int panel;
+        int control;
+        const char* text;
+    };
+    const int graphs = 1000; // stands for the graph panel, loaded later
+    const Help cases[] = {
+        {0, 0, uir::MAINP::ButtonRecorder, " Switch to data recorder."},
+        {0, Rec(), R::EditSelectDataRec, " Select how to record data frame. "},
+        {0, Rec(), R::EditInterval, " Choose a even interval for recording. \n Minimum interval is 1 second. "},
+        {0, Rec(), R::EditRecVal, " Choose how many Data should be recorded. "},
+        {0, Rec(), R::DispRecordTimeDays, " Displays the time for recording \n when all VALUES will be recorded."},
+        {0, Rec(), R::DispRecordTimeSeconds, " Displays the time for recording \n when all VALUES will be recorded."},
+        {0, Rec(), R::DispRecordedValues, " Displays how many values are already recorded."},
+        {0, Rec(), R::DispRemaining, " Displays how many values remain to be recorded."},
+        {0, Rec(), R::ButtonStartRecord, " Start data record."},
+        {0, Rec(), R::ButtonStopRecord, " Stop data record."},
+        {3, Rec(), R::ButtonStartTrigRec, " Start data record."},
+        {3, Rec(), R::ButtonStopTrigRec, " Stop data record."},
+        {2, Rec(), R::ButtonManualRecord, " Record one frame manually \n and append to existing file. "},
+        {2, Rec(), R::ButtonSelRecFile, " Select a record file for data save. "},
+        {2, Rec(), R::DispRecFile, " Shows the path of the record file. "},
+        {2, Rec(), R::ButtonShowGraph, " Open panel with graphical display."},
+        {2, graphs, G::ButtonGpClose, " Close PANEL and return to MAIN PANEL. "},
+        {2, graphs, G::EditSignal, " Select Signal to be displayed in the graph. "},
+        {2, graphs, G::PanelGraphChRef, " Displays the signals selected with SIGNAL. "},
+    };
+    OpenRecorder();
+    ui::DisplayPanel(Graphs());
+    for (const Help& c : cases) {
+        const int panel = c.panel == 0 ? h().mainpanel : c.panel == graphs ? Graphs() : c.panel;
+        Choose(Rec(), R::EditSelectDataRec, c.mode);
+        popups.clear();
+        Click(panel, c.control, Qt::RightButton);
+        Flush();
+        ASSERT_EQ(popups.shown().size(), 1) << c.text;
+        EXPECT_EQ(popups.shown().first().title, QStringLiteral("INFO!")) << c.text;
+        EXPECT_EQ(popups.shown().first().text, QString::fromLatin1(c.text));
+    }
+    EXPECT_FALSE(QFile::exists(app::programPaths.recFileName));
+    EXPECT_TRUE(ui::IsPanelVisible(Graphs())) << "CLOSE's right click closed the graphs";
+}
+
+// Closing the recorder panel stops the sensor's automatic sending, and nothing more.
+TEST_F(RecorderPanel, ClosingThePanelStopsAutomaticSending) {
+    Connect();
+    OpenRecorder();
+    ui::PanelWidget(Rec())->close();
+    WaitForRequests(1);
+    EXPECT_EQ(Requests(), (QList<std::pair<int, int>>{{link::ORD_AUTOSEND, 0}}));
+    EXPECT_TRUE(popups.shown().isEmpty());
+}
+
 } // namespace

@@ -33,16 +33,7 @@ QByteArray ValuesOf(const QByteArray& frame) {
 
 // A data frame of automatic sending with the given NORM and word 0.
 QByteArray DataFrame(uint16_t norm, uint16_t head = link::ECHO_HEAD) {
-    QByteArray f(36, '\0');
-    const auto put = [&](int w, uint16_t v) {
-        f[2 * w] = static_cast<char>(v >> 8);
-        f[2 * w + 1] = static_cast<char>(v & 0xFF);
-    };
-    put(0, head);
-    put(1, link::ORD_AUTOSEND);
-    put(sim::DATA_NORM, norm);
-    put(sim::DATA_VEC, 255);
-    return f;
+    return AutoSentFrame(sim::DATA_NORM, norm, head);
 }
 
 class TriggeredRecording : public RecorderTest, public testing::WithParamInterface<Line> {
@@ -129,7 +120,10 @@ TEST_P(TriggeredRecording, EveryFrameSentIsALineInOrder) {
     EXPECT_EQ(recorded, expected);
     EXPECT_EQ(HeaderLines(), 1);
     EXPECT_EQ(Number(Rec(), R::DispFrameCount), static_cast<double>(recorded.size()));
-    EXPECT_EQ(popups.messageTexts().last(), fileSaved);
+    const QString warning = QStringLiteral(" Make sure, that the file is not opened by any other program.") +
+                            QString(42, QLatin1Char(' ')) +
+                            QStringLiteral("\n Otherwise it can not be saved.");
+    EXPECT_EQ(popups.messageTexts(), (QList<QString>{warning, fileSaved}));
     EXPECT_EQ(Attribute(R::ButtonStartTrigRec, ui::attr::CmdButtonColor), 0xE0E0E0);
     EXPECT_EQ(Dimmed(Rec(), R::ButtonStartTrigRec), 0);
 }

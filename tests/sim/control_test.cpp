@@ -7,6 +7,8 @@
 
 #include "tests/sim/tcpfixture.h"
 
+#include <sys/socket.h>
+
 #include <QProcess>
 
 using namespace simtest;
@@ -253,6 +255,23 @@ TEST(Program, ServesTcpAndControlPort) {
     client.write(Request(5));
     ASSERT_TRUE(WaitFor([&] { return got.size() >= 36; }));
     EXPECT_EQ(Word(got, 7), 1234);
+
+    // A client that closes its sending side right after its command, as a shell pipe
+    // does, still gets the answer.
+    for (int i = 0; i < 5; ++i) {
+        QTcpSocket once;
+        QByteArray answer;
+        QObject::connect(&once, &QTcpSocket::readyRead, [&] { answer += once.readAll(); });
+        once.connectToHost(QHostAddress::LocalHost, quint16(controlPort));
+        ASSERT_TRUE(WaitFor([&] { return once.state() == QAbstractSocket::ConnectedState; }));
+        once.write("pin 7 99\n");
+        ASSERT_TRUE(once.waitForBytesWritten(5000));
+        ASSERT_EQ(::shutdown(int(once.socketDescriptor()), SHUT_WR), 0);
+        ASSERT_TRUE(WaitFor([&] {
+            return answer.contains('\n') || once.state() == QAbstractSocket::UnconnectedState;
+        }));
+        EXPECT_EQ(answer, QByteArray("ok\n")) << "attempt " << i;
+    }
 
     sim.terminate(); // SIGTERM: a clean exit
     EXPECT_TRUE(sim.waitForFinished(5000));

@@ -1,0 +1,81 @@
+// docs/monitor.png: the monitor panel while parts pass a sensor that evaluates on its
+// own trigger, once its trend holds a few hundred parts.
+
+#include "tests/app/screenshotscene.h"
+
+#include "app/paneldefs.h"
+#include "app/panelhandles.h"
+#include "app/ui/userint.h"
+#include "panels/chartbuffers.h"
+#include "sim/memory.h"
+#include "sim/model.h"
+#include "sim/sensor.h"
+
+#include <QWidget>
+
+namespace screenshot {
+
+namespace {
+
+namespace MP = uir::MONITORP;
+
+constexpr int parts = 300;
+
+// Values of the trend that are not the zeros it starts with.
+int TrendValues() {
+    int n = 0;
+    for (double v : panels::chartBuffers.trendBufGF) {
+        n += v != 0.0 ? 1 : 0;
+    }
+    return n;
+}
+
+class Monitor : public Scene {
+public:
+    void Prepare(sim::Sensor& sensor) override {
+        // Row 0 taught on the gloss-100 reference target: GF 100.0, GF TOL 5.0, PP TOL
+        // 10.0 (tenths). A self-triggered set in GF evaluation brings up the MONITOR button.
+        sim::SensorMemory& ram = sensor.Model().ram;
+        ram.para[sim::PARA_EVALMODE] = 1;
+        ram.para[sim::PARA_TRIGGER] = sim::TRIG_SELF;
+        ram.teach[0] = 1000;
+        ram.teach[1] = 50;
+        ram.teach[2] = 100;
+        ram.para[sim::PARA_MAXNO] = 1;
+        sim::Conveyor belt;
+        belt.enabled = true;
+        belt.partsPerSecond = 100.0;
+        belt.partLengthMs = 5;
+        sensor.SetConveyor(belt);
+    }
+
+    bool Step(QPixmap& shot) override {
+        const app::PanelHandles& h = app::panelHandles;
+        if (!started_) {
+            if (!Connected()) {
+                return false;
+            }
+            started_ = true;
+            Commit("CBF_ButtonMonitor", h.mainpanel, uir::MAINP::ButtonMonitor);
+            CommitLater("CBF_ButtonStartMonitor", h.monitorpanel, MP::ButtonStartMonitor);
+            return false;
+        }
+        if (TrendValues() < parts) {
+            return false;
+        }
+        shot = ui::PanelWidget(h.monitorpanel)->grab();
+        Commit("CBF_ButtonStopMonitor", h.monitorpanel, MP::ButtonStopMonitor);
+        return true;
+    }
+
+private:
+    bool started_ = false;
+};
+
+} // namespace
+
+std::unique_ptr<Scene> MonitorScene() {
+    return std::make_unique<Monitor>();
+}
+
+} // namespace screenshot

@@ -1,0 +1,59 @@
+// What the screenshot scenes share: knowing the program is connected, pressing its
+// controls, and grabbing panels.
+
+#include "tests/app/screenshotscene.h"
+
+#include "app/paneldefs.h"
+#include "app/panelhandles.h"
+#include "app/ui/callbacks.h"
+#include "app/ui/userint.h"
+
+#include <QPainter>
+#include <QPalette>
+#include <QTimer>
+#include <QWidget>
+
+#include <vector>
+
+namespace screenshot {
+
+bool Connected() {
+    const app::PanelHandles& h = app::panelHandles;
+    int dimmed = 1;
+    QString status;
+    ui::GetCtrlAttribute(h.mainpanel, uir::MAINP::ButtonGo, ui::attr::Dimmed, &dimmed);
+    ui::GetCtrlVal(h.datapanel, uir::DATAP::DispStatus, &status);
+    return dimmed == 0 && status.startsWith(QLatin1String("PELKO"));
+}
+
+void Commit(const char* callback, int panel, int control) {
+    const ui::Callback f = ui::FindCallback(QString::fromLatin1(callback));
+    f(panel, control, ui::EVENT_COMMIT, nullptr, 0, 0);
+}
+
+void CommitLater(const char* callback, int panel, int control) {
+    QTimer::singleShot(0, [callback, panel, control] { Commit(callback, panel, control); });
+}
+
+QPixmap SideBySide(std::initializer_list<int> panels) {
+    constexpr int gap = 8;
+    std::vector<QPixmap> parts;
+    int width = 0;
+    int height = 0;
+    for (int panel : panels) {
+        parts.push_back(ui::PanelWidget(panel)->grab());
+        width += parts.back().width() + (parts.size() > 1 ? gap : 0);
+        height = std::max(height, parts.back().height());
+    }
+    QPixmap shot(width, height);
+    shot.fill(QPalette().color(QPalette::Window));
+    QPainter painter(&shot);
+    int x = 0;
+    for (const QPixmap& part : parts) {
+        painter.drawPixmap(x, 0, part);
+        x += part.width() + gap;
+    }
+    return shot;
+}
+
+} // namespace screenshot

@@ -1,0 +1,44 @@
+#pragma once
+
+// One picture of the program against the simulated sensor. The screenshot tool calls a
+// scene's Step at every tick of its grab timer, from the program's event loop and from
+// the waits inside the program's own loops (live values, recording, monitoring), so a
+// scene drives the panels as the operator would and grabs once they show what it wants.
+
+#include <QPixmap>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace sim {
+class Sensor;
+}
+
+namespace screenshot {
+
+class Scene {
+public:
+    virtual ~Scene() = default;
+    // The simulated sensor before the program connects to it.
+    virtual void Prepare(sim::Sensor& sensor) = 0;
+    // True once the picture is in shot and every loop the scene started has been told to
+    // end, so the program can be closed.
+    virtual bool Step(QPixmap& shot) = 0;
+};
+
+std::unique_ptr<Scene> MainWindowScene();
+std::unique_ptr<Scene> RecorderScene(const QString& workDirectory);
+std::unique_ptr<Scene> MonitorScene();
+
+// The start-up connection is done: GO usable, the sensor's identification shown.
+bool Connected();
+// A control's commit, as a click on it gives.
+void Commit(const char* callback, int panel, int control);
+// The same from a timer of its own: a commit that runs a loop must leave the grab timer
+// free to tick inside that loop.
+void CommitLater(const char* callback, int panel, int control);
+// Panels grabbed and put side by side, top-aligned, on the window background.
+QPixmap SideBySide(std::initializer_list<int> panels);
+
+} // namespace screenshot

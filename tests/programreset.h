@@ -1,0 +1,37 @@
+#pragma once
+
+// Everything the program keeps between calls, put back as before start-up: the state of
+// the link, the parameters, the panels, calibration, recorder and monitor, and the user
+// interface with its callbacks. One list for every test that starts the program, so a
+// state added to the program is reset by all of them or by none.
+
+#include "app/panelhandles.h"
+#include "app/programpaths.h"
+#include "app/ui/callbacks.h"
+#include "app/ui/userint.h"
+#include "branding/logo.h"
+#include "calibration/calibstate.h"
+#include "link/linkstate.h"
+#include "monitor/monitoring.h"
+#include "panels/chartbuffers.h"
+#include "params/sensorparameters.h"
+#include "recorder/recorderstate.h"
+
+namespace programtest {
+
+inline void ResetProgramState() {
+    link::ResetLinkState();
+    params::ResetParameterState();
+    app::ResetProgramPaths();
+    app::ResetPanelHandles();
+    branding::ResetLogoState();
+    panels::ResetScopeState();
+    calibration::ResetCalibrationState();
+    recorder::ResetRecorderState();
+    monitor::ResetMonitorState();
+    ui::ResetUserInterface();
+    ui::ClearCallbacks();
+    ui::ClearPanelContracts();
+}
+
+} // namespace programtest
