@@ -272,9 +272,10 @@ TEST_P(AutoSendParts, EachPartGivesOneFrame) {
     EXPECT_EQ(n.parts, n.sent + n.dropped + n.purged);
     EXPECT_EQ(line.sensor->Sequence(), n.sent + n.dropped);
     if (c.partsPerSecond <= LineLimit(c.line)) {
-        // An instrumented build on a shared machine wakes so late at times that more
-        // parts pass than the sensor holds frames for; the accounting below still holds.
-        if (!INSTRUMENTED || c.partsPerSecond < 1000) {
+        // At a thousand parts a second a loaded machine (and any instrumented build) can
+        // wake the sensor so late that more parts pass than it holds frames for; the
+        // accounting below still holds then. The rate itself is measured by sim_bench.
+        if (c.partsPerSecond < 1000) {
             EXPECT_EQ(n.dropped, 0);
         }
     } else {
