@@ -17,6 +17,7 @@
 #include "app/ui/timer.h"
 #include "app/ui/userint.h"
 #include "bench/cpuclock.h"
+#include "bench/panels/programpanels.h"
 #include "bench/programbench.h"
 #include "bench/simprocess.h"
 #include "link/com232.h"
@@ -48,15 +49,11 @@ namespace {
 using bench::CpuSeconds;
 using bench::ThreadSeconds;
 
+// The program's panels as start-up leaves them, and the monitor on view.
 bool LoadProgramPanels() {
-    app::RegisterProgramCallbacks();
-    uir::RegisterPanelContracts();
-    if (!app::LoadAllPanels(QStringLiteral(PELKO_PANEL_FILE))) {
+    if (!bench::LoadProgramPanels()) {
         return false;
     }
-    app::PlaceChildPanels();
-    panels::ShowChildPanel(panels::PANEL_PARAMETERS);
-    ui::DisplayPanel(app::panelHandles.datapanel);
     ui::DisplayPanel(app::panelHandles.monitorpanel);
     return true;
 }
