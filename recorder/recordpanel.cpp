@@ -47,15 +47,15 @@ constexpr ModeControl modeControls[] = {
     {R::ButtonManualRecord, In(MODE_MANUAL)},
 };
 
-int Panel() {
+} // namespace
+
+int RecPanel() {
     return app::panelHandles.recpanel;
 }
 
-} // namespace
-
 int RecordMode() {
     int mode = 0;
-    ui::GetCtrlVal(Panel(), R::EditSelectDataRec, &mode);
+    ui::GetCtrlVal(RecPanel(), R::EditSelectDataRec, &mode);
     return mode;
 }
 
@@ -65,16 +65,16 @@ void InitRecordPanel() {
         return;
     }
     for (const ModeControl& c : modeControls) {
-        ui::SetCtrlAttribute(Panel(), c.control, ui::attr::Visible, (c.modes & In(mode)) ? 1 : 0);
+        ui::SetCtrlAttribute(RecPanel(), c.control, ui::attr::Visible, (c.modes & In(mode)) ? 1 : 0);
     }
 }
 
 void CalcRecTime() {
     RecorderState& r = recorderState;
-    ui::GetCtrlVal(Panel(), R::EditInterval, &r.zeitint);
-    ui::GetCtrlVal(Panel(), R::EditRecVal, &r.anzwerte);
-    ui::SetCtrlVal(Panel(), R::DispRecordedValues, 0);
-    ui::SetCtrlVal(Panel(), R::DispRemaining, static_cast<unsigned>(r.anzwerte));
+    ui::GetCtrlVal(RecPanel(), R::EditInterval, &r.zeitint);
+    ui::GetCtrlVal(RecPanel(), R::EditRecVal, &r.anzwerte);
+    ui::SetCtrlVal(RecPanel(), R::DispRecordedValues, 0);
+    ui::SetCtrlVal(RecPanel(), R::DispRemaining, static_cast<unsigned>(r.anzwerte));
     const RecordTime t = SplitRecordTime(RecordSeconds(r.zeitint, r.anzwerte));
     const std::pair<int, int32_t> parts[] = {{R::DispRecordTimeDays, t.days},
                                              {R::DispRecordTimeHours, t.hours},
@@ -82,7 +82,7 @@ void CalcRecTime() {
                                              {R::DispRecordTimeSeconds, t.seconds}};
     for (const auto& [display, value] : parts) {
         r.reczeit = static_cast<uint16_t>(value);
-        ui::SetCtrlVal(Panel(), display, static_cast<unsigned>(r.reczeit));
+        ui::SetCtrlVal(RecPanel(), display, static_cast<unsigned>(r.reczeit));
     }
 }
 
@@ -107,7 +107,7 @@ void SelRecFile() {
         return;
     }
     recFileName = chosen;
-    ui::ResetTextBox(Panel(), R::DispRecFile, recFileName);
+    ui::ResetTextBox(RecPanel(), R::DispRecFile, recFileName);
     // The chosen file starts afresh with its header (an existing one is replaced).
     WriteFileHeader();
 }
@@ -118,7 +118,7 @@ void RecordManually() {
         return;
     }
     ++recorderState.otcrec;
-    ui::SetCtrlVal(Panel(), R::DispRecordedValues, static_cast<unsigned>(recorderState.otcrec));
+    ui::SetCtrlVal(RecPanel(), R::DispRecordedValues, static_cast<unsigned>(recorderState.otcrec));
 }
 
 } // namespace recorder

@@ -13,6 +13,12 @@ enum : int {
     MODE_TRIGGERED = 3, // the frames the sensor sends by itself
 };
 
+// The recorder panel's handle.
+int RecPanel();
+// A recording's start button: red while that recording runs, grey otherwise.
+inline constexpr int runningColour = 0xFF0000;
+inline constexpr int idleColour = 0xE0E0E0;
+
 // The mode now chosen on the panel.
 int RecordMode();
 

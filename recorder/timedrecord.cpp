@@ -1,7 +1,6 @@
 // The timed recordings: one ORD_GETDATA request per interval, a line per cycle.
 
 #include "app/paneldefs.h"
-#include "app/panelhandles.h"
 #include "app/ui/eventwait.h"
 #include "app/ui/popups.h"
 #include "app/ui/timer.h"
@@ -24,21 +23,14 @@ namespace {
 
 namespace R = uir::RECP;
 
-constexpr int runningColour = 0xFF0000;
-constexpr int idleColour = 0xE0E0E0;
-
-int Panel() {
-    return app::panelHandles.recpanel;
-}
-
 // While a timed recording runs its settings are shown, not edited.
 void LockSettings(bool locked) {
     const int mode = locked ? ui::MODE_INDICATOR : ui::MODE_NORMAL;
-    ui::SetCtrlAttribute(Panel(), R::EditInterval, ui::attr::CtrlMode, mode);
-    ui::SetCtrlAttribute(Panel(), R::EditRecVal, ui::attr::CtrlMode, mode);
-    ui::SetCtrlAttribute(Panel(), R::ButtonStartRecord, ui::attr::CmdButtonColor,
+    ui::SetCtrlAttribute(RecPanel(), R::EditInterval, ui::attr::CtrlMode, mode);
+    ui::SetCtrlAttribute(RecPanel(), R::EditRecVal, ui::attr::CtrlMode, mode);
+    ui::SetCtrlAttribute(RecPanel(), R::ButtonStartRecord, ui::attr::CmdButtonColor,
                          locked ? runningColour : idleColour);
-    ui::SetCtrlAttribute(Panel(), R::ButtonStartRecord, ui::attr::CtrlMode, mode);
+    ui::SetCtrlAttribute(RecPanel(), R::ButtonStartRecord, ui::attr::CtrlMode, mode);
 }
 
 } // namespace
@@ -87,15 +79,15 @@ void RecordFrame() {
         const int mode = RecordMode();
         if (mode == MODE_TIMED_COUNT) {
             ++r.otcrec;
-            ui::SetCtrlVal(Panel(), R::DispRecordedValues, static_cast<unsigned>(r.otcrec));
-            ui::SetCtrlVal(Panel(), R::DispRemaining,
+            ui::SetCtrlVal(RecPanel(), R::DispRecordedValues, static_cast<unsigned>(r.otcrec));
+            ui::SetCtrlVal(RecPanel(), R::DispRemaining,
                            static_cast<unsigned>(static_cast<uint16_t>(r.anzwerte - r.otcrec)));
             if (r.otcrec == r.anzwerte) {
                 poll = 0;
             }
         } else if (mode == MODE_TIMED_UNTIL_STOP) {
             frameCount += 1.0;
-            ui::SetCtrlVal(Panel(), R::DispFrameCount, frameCount);
+            ui::SetCtrlVal(RecPanel(), R::DispFrameCount, frameCount);
         }
         SlowDown();
     }

@@ -2,7 +2,6 @@
 // continuously), and every frame it sends becomes a line.
 
 #include "app/paneldefs.h"
-#include "app/panelhandles.h"
 #include "app/ui/popups.h"
 #include "app/ui/userint.h"
 #include "link/autosend.h"
@@ -25,13 +24,6 @@ namespace {
 
 namespace R = uir::RECP;
 
-constexpr int runningColour = 0xFF0000;
-constexpr int idleColour = 0xE0E0E0;
-
-int Panel() {
-    return app::panelHandles.recpanel;
-}
-
 // The frame in szReadBuf into the values, the graphs and the file. The scope is redrawn
 // only when no further frame is waiting: a loop that fell behind catches up on the file
 // first, and the operator sees the newest values as soon as it has. False when the line
@@ -51,7 +43,7 @@ bool RecordReceivedFrame(double& frameCount) {
         return false;
     }
     frameCount += 1.0;
-    ui::SetCtrlVal(Panel(), R::DispFrameCount, frameCount);
+    ui::SetCtrlVal(RecPanel(), R::DispFrameCount, frameCount);
     return true;
 }
 
@@ -64,12 +56,12 @@ void StartTriggeredRecording() {
     }
     panels::SetButtonsDimmed(1);
     ui::MessagePopup(attention, QString::fromLatin1(fileNotOpenWarningTriggered));
-    ui::SetCtrlAttribute(Panel(), R::ButtonStartTrigRec, ui::attr::CmdButtonColor, runningColour);
+    ui::SetCtrlAttribute(RecPanel(), R::ButtonStartTrigRec, ui::attr::CmdButtonColor, runningColour);
     TriggeredRecord();
     if (recorderState.fileError.isEmpty()) {
         ui::MessagePopup(QString::fromLatin1(infoTitle), QString::fromLatin1(fileSavedText));
     }
-    ui::SetCtrlAttribute(Panel(), R::ButtonStartTrigRec, ui::attr::CmdButtonColor, idleColour);
+    ui::SetCtrlAttribute(RecPanel(), R::ButtonStartTrigRec, ui::attr::CmdButtonColor, idleColour);
     panels::SetButtonsDimmed(0);
 }
 
