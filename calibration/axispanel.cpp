@@ -92,7 +92,7 @@ int CBF_ScaleAxisPanel(int, int, int event, void*, int, int) {
     return 0;
 }
 
-constexpr panels::CallbackBinding bindings[] = {
+constexpr panels::CallbackBinding axisBindings[] = {
     {"CBF_EditScaleAxis", CBF_EditScaleAxis},
     {"CBF_ButtonScaleReset", CBF_ButtonScaleReset},
     {"CBF_ButtonCloseScaleAxis", CBF_ButtonCloseScaleAxis},
@@ -102,7 +102,7 @@ constexpr panels::CallbackBinding bindings[] = {
 } // namespace
 
 void RegisterAxisCallbacks() {
-    RegisterBindings(bindings);
+    RegisterBindings(axisBindings);
 }
 
 } // namespace calibration

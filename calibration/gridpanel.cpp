@@ -122,7 +122,7 @@ void CalculateWithMessage() {
     }
 }
 
-constexpr panels::CallbackBinding bindings[] = {
+constexpr panels::CallbackBinding gridBindings[] = {
     {"CBF_ButtonAssignCal2", ButtonCallback<AssignGfRaw, InfoButtonAssignCal2>},
     {"CBF_ButtonResetCalibTable", ButtonCallback<ResetCalibTable, InfoButtonResetCalibTable>},
     {"CBF_ButtonCalcCalibData", ButtonCallback<CalculateWithMessage, InfoButtonCalcCalibData>},
@@ -185,7 +185,7 @@ void DrawCalibrationGraph() {
 }
 
 void RegisterGridCallbacks() {
-    RegisterBindings(bindings);
+    RegisterBindings(gridBindings);
 }
 
 } // namespace calibration

@@ -20,9 +20,6 @@ namespace {
 using ui::EVENT_COMMIT;
 using ui::EVENT_RIGHT_CLICK;
 
-constexpr int runningColour = 0xFF0000;
-constexpr int idleColour = 0xE0E0E0;
-
 int CBF_ButtonCalibrate(int, int, int event, void*, int, int) {
     switch (event) {
     case EVENT_COMMIT:
@@ -41,9 +38,9 @@ int CBF_ButtonStartCalib(int panel, int control, int event, void*, int, int) {
     switch (event) {
     case EVENT_COMMIT:
         panels::SetButtonsDimmed(1);
-        ui::SetCtrlAttribute(panel, control, ui::attr::CmdButtonColor, runningColour);
+        ui::SetCtrlAttribute(panel, control, ui::attr::CmdButtonColor, panels::runningStartColour);
         RunReferenceCalibration();
-        ui::SetCtrlAttribute(panel, control, ui::attr::CmdButtonColor, idleColour);
+        ui::SetCtrlAttribute(panel, control, ui::attr::CmdButtonColor, panels::idleStartColour);
         panels::SetButtonsDimmed(0);
         break;
     case EVENT_RIGHT_CLICK:
@@ -76,7 +73,7 @@ int CBF_ButtonCalibToOtherSystem(int, int, int event, void*, int, int) {
     return 0;
 }
 
-constexpr panels::CallbackBinding bindings[] = {
+constexpr panels::CallbackBinding refBindings[] = {
     {"CBF_ButtonCalibrate", CBF_ButtonCalibrate},
     {"CBF_ButtonStartCalib", CBF_ButtonStartCalib},
     {"CBF_SlideRefPower", panels::HelpOnlyCallback<panels::InfoSlidePower>},
@@ -87,7 +84,7 @@ constexpr panels::CallbackBinding bindings[] = {
 } // namespace
 
 void RegisterReferenceCallbacks() {
-    RegisterBindings(bindings);
+    RegisterBindings(refBindings);
 }
 
 } // namespace calibration

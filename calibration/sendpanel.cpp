@@ -31,9 +31,6 @@ namespace {
 using ui::EVENT_COMMIT;
 using ui::EVENT_RIGHT_CLICK;
 
-constexpr int runningColour = 0xFF0000;
-constexpr int idleColour = 0xE0E0E0;
-
 const QString attention = QStringLiteral("ATTENTION!");
 
 // Seconds the window waits for the key derivation; the longest stored iteration count
@@ -44,7 +41,7 @@ constexpr double derivationLimit = 300.0;
 void SendTable(int toFactory) {
     const int panel = app::panelHandles.calibpanel3;
     const int button = uir::CALIBP3::ButtonSendCalibData;
-    ui::SetCtrlAttribute(panel, button, ui::attr::CmdButtonColor, runningColour);
+    ui::SetCtrlAttribute(panel, button, ui::attr::CmdButtonColor, panels::runningStartColour);
     panels::SetButtonsDimmed(1);
     CalculateCalibrationData();
     if (calibrationState.gridok == 1) {
@@ -60,7 +57,7 @@ void SendTable(int toFactory) {
                          QStringLiteral("Datas can not be saved. \nCheck grid and repeat "
                                         "calculation."));
     }
-    ui::SetCtrlAttribute(panel, button, ui::attr::CmdButtonColor, idleColour);
+    ui::SetCtrlAttribute(panel, button, ui::attr::CmdButtonColor, panels::idleStartColour);
     panels::SetButtonsDimmed(0);
 }
 
@@ -166,7 +163,7 @@ int CBF_GraphCalibBuf(int, int, int event, void*, int, int) {
     return 0;
 }
 
-constexpr panels::CallbackBinding bindings[] = {
+constexpr panels::CallbackBinding sendBindings[] = {
     {"CBF_ButtonSendCalibData", CBF_ButtonSendCalibData},
     {"CBF_CALIBP3", CBF_CALIBP3},
     {"CBF_StringEnterPW", CBF_StringEnterPW},
@@ -177,7 +174,7 @@ constexpr panels::CallbackBinding bindings[] = {
 } // namespace
 
 void RegisterSendCallbacks() {
-    RegisterBindings(bindings);
+    RegisterBindings(sendBindings);
 }
 
 } // namespace calibration

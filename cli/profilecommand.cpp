@@ -10,7 +10,7 @@ namespace cli {
 
 namespace {
 
-QByteArray Tenths(double value) {
+QByteArray OneDecimal(double value) {
     return QByteArray::number(value, 'f', 1);
 }
 
@@ -20,12 +20,12 @@ QByteArray FormatProfile(const double* profileBuf, uint16_t maxprof, uint16_t mi
                          uint16_t anzprof, double ppValue) {
     QByteArray text;
     for (int i = 0; i < 150; ++i) {
-        text += QByteArray::number(i) + '\t' + Tenths(profileBuf[i]) + '\n';
+        text += QByteArray::number(i) + '\t' + OneDecimal(profileBuf[i]) + '\n';
     }
-    text += "MAX\t" + Tenths(maxprof / 10.0) + '\n';
-    text += "MIN\t" + Tenths(minprof / 10.0) + '\n';
+    text += "MAX\t" + OneDecimal(maxprof / 10.0) + '\n';
+    text += "MIN\t" + OneDecimal(minprof / 10.0) + '\n';
     text += "COUNT\t" + QByteArray::number(anzprof) + '\n';
-    text += "PP\t" + Tenths(ppValue) + '\n';
+    text += "PP\t" + OneDecimal(ppValue) + '\n';
     return text;
 }
 

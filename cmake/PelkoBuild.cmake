@@ -5,7 +5,9 @@
 #   a second one that adds GoogleTest (pelko_pch_tests). A target opts out with the
 #   DISABLE_PRECOMPILE_HEADERS property. PELKO_PCH=OFF checks that every file still
 #   includes what it uses.
-# - Unity builds (PELKO_UNITY_BUILD) compile several files of a target as one.
+# - Unity builds (PELKO_UNITY_BUILD) compile up to eight files of a target as one, so the
+#   headers are read once per batch. Names local to a file (anonymous namespace) must
+#   therefore be unique within its target.
 # - lld links when the compiler accepts it (PELKO_LLD).
 #
 # Every target of the project calls pelko_target_settings(); the header reuse is decided at
@@ -13,17 +15,18 @@
 
 option(PELKO_LLD "Link with lld when the compiler accepts it" ON)
 
-# Precompiled headers save most in a clean build. With a compiler launcher (ccache) the
-# objects of an earlier build are reused instead, and the headers would change every
-# compile line, so they are off by default there; they can be switched on (ccache handles
-# them with sloppiness pch_defines,time_macros).
+# Precompiled headers and unity batches save most in a clean build. With a compiler
+# launcher (ccache) the objects of an earlier build are reused instead: the headers would
+# change every compile line and a batch is compiled again whenever one of its files
+# changes, so both are off by default there; they can be switched on (ccache handles the
+# headers with sloppiness pch_defines,time_macros).
 if(CMAKE_CXX_COMPILER_LAUNCHER)
   set(pelko_clean_build_default OFF)
 else()
   set(pelko_clean_build_default ON)
 endif()
 option(PELKO_PCH "Reuse precompiled Qt and GoogleTest headers" ${pelko_clean_build_default})
-option(PELKO_UNITY_BUILD "Compile the files of a target in batches" OFF)
+option(PELKO_UNITY_BUILD "Compile the files of a target in batches" ${pelko_clean_build_default})
 set(CMAKE_UNITY_BUILD ${PELKO_UNITY_BUILD})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
 

@@ -16,7 +16,7 @@ namespace {
 // The reader counts 101 bytes a line, while a record is 102 bytes: n may exceed the
 // number of records (from 101 records on) but never falls short of it.
 constexpr qsizetype readerLineBytes = 101;
-constexpr qint64 maxReadBytes = 1 << 20;
+constexpr qint64 maxAddressListBytes = 1 << 20;
 
 } // namespace
 
@@ -77,7 +77,7 @@ QStringList ReadAddressListFile(const QString& path) {
     if (!file.open(QIODevice::ReadOnly)) {
         return {};
     }
-    return ParseAddressList(file.read(maxReadBytes));
+    return ParseAddressList(file.read(maxAddressListBytes));
 }
 
 bool WriteAddressListFile(const QString& path, const QStringList& entries) {

@@ -13,7 +13,6 @@ inline namespace pelko {
 namespace link {
 
 namespace {
-constexpr int frameSize = static_cast<int>(frameBytes);
 constexpr double wakeCheckSeconds = 3600.0; // only bounds one sleep; the wait goes on
 // After the stop order the stream counts as ended once no frame has come for this long
 // plus a few frame times of the serial line; a sensor that keeps sending is given up on

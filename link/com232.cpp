@@ -20,8 +20,6 @@ namespace link {
 
 namespace {
 
-constexpr int frameSize = static_cast<int>(frameBytes);
-
 // A transport's write result in the codes of the line in use.
 int SerialWriteCode(int result) {
     switch (result) {

@@ -14,7 +14,7 @@ namespace link {
 
 namespace {
 
-constexpr qint64 maxReadBytes = 1 << 20;
+constexpr qint64 maxSettingsFileBytes = 1 << 20;
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -122,7 +122,7 @@ std::optional<ComSettings> ReadComSettingsFile(const QString& path) {
     if (!file.open(QIODevice::ReadOnly)) {
         return std::nullopt;
     }
-    return ParseComSettings(file.read(maxReadBytes));
+    return ParseComSettings(file.read(maxSettingsFileBytes));
 }
 
 bool WriteComSettingsFile(const QString& path, const ComSettings& settings) {

@@ -1,6 +1,7 @@
 #include "link/diagnostics.h"
 
 #include "link/baudrate.h"
+#include "link/frame.h"
 #include "link/linkstate.h"
 #include "link/reconnect.h"
 #include "link/transactions.h"
@@ -16,8 +17,6 @@ namespace link {
 LinkDiagnostics diagnostics;
 
 namespace {
-
-constexpr int frameSize = 36;
 
 QString Ms(double seconds) {
     return QString::number(seconds * 1000.0, 'f', 1);

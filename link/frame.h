@@ -20,6 +20,7 @@ namespace link {
 constexpr uint16_t sync = 85;          // word 0 of every request (0x0055)
 constexpr uint16_t anzframe = 18;      // words per frame
 constexpr size_t frameBytes = 36;      // anzframe * 2, bytes per frame on the wire
+constexpr int frameSize = static_cast<int>(frameBytes); // the same, as transfer counts take it
 constexpr uint16_t ECHO_HEAD = 0x00AA; // word 0 of an echo, parameter or data reply
 
 // Order codes (word 1 of a request).

@@ -18,22 +18,18 @@ namespace link {
 
 namespace {
 
-int Panel() {
-    return app::panelHandles.interfacepanel;
-}
-
 constexpr int selector = uir::INTERFACEP::EditSelectComPort;
 
 int ShownPort() {
     int value = 0;
-    ui::GetCtrlVal(Panel(), selector, &value);
+    ui::GetCtrlVal(app::panelHandles.interfacepanel, selector, &value);
     return value;
 }
 
 // Refills the selector with the given numbers kept and shows the first of them.
 void Refill(const QList<int>& keep) {
     const QList<PortItem> items = PortSelectorItems(SerialPortList(), keep);
-    const int panel = Panel();
+    const int panel = app::panelHandles.interfacepanel;
     int count = 0;
     ui::GetNumListItems(panel, selector, &count);
     if (count > 0) {

@@ -5,12 +5,16 @@ namespace link {
 
 namespace {
 LinkPanels none;
-LinkPanels* installed = &none;
+LinkPanels* installedPanels = &none;
 } // namespace
 
-void SetLinkPanels(LinkPanels* panels) { installed = panels != nullptr ? panels : &none; }
+void SetLinkPanels(LinkPanels* panels) {
+    installedPanels = panels != nullptr ? panels : &none;
+}
 
-LinkPanels& Panels() { return *installed; }
+LinkPanels& Panels() {
+    return *installedPanels;
+}
 
 } // namespace link
 } // namespace pelko

@@ -10,7 +10,7 @@ namespace link {
 
 namespace {
 LinkOpener devices;
-LinkOpener* installed = &devices;
+LinkOpener* installedOpener = &devices;
 } // namespace
 
 std::unique_ptr<Transport> LinkOpener::OpenSerial(uint16_t comport, int32_t baud, int* code) {
@@ -32,11 +32,11 @@ std::unique_ptr<Transport> LinkOpener::ConnectTcp(const QString& host, int32_t p
 }
 
 void SetLinkOpener(LinkOpener* opener) {
-    installed = opener != nullptr ? opener : &devices;
+    installedOpener = opener != nullptr ? opener : &devices;
 }
 
 LinkOpener& Opener() {
-    return *installed;
+    return *installedOpener;
 }
 
 } // namespace link

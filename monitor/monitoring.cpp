@@ -18,8 +18,6 @@ namespace monitor {
 MonitorState monitorState;
 
 namespace {
-constexpr int runningColour = 0xFF0000;
-constexpr int idleColour = 0xE0E0E0;
 
 void ColourStartButton(int colour) {
     ui::SetCtrlAttribute(app::panelHandles.monitorpanel, uir::MONITORP::ButtonStartMonitor,
@@ -56,13 +54,13 @@ void RunMonitor() {
     monitorState = MonitorState{};
     monitorState.running = true;
     panels::SetButtonsDimmed(1);
-    ColourStartButton(runningColour);
+    ColourStartButton(panels::runningStartColour);
     // The operator may have left while the dimming was drawn.
     if (!monitorState.leaveRequested) {
         StartMonitoring();
     }
     link::StopAutoSend();
-    ColourStartButton(idleColour);
+    ColourStartButton(panels::idleStartColour);
     panels::SetButtonsDimmed(0);
     // Neither STOP nor leaving ended the loop: the line failed, and the main window with
     // its status line and the connection settings tells the operator so.

@@ -149,7 +149,7 @@ int SelectTargetCallback(int panel, int control, int event, void*, int, int) {
     return 0;
 }
 
-constexpr CallbackBinding bindings[] = {
+constexpr CallbackBinding mainBindings[] = {
     {"CBF_ButtonConnect", CBF_ButtonConnect},
     {"CBF_ButtonPara", CBF_ButtonPara},
     {"CBF_ButtonTeachTable", CBF_ButtonTeachTable},
@@ -165,7 +165,7 @@ constexpr CallbackBinding bindings[] = {
 } // namespace
 
 void RegisterMainPanelCallbacks() {
-    for (const CallbackBinding& b : bindings) {
+    for (const CallbackBinding& b : mainBindings) {
         ui::RegisterCallback(QString::fromLatin1(b.name), b.function);
     }
 }

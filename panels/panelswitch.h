@@ -7,6 +7,11 @@ namespace panels {
 constexpr int activeSwitchColour = 0xC0C0C0;
 constexpr int idleSwitchColour = 0xE0E0E0;
 
+// Face colours of a button that starts a run (calibration, recording, monitoring): red
+// while the run goes on, light grey otherwise.
+constexpr int runningStartColour = 0xFF0000;
+constexpr int idleStartColour = 0xE0E0E0;
+
 // Panel numbers of the left slot, as the switch buttons name them.
 enum : int {
     PANEL_INTERFACE = 1,

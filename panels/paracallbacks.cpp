@@ -144,7 +144,7 @@ int CBF_ButtonResetTable(int, int, int event, void*, int, int) {
     return 0;
 }
 
-constexpr CallbackBinding bindings[] = {
+constexpr CallbackBinding paraBindings[] = {
     {"CBF_SlidePower", HelpOnlyCallback<InfoSlidePower>},
     {"CBF_EditPmode", CBF_EditPmode},
     {"CBF_EditAverage", HelpOnlyCallback<InfoEditAverage>},
@@ -170,7 +170,7 @@ constexpr CallbackBinding bindings[] = {
 } // namespace
 
 void RegisterParameterCallbacks() {
-    for (const CallbackBinding& b : bindings) {
+    for (const CallbackBinding& b : paraBindings) {
         ui::RegisterCallback(QString::fromLatin1(b.name), b.function);
     }
 }

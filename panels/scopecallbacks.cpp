@@ -144,7 +144,7 @@ int CBF_GraphProfile(int, int, int event, void*, int, int) {
     return 0;
 }
 
-constexpr CallbackBinding bindings[] = {
+constexpr CallbackBinding scopeBindings[] = {
     {"CBF_ButtonProfile", CBF_ButtonProfile},
     {"CBF_SelectSource", CBF_SelectSource},
     {"CBF_DispNorm", HelpOnlyCallback<InfoDispNorm>},
@@ -173,7 +173,7 @@ constexpr CallbackBinding bindings[] = {
 } // namespace
 
 void RegisterScopeCallbacks() {
-    for (const CallbackBinding& b : bindings) {
+    for (const CallbackBinding& b : scopeBindings) {
         ui::RegisterCallback(QString::fromLatin1(b.name), b.function);
     }
 }

@@ -11,7 +11,7 @@ namespace params {
 
 namespace {
 
-constexpr qint64 maxReadBytes = 1 << 20;
+constexpr qint64 maxParamFileBytes = 1 << 20;
 constexpr int fieldWidth = 5;
 constexpr int maxShownToken = 20; // characters of a bad number quoted in a reason
 
@@ -113,7 +113,7 @@ ParaFileRead ReadParaFile(const QString& path) {
             QStringLiteral("The file \"%1\" cannot be read: %2.").arg(path, file.errorString());
         return result;
     }
-    const QByteArray bytes = file.read(maxReadBytes);
+    const QByteArray bytes = file.read(maxParamFileBytes);
     if (file.error() != QFileDevice::NoError) {
         result.reason =
             QStringLiteral("The file \"%1\" cannot be read: %2.").arg(path, file.errorString());

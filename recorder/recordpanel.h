@@ -15,10 +15,6 @@ enum : int {
 
 // The recorder panel's handle.
 int RecPanel();
-// A recording's start button: red while that recording runs, grey otherwise.
-inline constexpr int runningColour = 0xFF0000;
-inline constexpr int idleColour = 0xE0E0E0;
-
 // The mode now chosen on the panel.
 int RecordMode();
 

@@ -9,6 +9,7 @@
 #include "link/frame.h"
 #include "link/linkstate.h"
 #include "link/transactions.h"
+#include "panels/panelswitch.h"
 #include "panels/scopedisplay.h"
 #include "params/conversions.h"
 #include "recorder/graphpanel.h"
@@ -29,7 +30,7 @@ void LockSettings(bool locked) {
     ui::SetCtrlAttribute(RecPanel(), R::EditInterval, ui::attr::CtrlMode, mode);
     ui::SetCtrlAttribute(RecPanel(), R::EditRecVal, ui::attr::CtrlMode, mode);
     ui::SetCtrlAttribute(RecPanel(), R::ButtonStartRecord, ui::attr::CmdButtonColor,
-                         locked ? runningColour : idleColour);
+                         locked ? panels::runningStartColour : panels::idleStartColour);
     ui::SetCtrlAttribute(RecPanel(), R::ButtonStartRecord, ui::attr::CtrlMode, mode);
 }
 

@@ -56,12 +56,14 @@ void StartTriggeredRecording() {
     }
     panels::SetButtonsDimmed(1);
     ui::MessagePopup(attention, QString::fromLatin1(fileNotOpenWarningTriggered));
-    ui::SetCtrlAttribute(RecPanel(), R::ButtonStartTrigRec, ui::attr::CmdButtonColor, runningColour);
+    ui::SetCtrlAttribute(RecPanel(), R::ButtonStartTrigRec, ui::attr::CmdButtonColor,
+                         panels::runningStartColour);
     TriggeredRecord();
     if (recorderState.fileError.isEmpty()) {
         ui::MessagePopup(QString::fromLatin1(infoTitle), QString::fromLatin1(fileSavedText));
     }
-    ui::SetCtrlAttribute(RecPanel(), R::ButtonStartTrigRec, ui::attr::CmdButtonColor, idleColour);
+    ui::SetCtrlAttribute(RecPanel(), R::ButtonStartTrigRec, ui::attr::CmdButtonColor,
+                         panels::idleStartColour);
     panels::SetButtonsDimmed(0);
 }
 

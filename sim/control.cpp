@@ -4,6 +4,7 @@
 #include "sim/framelog.h"
 #include "sim/protocol.h"
 #include "sim/sensor.h"
+#include "sim/wholenumber.h"
 
 #include <QFile>
 
@@ -23,12 +24,6 @@ QString Ok(const QString& what = {}) {
 }
 QString Error(const QString& what) {
     return QStringLiteral("error: ") + what;
-}
-
-bool ToInt(const QString& text, int* value) {
-    bool ok = false;
-    *value = text.toInt(&ok, 0);
-    return ok;
 }
 
 bool ToDouble(const QString& text, double* value) {
@@ -132,7 +127,7 @@ QString ControlInterpreter::Execute(const QString& line) {
         } else {
             double rate = 0;
             if (w.size() < 2 || !ToDouble(w[1], &rate) || rate <= 0 ||
-                (w.size() > 2 && (!ToInt(w[2], &n) || n < 1)))
+                (w.size() > 2 && (!ParseWhole(w[2], &n) || n < 1)))
                 return Error(QStringLiteral("parts off | parts RATE [LENGTH_MS]"));
             c.enabled = true;
             c.partsPerSecond = rate;
@@ -157,13 +152,13 @@ QString ControlInterpreter::Execute(const QString& line) {
     }
     if (cmd == QLatin1String("pin")) {
         int value = 0;
-        if (w.size() != 3 || !ToInt(w[1], &n) || n < DATA_CH_REF || n > DATA_TRIGGER ||
-            !ToInt(w[2], &value) || value < 0 || value > 65535)
+        if (w.size() != 3 || !ParseWhole(w[1], &n) || n < DATA_CH_REF || n > DATA_TRIGGER ||
+            !ParseWhole(w[2], &value) || value < 0 || value > 65535)
             return Error(QStringLiteral("pin WORD VALUE, WORD 2-12, VALUE 0-65535"));
         sensor_->PinDataWord(n, uint16_t(value));
         return Ok();
     }
-    if (cmd == QLatin1String("unpin") && w.size() == 2 && ToInt(w[1], &n)) {
+    if (cmd == QLatin1String("unpin") && w.size() == 2 && ParseWhole(w[1], &n)) {
         model.UnpinDataWord(n);
         return Ok();
     }
@@ -199,13 +194,13 @@ QString ControlInterpreter::Execute(const QString& line) {
         out << Ok();
         return out.join('\n');
     }
-    if (cmd == QLatin1String("close-after") && w.size() == 2 && ToInt(w[1], &n) && n >= 0) {
+    if (cmd == QLatin1String("close-after") && w.size() == 2 && ParseWhole(w[1], &n) && n >= 0) {
         sensor_->SetCloseAfterFrames(n);
         return Ok();
     }
     if (cmd == QLatin1String("silent") && w.size() <= 2) {
         n = 0;
-        if (w.size() == 2 && (!ToInt(w[1], &n) || n < 0))
+        if (w.size() == 2 && (!ParseWhole(w[1], &n) || n < 0))
             return Error(QStringLiteral("silent [N]"));
         sensor_->SetSilentAfterFrames(n);
         return Ok();
@@ -227,7 +222,7 @@ QString ControlInterpreter::Execute(const QString& line) {
             return Ok();
         }
         QByteArray bytes;
-        if (w.size() < 2 || !ToInt(w[1], &n) || n < 1 ||
+        if (w.size() < 2 || !ParseWhole(w[1], &n) || n < 1 ||
             (w.size() > 2 && !ParseHex(w.mid(2).join(QString()), &bytes)))
             return Error(QStringLiteral("unsolicited MS [HEX] | unsolicited off"));
         sensor_->SetUnsolicited(n, bytes);
@@ -280,9 +275,9 @@ QString ControlInterpreter::NextParts(const QStringList& args) {
         PartValues v;
         int gf = 0;
         int pp = 0;
-        if (!ToInt(item.section(':', 0, 0), &gf) || gf < 0 || gf > 65535 ||
+        if (!ParseWhole(item.section(':', 0, 0), &gf) || gf < 0 || gf > 65535 ||
             (item.contains(':') &&
-             (!ToInt(item.section(':', 1), &pp) || pp < 0 || pp > 65535)))
+             (!ParseWhole(item.section(':', 1), &pp) || pp < 0 || pp > 65535)))
             return Error(QStringLiteral("next-parts GF[:PP] ..., tenths 0-65535 (\"%1\")").arg(item));
         v.gf = uint16_t(gf);
         if (item.contains(':'))
@@ -319,7 +314,7 @@ QString ControlInterpreter::ProfileCommand(const QStringList& args) {
     p.min = 65535;
     for (int i = 1; i < args.size(); ++i) {
         int v = 0;
-        if (!ToInt(args[i], &v) || v < 0 || v > 65535)
+        if (!ParseWhole(args[i], &v) || v < 0 || v > 65535)
             return Error(usage);
         p.points[size_t(i - 1)] = uint16_t(v);
         p.max = std::max(p.max, uint16_t(v));

@@ -1,5 +1,7 @@
 #include "sim/faults.h"
 
+#include "sim/wholenumber.h"
+
 #include <QStringList>
 
 #include <cctype>
@@ -21,15 +23,6 @@ constexpr KindName KIND_NAMES[] = {
     {FaultKind::WrongEcho, "wrong-echo", false}, {FaultKind::Verbatim, "verbatim", false},
     {FaultKind::Garbage, "garbage", true},
 };
-
-bool ToInt(const QString& text, int minimum, int* value) {
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok, 0); // 0x.. accepted for order codes
-    if (!ok || v < minimum)
-        return false;
-    *value = v;
-    return true;
-}
 
 } // namespace
 
@@ -56,11 +49,11 @@ QString ParseFaultRule(const QString& text, FaultRule* rule) {
         if (r.kind == FaultKind::Split) {
             for (const QString& piece : value.split('+')) {
                 int n = 0;
-                if (!ToInt(piece, 1, &n))
+                if (!ParseWhole(piece, 1, &n))
                     return QStringLiteral("bad piece size \"%1\"").arg(piece);
                 r.pieces.append(n);
             }
-        } else if (!ToInt(value, 0, &r.value)) {
+        } else if (!ParseWhole(value, 0, &r.value)) {
             return QStringLiteral("bad value \"%1\"").arg(value);
         } else if (!kind->needsValue && r.kind != FaultKind::WrongEcho) {
             return QStringLiteral("fault %1 takes no value").arg(name);
@@ -70,13 +63,13 @@ QString ParseFaultRule(const QString& text, FaultRule* rule) {
         const QString key = parts[i].section('=', 0, 0).trimmed();
         const QString v = parts[i].section('=', 1).trimmed();
         int n = 0;
-        if (key == QLatin1String("order") && ToInt(v, 0, &n))
+        if (key == QLatin1String("order") && ParseWhole(v, 0, &n))
             r.order = n;
-        else if (key == QLatin1String("row") && ToInt(v, 0, &n))
+        else if (key == QLatin1String("row") && ParseWhole(v, 0, &n))
             r.row = n;
-        else if (key == QLatin1String("every") && ToInt(v, 1, &n))
+        else if (key == QLatin1String("every") && ParseWhole(v, 1, &n))
             r.every = n;
-        else if (key == QLatin1String("gap") && ToInt(v, 0, &n))
+        else if (key == QLatin1String("gap") && ParseWhole(v, 0, &n))
             r.gapMs = n;
         else
             return QStringLiteral("bad option \"%1\"").arg(parts[i].trimmed());

@@ -1,24 +1,16 @@
 #include "sim/options.h"
 
 #include "sim/protocol.h"
+#include "sim/wholenumber.h"
 
 namespace sim {
 
 namespace {
 
-bool ToInt(const QString& text, int minimum, int* value) {
-    bool ok = false;
-    const int v = text.toInt(&ok, 0);
-    if (!ok || v < minimum)
-        return false;
-    *value = v;
-    return true;
-}
-
 // A baud-rate index 0-4, or a rate from the table.
 bool ToBaudIndex(const QString& text, int* index) {
     int v = 0;
-    if (!ToInt(text, 0, &v))
+    if (!ParseWhole(text, 0, &v))
         return false;
     if (v <= 4) {
         *index = v;
@@ -98,7 +90,7 @@ QString ParseOptions(const QStringList& args, SimOptions* o) {
                 if (!o->address.setAddress(host))
                     return QStringLiteral("--tcp: bad address \"%1\"").arg(host);
             }
-            if (!ToInt(portText, 0, &n) || n > 65535)
+            if (!ParseWhole(portText, 0, &n) || n > 65535)
                 return QStringLiteral("--tcp: bad port \"%1\"").arg(portText);
             o->tcp = true;
             o->port = quint16(n);
@@ -145,7 +137,7 @@ QString ParseOptions(const QStringList& args, SimOptions* o) {
             o->conveyor.partsPerSecond = v.section(',', 0, 0).toDouble(&ok);
             if (!ok || o->conveyor.partsPerSecond <= 0)
                 return QStringLiteral("--parts: bad rate \"%1\"").arg(v);
-            if (v.contains(',') && !ToInt(v.section(',', 1, 1), 1, &o->conveyor.partLengthMs))
+            if (v.contains(',') && !ParseWhole(v.section(',', 1, 1), 1, &o->conveyor.partLengthMs))
                 return QStringLiteral("--parts: bad length \"%1\"").arg(v);
             o->conveyor.enabled = true;
         } else if (a == QLatin1String("--autosend-rate")) {
@@ -156,15 +148,15 @@ QString ParseOptions(const QStringList& args, SimOptions* o) {
         } else if (a == QLatin1String("--sequence")) {
             o->sensor.sequenceWords = true;
         } else if (a == QLatin1String("--latency")) {
-            if (!value(&v) || !ToInt(v, 0, &o->sensor.replyLatencyMs))
+            if (!value(&v) || !ParseWhole(v, 0, &o->sensor.replyLatencyMs))
                 return QStringLiteral("--latency needs milliseconds");
         } else if (a == QLatin1String("--frame-gap")) {
-            if (!value(&v) || !ToInt(v, 1, &o->sensor.frameGapMs))
+            if (!value(&v) || !ParseWhole(v, 1, &o->sensor.frameGapMs))
                 return QStringLiteral("--frame-gap needs milliseconds (at least 1)");
         } else if (a == QLatin1String("--pin")) {
             int word = 0, pinned = 0;
-            if (!value(&v) || !ToInt(v.section('=', 0, 0), DATA_CH_REF, &word) ||
-                word > DATA_TRIGGER || !ToInt(v.section('=', 1), 0, &pinned) || pinned > 65535)
+            if (!value(&v) || !ParseWhole(v.section('=', 0, 0), DATA_CH_REF, &word) ||
+                word > DATA_TRIGGER || !ParseWhole(v.section('=', 1), 0, &pinned) || pinned > 65535)
                 return QStringLiteral("--pin needs WORD=VALUE (WORD 2-12, VALUE 0-65535)");
             o->pins.append({word, uint16_t(pinned)});
         } else if (a == QLatin1String("--fault")) {
@@ -176,13 +168,13 @@ QString ParseOptions(const QStringList& args, SimOptions* o) {
                 return QStringLiteral("--fault: ") + error;
             o->faults.rules.append(rule);
         } else if (a == QLatin1String("--close-after")) {
-            if (!value(&v) || !ToInt(v, 1, &o->faults.closeAfterFrames))
+            if (!value(&v) || !ParseWhole(v, 1, &o->faults.closeAfterFrames))
                 return QStringLiteral("--close-after needs a number of requests");
         } else if (a == QLatin1String("--silent-after")) {
-            if (!value(&v) || !ToInt(v, 0, &o->faults.silentAfterFrames))
+            if (!value(&v) || !ParseWhole(v, 0, &o->faults.silentAfterFrames))
                 return QStringLiteral("--silent-after needs a number of requests");
         } else if (a == QLatin1String("--unsolicited")) {
-            if (!value(&v) || !ToInt(v.section(',', 0, 0), 1, &o->faults.unsolicitedEveryMs))
+            if (!value(&v) || !ParseWhole(v.section(',', 0, 0), 1, &o->faults.unsolicitedEveryMs))
                 return QStringLiteral("--unsolicited needs MS[,HEX]");
             if (v.contains(',') && !ParseHex(v.section(',', 1), &o->faults.unsolicitedBytes))
                 return QStringLiteral("--unsolicited: bad hex \"%1\"").arg(v.section(',', 1));
@@ -190,7 +182,7 @@ QString ParseOptions(const QStringList& args, SimOptions* o) {
             if (!value(&o->logPath) || o->logPath.isEmpty())
                 return QStringLiteral("--log needs a file or -");
         } else if (a == QLatin1String("--control")) {
-            if (!value(&v) || !ToInt(v, 0, &o->controlPort) || o->controlPort > 65535)
+            if (!value(&v) || !ParseWhole(v, 0, &o->controlPort) || o->controlPort > 65535)
                 return QStringLiteral("--control needs a port");
         } else if (a == QLatin1String("--control-stdin")) {
             o->controlStdin = true;

@@ -5,6 +5,7 @@
 // test waits for the program in the event loop, so the sensor answers meanwhile.
 
 #include "app/ui/eventwait.h"
+#include "link/frame.h"
 #include "sim/faults.h"
 #include "sim/ptyline.h"
 #include "sim/sensor.h"
@@ -18,6 +19,9 @@
 #include <memory>
 
 enum class SimLine { Tcp, Pty };
+
+// The orders of the line check every command starts with.
+inline const QList<int> lineCheck = {link::ORD_AUTOSEND, link::ORD_GETVERSION};
 
 inline std::string SimLineName(const testing::TestParamInfo<SimLine>& info) {
     return info.param == SimLine::Tcp ? "Tcp" : "Pty";

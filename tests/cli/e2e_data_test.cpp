@@ -12,10 +12,8 @@
 
 namespace {
 
-const QList<int> lineCheck = {link::ORD_AUTOSEND, link::ORD_GETVERSION};
-
 // Columns 3-11 of a record line: the values without the date and time.
-QByteArray Values(const QByteArray& line) {
+QByteArray RecordValues(const QByteArray& line) {
     return line.split('\t').mid(2).join('\t');
 }
 
@@ -42,7 +40,7 @@ TEST_P(CliLineTest, ReadPrintsTheHeaderThenOneLinePerPolledFrame) {
     for (int i = 1; i <= 3; ++i) {
         EXPECT_TRUE(dateTime.match(QString::fromLatin1(lines[i])).hasMatch()) << lines[i].toStdString();
         // The reference target at power 500 without noise.
-        EXPECT_EQ(Values(lines[i]), "2000\t2500\t150\t943\t1325\t100.0\t0.0\t255\t34\r");
+        EXPECT_EQ(RecordValues(lines[i]), "2000\t2500\t150\t943\t1325\t100.0\t0.0\t255\t34\r");
     }
     EXPECT_EQ(lines[4], "");
     EXPECT_EQ(Orders(), lineCheck + QList<int>(3, link::ORD_GETDATA));
@@ -67,7 +65,7 @@ TEST_P(CliLineTest, RecordKeepsEveryFrameTheSensorSentInOrder) {
     EXPECT_EQ(lines[0] + '\n', recorder::RecordHeaderLine());
     QList<QByteArray> printed;
     for (int i = 1; i <= 300; ++i) {
-        printed << Values(lines[i]).chopped(1); // without the CR
+        printed << RecordValues(lines[i]).chopped(1); // without the CR
     }
     EXPECT_EQ(printed, SentFrames(*sensor).mid(0, 300));
     EXPECT_EQ(Orders().mid(0, 3), lineCheck + QList<int>{link::ORD_AUTOSEND});

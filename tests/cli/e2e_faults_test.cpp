@@ -15,8 +15,6 @@
 
 namespace {
 
-const QList<int> lineCheck = {link::ORD_AUTOSEND, link::ORD_GETVERSION};
-
 void WriteFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -16,7 +16,6 @@ QList<int> Repeat(int value, int times) {
     return QList<int>(times, value);
 }
 
-const QList<int> lineCheck = {link::ORD_AUTOSEND, link::ORD_GETVERSION};
 const QList<int> upload = QList<int>{link::ORD_GETPARA} + Repeat(link::ORD_GETVEC, 31);
 const QList<int> download = QList<int>{link::ORD_SENDPARA} + Repeat(link::ORD_SENDVEC, 31);
 

@@ -54,7 +54,7 @@ QList<QByteArray> States(const QList<QByteArray>& payloads) {
 }
 
 // A frame's values as SentFrames gives them.
-QByteArray Values(const QByteArray& payload) {
+QByteArray PayloadValues(const QByteArray& payload) {
     const QJsonObject o = Json(payload);
     QByteArray v;
     for (const char* name : {"ch_ref", "ch_dir", "ch_dif", "norm", "int"}) {
@@ -147,7 +147,7 @@ TEST_F(PublishTest, EveryFrameTheSensorSentArrivesOnceInOrderWithItsValues) {
     EXPECT_EQ(Seqs(data), OneTo(300));
     QList<QByteArray> values;
     for (const QByteArray& p : data) {
-        values << Values(p);
+        values << PayloadValues(p);
     }
     EXPECT_EQ(values, SentFrames(*sensor).mid(0, 300));
     const QRegularExpression utcMs("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z$");
@@ -177,7 +177,7 @@ TEST_F(PublishTest, PolledFramesAndTheNameFromTheIdentification) {
     EXPECT_EQ(Seqs(data), OneTo(4));
     for (const QByteArray& p : data) {
         // The reference target without noise, as the record file has it.
-        EXPECT_EQ(Values(p), "2000\t2500\t150\t943\t1325\t100.0\t0.0\t255\t34");
+        EXPECT_EQ(PayloadValues(p), "2000\t2500\t150\t943\t1325\t100.0\t0.0\t255\t34");
     }
     EXPECT_EQ(Orders().count(link::ORD_GETDATA), 4);
 }

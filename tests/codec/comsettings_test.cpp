@@ -27,7 +27,7 @@ void ExpectSettings(const ComSettings& actual, const ComSettings& expected) {
     EXPECT_EQ(actual.portNumStr, expected.portNumStr);
 }
 
-QByteArray Bytes(const char* text, qsizetype size = -1) {
+QByteArray CfgBytes(const char* text, qsizetype size = -1) {
     return size < 0 ? QByteArray(text) : QByteArray(text, size);
 }
 
@@ -78,7 +78,7 @@ TEST(ParseComSettings, ReadsTheFiveLines) {
         {"ends after line 2", "1\r\n5\r\n", {1, 5, 1, "", ""}},
         {"ends inside line 4", "0\r\n2\r\n3\r\n192.168", {0, 2, 3, "192.168", ""}},
         {"zero byte ends a text",
-         Bytes("1\r\n1\r\n1\r\nab\0cd\r\n5\0\r\n", 19),
+         CfgBytes("1\r\n1\r\n1\r\nab\0cd\r\n5\0\r\n", 19),
          {1, 1, 1, "ab", "5"}},
         {"Latin-1 text",
          "1\r\n1\r\n1\r\ncaf\xE9\r\n1\r\n",

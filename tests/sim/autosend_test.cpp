@@ -144,11 +144,6 @@ sim::SensorSettings Numbered(double rate, int baud) {
     return s;
 }
 
-// Sequence number of a frame received (words 13 and 14).
-qint64 SequenceOf(const QByteArray& frame) {
-    return qint64(Word(frame, 13)) | (qint64(Word(frame, 14)) << 16);
-}
-
 // Sends ORD_AUTOSEND 0 and checks the stop: when the sensor took it, the line had at most
 // the frame under way left to send, and nothing was made after it. Then the
 // identification comes alone.

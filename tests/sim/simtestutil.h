@@ -40,6 +40,11 @@ inline uint16_t Word(const QByteArray& f, int w) {
     return uint16_t((uint8_t(f[2 * w]) << 8) | uint8_t(f[2 * w + 1]));
 }
 
+// Sequence number of a frame received (words 13 and 14).
+inline qint64 SequenceOf(const QByteArray& frame) {
+    return qint64(Word(frame, 13)) | (qint64(Word(frame, 14)) << 16);
+}
+
 // Lets the event loop run until done() holds; the limit only keeps a broken sensor from
 // hanging the suite. Sleeps in the event loop between checks. Returns done()'s answer.
 inline bool WaitFor(const std::function<bool()>& done, int limitMs = 5000) {

@@ -32,10 +32,6 @@ QList<QByteArray> Segments(const QByteArray& stream) {
     return segments;
 }
 
-qint64 SequenceOf(const QByteArray& frame) {
-    return qint64(Word(frame, 13)) | (qint64(Word(frame, 14)) << 16);
-}
-
 struct StreamCase {
     const char* rule;
     // Checks segment i (sequence number seq) given whether the rule acted on it.
