@@ -10,9 +10,10 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
-# The normal half is built as shipped, without debug information: writing it would take a
-# good part of the build time, and the sanitizer half reports with line numbers.
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELKO_WERROR=ON
+# The normal half is built optimised (-O2) without debug information: writing it would
+# take a good part of the build time, and the sanitizer half reports with line numbers.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+  -DPELKO_WERROR=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 

@@ -113,11 +113,11 @@ TEST_F(TeachTable, ResetClearsEveryCellAndNo) {
 }
 
 TEST_F(TeachTable, HeadingsFollowEvaluationAndTriggerMode) {
-    using H = std::array<QString, 4>;
-    const H normInt = {"NORM", "N TOL", "INT", "I TOL"};
+    using HeadingTexts = std::array<QString, 4>;
+    const HeadingTexts normInt = {"NORM", "N TOL", "INT", "I TOL"};
     const struct {
         int evalmode, trigger;
-        H headings;
+        HeadingTexts headings;
     } cases[] = {
         {1, 0, {"GF", "GF TOL", "", ""}},     {1, 1, {"GF", "GF TOL", "PP TOL", ""}},
         {1, 2, {"GF", "GF TOL", "", ""}},     {1, 4, {"GF", "GF TOL", "PP TOL", ""}},
