@@ -29,6 +29,7 @@ struct Reconnect {
     bool attempting = false; // an attempt is waiting for the line or the sensor
     bool timeoutOwed = false; // ended during an attempt: "TIMEOUT" once it failed
     int attempts = 0;
+    int intervalMs = reconnectIntervalMs;
     std::unique_ptr<QTimer> timer; // made on first use: it needs the application's thread
 };
 
@@ -40,11 +41,10 @@ void Arm() {
     if (!state.timer) {
         state.timer = std::make_unique<QTimer>();
         state.timer->setSingleShot(true);
-        state.timer->setInterval(reconnectIntervalMs);
         QObject::connect(state.timer.get(), &QTimer::timeout, [] { Attempt(); });
     }
     // Single shot, armed again after each attempt: attempts never pile up behind a slow one.
-    state.timer->start();
+    state.timer->start(state.intervalMs);
 }
 
 bool LineInUseOpen() {
@@ -61,7 +61,7 @@ void StartRetrying() {
         state.retrying = true;
         state.attempts = 0;
         NoteLinkError(diagnostics, QStringLiteral("line lost: reconnecting every %1 s")
-                                       .arg(reconnectIntervalMs / 1000),
+                                       .arg(state.intervalMs / 1000.0),
                       QDateTime::currentDateTime());
         Arm();
     }
@@ -206,6 +206,10 @@ void NoteLineLost() {
 
 void StopReconnecting() {
     EndRetrying(true);
+}
+
+void SetReconnectInterval(int ms) {
+    state.intervalMs = ms > 0 ? ms : reconnectIntervalMs;
 }
 
 void ResetReconnect() {

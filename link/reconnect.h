@@ -57,6 +57,9 @@ void StopReconnecting();
 
 // Back to the start values, the choice off (the program's start and end, tests).
 void ResetReconnect();
+// The pause between attempts, reconnectIntervalMs unless a test shortens it; until the
+// next ResetReconnect.
+void SetReconnectInterval(int ms);
 
 } // namespace link
 } // namespace pelko

@@ -25,7 +25,10 @@
 
 namespace {
 
-constexpr double intervalSeconds = link::reconnectIntervalMs / 1000.0;
+// The program's 2 s between attempts shortened, so that the waits for several attempts
+// stay short; every wait is a multiple of it.
+constexpr int intervalMs = 500;
+constexpr double intervalSeconds = intervalMs / 1000.0;
 
 class ReconnectTest : public SimLineTest {
 protected:
@@ -37,6 +40,7 @@ protected:
             tcpPort = server->Port();
         }
         link::SetReconnectEnabled(true);
+        link::SetReconnectInterval(intervalMs);
         Connect();
     }
     void TearDown() override {
