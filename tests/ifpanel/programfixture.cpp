@@ -15,43 +15,12 @@
 #include "panels/panelswitch.h"
 #include "params/sensorparameters.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
 
 namespace iftest {
 
 using programtest::ResetProgramState;
-
-namespace {
-
-// The part of a control the operator clicks or types into.
-QWidget* Field(int panel, int control) {
-    QWidget* c = ui::ControlWidget(panel, control);
-    if (c == nullptr) {
-        return nullptr;
-    }
-    if (auto* button = c->findChild<QPushButton*>()) {
-        return button;
-    }
-    if (auto* box = c->findChild<QCheckBox*>()) {
-        return box;
-    }
-    if (auto* combo = c->findChild<QComboBox*>()) {
-        return combo;
-    }
-    if (auto* line = c->findChild<QLineEdit*>()) {
-        return line;
-    }
-    return c;
-}
-
-} // namespace
 
 void ProgramTest::SetUp() {
     ASSERT_TRUE(dir.isValid());
@@ -132,111 +101,14 @@ void ProgramTest::SaveSettingsForPty(int comport) const {
 }
 
 void ProgramTest::StartProgram() {
-    app::RegisterProgramCallbacks();
-    uir::RegisterPanelContracts();
-    const QString panelFile =
-        QDir(QStringLiteral(PELKO_PANEL_DIR)).filePath(QString::fromLatin1(app::panelFileName));
-    ASSERT_TRUE(app::LoadAllPanels(panelFile)) << ui::LastLoadPanelError().toStdString();
-    app::PlaceChildPanels();
-    panels::ShowChildPanel(panels::PANEL_PARAMETERS);
-    ui::DisplayPanel(app::panelHandles.datapanel);
-    ui::DisplayPanel(app::panelHandles.mainpanel);
+    ASSERT_NO_FATAL_FAILURE(ShowProgramPanels(
+        QDir(QStringLiteral(PELKO_PANEL_DIR)).filePath(QString::fromLatin1(app::panelFileName))));
     app::InitAll(dir.path());
     Flush();
 }
 
-void ProgramTest::Flush() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ui::ProcessSystemEvents();
-    ui::ProcessSystemEvents();
-}
-
 int ProgramTest::InterfacePanel() {
     return app::panelHandles.interfacepanel;
-}
-
-void ProgramTest::Click(int panel, int control) {
-    QWidget* w = Field(panel, control);
-    ASSERT_NE(w, nullptr) << "control " << control;
-    QTest::mouseClick(w, Qt::LeftButton);
-    Flush();
-}
-
-void ProgramTest::RightClick(int panel, int control) {
-    QWidget* w = Field(panel, control);
-    ASSERT_NE(w, nullptr) << "control " << control;
-    QTest::mouseClick(w, Qt::RightButton);
-    Flush();
-}
-
-void ProgramTest::Type(int panel, int control, const QString& text) {
-    QWidget* w = Field(panel, control);
-    auto* line = qobject_cast<QLineEdit*>(w);
-    if (auto* combo = qobject_cast<QComboBox*>(w)) {
-        line = combo->lineEdit();
-    }
-    ASSERT_NE(line, nullptr) << "control " << control;
-    line->setFocus();
-    line->selectAll();
-    QTest::keyClicks(line, text);
-    QTest::keyClick(line, Qt::Key_Return);
-    Flush();
-}
-
-void ProgramTest::Key(int panel, int control, Qt::Key key) {
-    auto* combo = qobject_cast<QComboBox*>(Field(panel, control));
-    ASSERT_NE(combo, nullptr) << "control " << control;
-    combo->setFocus();
-    QTest::keyClick(combo, key);
-    Flush();
-}
-
-void ProgramTest::Choose(int panel, int control, int value) {
-    auto* combo = qobject_cast<QComboBox*>(Field(panel, control));
-    ASSERT_NE(combo, nullptr) << "control " << control;
-    const int target = combo->findData(value);
-    ASSERT_GE(target, 0) << "no item with value " << value;
-    while (combo->currentIndex() != target) {
-        const int before = combo->currentIndex();
-        Key(panel, control, combo->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
-        ASSERT_NE(combo->currentIndex(), before) << "the selector does not move";
-    }
-}
-
-QString ProgramTest::Text(int panel, int control) {
-    QString text;
-    EXPECT_EQ(ui::GetCtrlVal(panel, control, &text), 0) << "control " << control;
-    return text;
-}
-
-int ProgramTest::Value(int panel, int control) {
-    double value = 0;
-    EXPECT_EQ(ui::GetCtrlVal(panel, control, &value), 0) << "control " << control;
-    return static_cast<int>(value);
-}
-
-bool ProgramTest::Dimmed(int panel, int control) {
-    int dimmed = 0;
-    EXPECT_EQ(ui::GetCtrlAttribute(panel, control, ui::attr::Dimmed, &dimmed), 0);
-    return dimmed != 0;
-}
-
-bool ProgramTest::Visible(int panel, int control) {
-    int visible = 0;
-    EXPECT_EQ(ui::GetCtrlAttribute(panel, control, ui::attr::Visible, &visible), 0);
-    return visible != 0;
-}
-
-QStringList ProgramTest::ListLabels(int panel, int control) {
-    QStringList labels;
-    int count = 0;
-    EXPECT_EQ(ui::GetNumListItems(panel, control, &count), 0);
-    for (int i = 0; i < count; ++i) {
-        QString label;
-        ui::GetLabelFromIndex(panel, control, i, &label);
-        labels << label;
-    }
-    return labels;
 }
 
 } // namespace iftest

@@ -13,6 +13,7 @@
 #include "sim/ptyline.h"
 #include "sim/sensor.h"
 #include "sim/tcpserver.h"
+#include "tests/operatortest.h"
 
 #include <QByteArray>
 #include <QList>
@@ -40,7 +41,7 @@ public:
     QList<int32_t> serialBauds;
 };
 
-class ProgramTest : public ::testing::Test {
+class ProgramTest : public programtest::OperatorTest {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -63,24 +64,7 @@ protected:
     // panel file, their places, the parameter panel and scope on view, InitAll.
     void StartProgram();
 
-    // --- The operator ------------------------------------------------------------------
-    static void Flush();
     static int InterfacePanel();
-    static void Click(int panel, int control);
-    static void RightClick(int panel, int control);
-    // Types text into a text field (or a combo box's line) over what is there, then Enter.
-    static void Type(int panel, int control, const QString& text);
-    // A key pressed on a selector (Down, Up, End ...), as the operator chooses with keys.
-    static void Key(int panel, int control, Qt::Key key);
-    // Chooses a selector's item by its value with the arrow keys.
-    static void Choose(int panel, int control, int value);
-
-    // --- What the panels show ------------------------------------------------------------
-    static QString Text(int panel, int control);
-    static int Value(int panel, int control);
-    static bool Dimmed(int panel, int control);
-    static bool Visible(int panel, int control);
-    static QStringList ListLabels(int panel, int control);
 
     QTemporaryDir dir;
     ui::ScriptedPopups popups;

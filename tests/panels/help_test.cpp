@@ -215,7 +215,7 @@ TEST_F(HelpTexts, BigDisplaysOpenAndCloseWithoutHelp) {
         SCOPED_TRACE(c.small);
         const int big = h().*c.bigPanel;
         ui::SetCtrlAttribute(h().datapanel, c.small, ui::attr::Visible, 1);
-        QWidget* small = ClickTarget(h().datapanel, c.small);
+        QWidget* small = Field(h().datapanel, c.small);
         QTest::mouseDClick(small, Qt::LeftButton, {}, small->rect().center());
         Flush();
         ASSERT_TRUE(ui::IsPanelVisible(big));

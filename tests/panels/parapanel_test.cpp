@@ -15,16 +15,6 @@ namespace PARAP = uir::PARAP;
 class ParameterPanel : public ProgramTest {
 protected:
     int Para() const { return h().parapanel; }
-    static int Visible(int panel, int control) {
-        int value = -1;
-        ui::GetCtrlAttribute(panel, control, ui::attr::Visible, &value);
-        return value;
-    }
-    static int Value(int panel, int control) {
-        int value = -1;
-        ui::GetCtrlVal(panel, control, &value);
-        return value;
-    }
     QList<int> TriggerValues() const {
         QList<int> values;
         int n = 0;

@@ -6,7 +6,6 @@
 
 #include "app/paneldefs.h"
 #include "app/panelhandles.h"
-#include "tests/programreset.h"
 #include "app/programpaths.h"
 #include "app/startup.h"
 #include "app/ui/eventwait.h"
@@ -24,10 +23,8 @@
 #include "panels/programlinkpanels.h"
 #include "params/sensorparameters.h"
 #include "sim/sensor.h"
-
-#include <QPushButton>
-#include <QTest>
-#include <QWidget>
+#include "tests/operatortest.h"
+#include "tests/programreset.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +89,7 @@ private:
     sim::Sensor* sensor;
 };
 
-class ProgramTest : public testing::Test {
+class ProgramTest : public OperatorTest {
 protected:
     void SetUp() override {
         ResetProgramState();
@@ -101,13 +98,7 @@ protected:
         settings.noise = false;
         sensor = std::make_unique<sim::Sensor>(settings);
         opener = std::make_unique<SimOpener>(sensor.get());
-        app::RegisterProgramCallbacks();
-        uir::RegisterPanelContracts();
-        ASSERT_TRUE(app::LoadAllPanels(PanelFile())) << ui::LastLoadPanelError().toStdString();
-        app::PlaceChildPanels();
-        panels::ShowChildPanel(panels::PANEL_PARAMETERS);
-        ui::DisplayPanel(h().datapanel);
-        ui::DisplayPanel(h().mainpanel);
+        ASSERT_NO_FATAL_FAILURE(ShowProgramPanels(PanelFile()));
     }
     void TearDown() override {
         link::CloseLink();
@@ -127,35 +118,6 @@ protected:
         link::ConnectWithCurrentSettings();
         ASSERT_EQ(link::transfer.comecho, 1);
         sensor->Log().Clear();
-    }
-
-    // The widget a mouse click on the control lands on: the innermost one at its middle.
-    static QWidget* ClickTarget(int panel, int control) {
-        QWidget* w = ui::ControlWidget(panel, control);
-        if (w == nullptr) {
-            return nullptr;
-        }
-        QWidget* inner = w->childAt(w->rect().center());
-        return inner != nullptr ? inner : w;
-    }
-
-    static void Click(int panel, int control, Qt::MouseButton button = Qt::LeftButton) {
-        QWidget* target = ClickTarget(panel, control);
-        ASSERT_NE(target, nullptr) << "control " << control;
-        QTest::mouseClick(target, button, {}, target->rect().center());
-    }
-
-    // Handles what is pending, the queued deliveries to callbacks included.
-    static void Flush() {
-        for (int i = 0; i < 3; ++i) {
-            ui::ProcessSystemEvents();
-        }
-    }
-
-    static int Dimmed(int panel, int control) {
-        int value = -1;
-        ui::GetCtrlAttribute(panel, control, ui::attr::Dimmed, &value);
-        return value;
     }
 
     panels::ProgramLinkPanels linkPanels;

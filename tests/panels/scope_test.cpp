@@ -18,20 +18,7 @@ namespace D = uir::DATAP;
 class Scope : public ProgramTest {
 protected:
     // The operator picks a SOURCE with the arrow keys on the selector.
-    static void ChooseSource(int source) {
-        QWidget* w = ui::ControlWidget(h().datapanel, D::SelectSource);
-        auto* combo = w != nullptr ? w->findChild<QComboBox*>() : nullptr;
-        ASSERT_NE(combo, nullptr);
-        const int target = combo->findData(source);
-        ASSERT_GE(target, 0);
-        combo->setFocus();
-        while (combo->currentIndex() != target) {
-            const int before = combo->currentIndex();
-            QTest::keyClick(combo, before < target ? Qt::Key_Down : Qt::Key_Up);
-            ASSERT_NE(combo->currentIndex(), before);
-        }
-        Flush();
-    }
+    static void ChooseSource(int source) { Choose(h().datapanel, D::SelectSource, source); }
 
     static bool Visible(int control) {
         int v = -1;
@@ -40,7 +27,7 @@ protected:
     }
 
     static void DoubleClick(int panel, int control) {
-        QWidget* target = ClickTarget(panel, control);
+        QWidget* target = Field(panel, control);
         ASSERT_NE(target, nullptr);
         QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
         QTest::mouseDClick(target, Qt::LeftButton, {}, target->rect().center());

@@ -74,24 +74,9 @@ protected:
         return static_cast<int>(FileLines().count(QByteArray("DATE\tTIME\tCH_REF\tCH_DIR\tCH_DIF\tNORM\tINT\tGF\tPP\tVECTOR\tTEMP\t")));
     }
 
-    static bool Visible(int panel, int control) {
-        int v = -1;
-        ui::GetCtrlAttribute(panel, control, ui::attr::Visible, &v);
-        return v == 1;
-    }
     static int Attribute(int control, int attribute) {
         int v = -1;
         ui::GetCtrlAttribute(Rec(), control, attribute, &v);
-        return v;
-    }
-    static double Number(int panel, int control) {
-        double v = -1.0;
-        ui::GetCtrlVal(panel, control, &v);
-        return v;
-    }
-    static QString Text(int panel, int control) {
-        QString v;
-        ui::GetCtrlVal(panel, control, &v);
         return v;
     }
     bool Shown(const QString& text) const { return popups.messageTexts().contains(text); }

@@ -1,0 +1,157 @@
+#pragma once
+
+// What the operator does on the program's panels and what the panels show, for every test
+// that starts the program: clicks and keys through Qt's test events on the widget the
+// operator would hit, and readings through the user-interface layer.
+
+#include "app/paneldefs.h"
+#include "app/panelhandles.h"
+#include "app/startup.h"
+#include "app/ui/eventwait.h"
+#include "app/ui/userint.h"
+#include "panels/panelswitch.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStringList>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace programtest {
+
+class OperatorTest : public testing::Test {
+protected:
+    // The program's start-up up to the sensor: every callback and contract, the panels
+    // from the panel file in their places, the parameter panel and the scope on view.
+    static void ShowProgramPanels(const QString& panelFile) {
+        app::RegisterProgramCallbacks();
+        uir::RegisterPanelContracts();
+        ASSERT_TRUE(app::LoadAllPanels(panelFile)) << ui::LastLoadPanelError().toStdString();
+        app::PlaceChildPanels();
+        panels::ShowChildPanel(panels::PANEL_PARAMETERS);
+        ui::DisplayPanel(app::panelHandles.datapanel);
+        ui::DisplayPanel(app::panelHandles.mainpanel);
+    }
+
+    // Handles what is pending: widgets deleted later, the queued deliveries to callbacks.
+    static void Flush() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (int i = 0; i < 3; ++i) {
+            ui::ProcessSystemEvents();
+        }
+    }
+
+    // The part of a control the operator clicks or types into.
+    static QWidget* Field(int panel, int control) {
+        QWidget* c = ui::ControlWidget(panel, control);
+        if (c == nullptr) {
+            return nullptr;
+        }
+        if (auto* button = c->findChild<QPushButton*>()) {
+            return button;
+        }
+        if (auto* box = c->findChild<QCheckBox*>()) {
+            return box;
+        }
+        if (auto* combo = c->findChild<QComboBox*>()) {
+            return combo;
+        }
+        if (auto* line = c->findChild<QLineEdit*>()) {
+            return line;
+        }
+        return c;
+    }
+
+    // A mouse click in the middle of the control, and what it set going handled.
+    static void Click(int panel, int control, Qt::MouseButton button = Qt::LeftButton) {
+        QWidget* w = Field(panel, control);
+        ASSERT_NE(w, nullptr) << "control " << control;
+        QTest::mouseClick(w, button);
+        Flush();
+    }
+    static void RightClick(int panel, int control) { Click(panel, control, Qt::RightButton); }
+
+    // Types text into a text field (or a combo box's line) over what is there, then Enter.
+    static void Type(int panel, int control, const QString& text) {
+        QWidget* w = Field(panel, control);
+        auto* line = qobject_cast<QLineEdit*>(w);
+        if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            line = combo->lineEdit();
+        }
+        ASSERT_NE(line, nullptr) << "control " << control;
+        line->setFocus();
+        line->selectAll();
+        QTest::keyClicks(line, text);
+        QTest::keyClick(line, Qt::Key_Return);
+        Flush();
+    }
+
+    // A key pressed on a selector (Down, Up, End ...), as the operator chooses with keys.
+    static void Key(int panel, int control, Qt::Key key) {
+        auto* combo = qobject_cast<QComboBox*>(Field(panel, control));
+        ASSERT_NE(combo, nullptr) << "control " << control;
+        combo->setFocus();
+        QTest::keyClick(combo, key);
+        Flush();
+    }
+
+    // Chooses a selector's item by its value with the arrow keys.
+    static void Choose(int panel, int control, int value) {
+        auto* combo = qobject_cast<QComboBox*>(Field(panel, control));
+        ASSERT_NE(combo, nullptr) << "control " << control;
+        const int target = combo->findData(value);
+        ASSERT_GE(target, 0) << "no item with value " << value;
+        while (combo->currentIndex() != target) {
+            const int before = combo->currentIndex();
+            Key(panel, control, combo->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
+            ASSERT_NE(combo->currentIndex(), before) << "the selector does not move";
+        }
+    }
+
+    static QString Text(int panel, int control) {
+        QString text;
+        EXPECT_EQ(ui::GetCtrlVal(panel, control, &text), 0) << "control " << control;
+        return text;
+    }
+    static int Value(int panel, int control) {
+        int value = -1;
+        EXPECT_EQ(ui::GetCtrlVal(panel, control, &value), 0) << "control " << control;
+        return value;
+    }
+    static double Number(int panel, int control) {
+        double value = -1.0;
+        EXPECT_EQ(ui::GetCtrlVal(panel, control, &value), 0) << "control " << control;
+        return value;
+    }
+
+    // 1 or 0, as the layer keeps the attribute.
+    static int Dimmed(int panel, int control) { return Attribute(panel, control, ui::attr::Dimmed); }
+    static int Visible(int panel, int control) {
+        return Attribute(panel, control, ui::attr::Visible);
+    }
+    static int Attribute(int panel, int control, int attribute) {
+        int value = -1;
+        EXPECT_EQ(ui::GetCtrlAttribute(panel, control, attribute, &value), 0)
+            << "control " << control << ", attribute " << attribute;
+        return value;
+    }
+
+    static QStringList ListLabels(int panel, int control) {
+        QStringList labels;
+        int count = 0;
+        EXPECT_EQ(ui::GetNumListItems(panel, control, &count), 0);
+        for (int i = 0; i < count; ++i) {
+            QString label;
+            ui::GetLabelFromIndex(panel, control, i, &label);
+            labels << label;
+        }
+        return labels;
+    }
+};
+
+} // namespace programtest
