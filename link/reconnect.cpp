@@ -60,9 +60,10 @@ void StartRetrying() {
     if (!state.retrying) {
         state.retrying = true;
         state.attempts = 0;
-        NoteLinkError(diagnostics, QStringLiteral("line lost: reconnecting every %1 s")
-                                       .arg(state.intervalMs / 1000.0),
-                      QDateTime::currentDateTime());
+        NoteLinkError(
+            diagnostics,
+            QStringLiteral("line lost: reconnecting every %1 s").arg(state.intervalMs / 1000.0),
+            QDateTime::currentDateTime());
         Arm();
     }
     // Also after a further time-out reaction, which has just shown "TIMEOUT".

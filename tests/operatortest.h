@@ -130,7 +130,9 @@ protected:
     }
 
     // 1 or 0, as the layer keeps the attribute.
-    static int Dimmed(int panel, int control) { return Attribute(panel, control, ui::attr::Dimmed); }
+    static int Dimmed(int panel, int control) {
+        return Attribute(panel, control, ui::attr::Dimmed);
+    }
     static int Visible(int panel, int control) {
         return Attribute(panel, control, ui::attr::Visible);
     }
