@@ -97,20 +97,23 @@ int RunRecord(Session& session, const CliOptions& options, FILE* out) {
             link::transfer.poll = 0;
         }
     }
-    // Frames that were whole before the stop came were sent during the recording: they
-    // are printed too, up to the count asked for.
-    while (!Enough(options, taken) && link::AutoSendFramesWaiting() > 0) {
-        link::WaitAutoSendFrame();
+    if (session.Failed()) {
+        // The sensor must not go on sending should the line come back.
+        link::StopAutoSend();
+        return session.FailureExit();
+    }
+    // Also after Ctrl-C or the time limit: every frame the sensor sent before it took the
+    // stop order belongs to the recording, those still on their way included, up to the
+    // count asked for.
+    link::EndAutoSend();
+    while (link::WaitAutoSendTail()) {
         link::GetRxBufData();
-        if (params::wordBuffers.databuf[0] == link::ECHO_HEAD) {
+        if (!Enough(options, taken) && params::wordBuffers.databuf[0] == link::ECHO_HEAD) {
             PrintFrame(out);
             ++taken;
         }
     }
-    const bool lost = session.Failed();
-    // Also after Ctrl-C, a time limit or a lost line: the sensor must not go on sending.
-    link::StopAutoSend();
-    return lost ? session.FailureExit() : EXIT_OK;
+    return session.Failed() ? session.FailureExit() : EXIT_OK;
 }
 
 } // namespace cli

@@ -74,12 +74,24 @@ TEST_P(CliLineTest, RecordKeepsEveryFrameTheSensorSentInOrder) {
     EXPECT_EQ(LastArgument(*sensor), 0);
 }
 
-TEST_F(CliTest, RecordEndsAfterItsSecondsAndStopsAutomaticSending) {
-    const CliResult r = Run(Line(SimLine::Tcp) + QStringList{"record", "--triggered", "--seconds", "0.5"});
+// Ended by its time limit, the recording still prints the frames that were on their way
+// when the stop order left: at 500 frames a second there always are some.
+TEST_P(CliLineTest, RecordEndsAfterItsSecondsWithEveryFrameSentAndStopsAutomaticSending) {
+    sensor->SetNoise(true); // every frame differs
+    sensor->SetAutoSendRate(500);
+    const CliResult r = Run(Line(GetParam()) + QStringList{"record", "--triggered", "--seconds", "0.5"});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_GE(r.out.count('\n'), 2); // the header and at least one frame of 50 a second
-    EXPECT_TRUE(AutomaticSendingStops(*sensor));
+    ASSERT_TRUE(AutomaticSendingStops(*sensor));
     EXPECT_EQ(LastArgument(*sensor), 0);
+    QList<QByteArray> lines = r.out.split('\n');
+    ASSERT_GE(lines.size(), 3) << r.out.toStdString(); // the header, a frame, the end
+    QList<QByteArray> printed;
+    for (int i = 1; i + 1 < lines.size(); ++i) {
+        printed << RecordValues(lines[i]).chopped(1); // without the CR
+    }
+    const QList<QByteArray> sent = SentFrames(*sensor);
+    ASSERT_EQ(printed.size(), sent.size()) << "frames printed and frames sent";
+    EXPECT_EQ(printed, sent);
 }
 
 TEST_F(CliTest, CtrlCEndsARecordingWithEveryLineAndAutomaticSendingStopped) {
