@@ -54,8 +54,8 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "operator program for the PELKO optical gloss sensor")
 set(CPACK_PACKAGE_DESCRIPTION
-  "PELKO-Scope connects to one PELKO gloss sensor over RS-232 or TCP: it checks the line,\n\
-reads and writes the sensor's parameter set, shows live values with tolerance bands,\n\
+  "PELKO-Scope connects to one PELKO gloss sensor over RS-232 or TCP: it checks the\n\
+connection, reads and writes the sensor's parameter set, shows live values with tolerance bands,\n\
 teaches reference vectors, shows the profile of the last piece, calibrates the sensor,\n\
 records data frames and monitors the gloss of passing parts.\n\
 Also pelko-cli, to script the sensor from a shell and publish its frames to an MQTT\n\
