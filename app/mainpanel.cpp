@@ -1,7 +1,7 @@
 #include "app/mainpanel.h"
 
-#include "app/ui/callbacks.h"
-#include "app/ui/eventloop.h"
+#include "ui/callbacks.h"
+#include "ui/eventloop.h"
 #include "link/linkstate.h"
 
 namespace app {

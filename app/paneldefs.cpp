@@ -1,6 +1,6 @@
 #include "paneldefs.h"
 
-#include "app/ui/userint.h"
+#include "ui/userint.h"
 
 namespace uir {
 

@@ -4,7 +4,7 @@
 #include "app/paneldefs.h"
 #include "app/panelhandles.h"
 #include "app/programpaths.h"
-#include "app/ui/userint.h"
+#include "ui/userint.h"
 #include "branding/logo.h"
 #include "calibration/calibcallbacks.h"
 #include "link/addresslist.h"
@@ -16,7 +16,7 @@
 #include "panels/paneltransfer.h"
 #include "panels/scopedisplay.h"
 
-#include "link/interfacepanel.h"
+#include "link/ifpanel/interfacepanel.h"
 
 namespace app {
 

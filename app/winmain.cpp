@@ -4,14 +4,14 @@
 #include "app/panelhandles.h"
 #include "app/programdir.h"
 #include "app/startup.h"
-#include "app/ui/eventloop.h"
-#include "app/ui/userint.h"
-#include "app/ui/widgetpopups.h"
+#include "ui/eventloop.h"
+#include "ui/userint.h"
+#include "ui/widgetpopups.h"
 #include "link/com232.h"
 #include "link/linkpanels.h"
 #include "panels/panelswitch.h"
 #include "panels/programlinkpanels.h"
-#include "link/interfacepaneldiag.h"
+#include "link/ifpanel/interfacepaneldiag.h"
 #include "link/reconnect.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "bench/countingpanels.h"
 #include "bench/cpuclock.h"
 
-#include "app/ui/timer.h"
+#include "ui/timer.h"
 #include "link/linkstate.h"
 #include "link/transactions.h"
 

@@ -6,7 +6,7 @@
 // measured over (the first argument, 3 s unless given).
 
 #include "app/programpaths.h"
-#include "app/ui/scriptedpopups.h"
+#include "ui/scriptedpopups.h"
 
 #include <QApplication>
 #include <QString>

@@ -4,8 +4,8 @@
 
 #include "app/paneldefs.h"
 #include "app/panelhandles.h"
-#include "app/ui/popups.h"
-#include "app/ui/userint.h"
+#include "ui/popups.h"
+#include "ui/userint.h"
 #include "calibration/calibcallbacks.h"
 #include "panels/callbacks.h"
 

@@ -1,7 +1,7 @@
 #include "calibration/refcalib.h"
 
-#include "app/ui/eventwait.h"
-#include "app/ui/popups.h"
+#include "ui/eventwait.h"
+#include "ui/popups.h"
 #include "calibration/calibpanels.h"
 #include "calibration/calibstate.h"
 #include "calibration/powersearch.h"

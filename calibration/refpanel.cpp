@@ -2,8 +2,8 @@
 
 #include "app/paneldefs.h"
 #include "app/panelhandles.h"
-#include "app/ui/popups.h"
-#include "app/ui/userint.h"
+#include "ui/popups.h"
+#include "ui/userint.h"
 #include "calibration/calibcallbacks.h"
 #include "calibration/calibhelp.h"
 #include "calibration/refcalib.h"

@@ -1,6 +1,6 @@
 #include "calibration/tabletransfer.h"
 
-#include "app/ui/eventwait.h"
+#include "ui/eventwait.h"
 #include "calibration/calibpanels.h"
 #include "calibration/calibstate.h"
 #include "calibration/calibtable.h"

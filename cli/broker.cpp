@@ -1,6 +1,6 @@
 #include "cli/broker.h"
 
-#include "app/ui/eventwait.h"
+#include "ui/eventwait.h"
 
 #include <QMetaObject>
 

@@ -4,8 +4,8 @@
 
 #include "cli/commands.h"
 
-#include "app/ui/eventwait.h"
-#include "app/ui/timer.h"
+#include "ui/eventwait.h"
+#include "ui/timer.h"
 #include "cli/interrupt.h"
 #include "link/autosend.h"
 #include "link/com232.h"

@@ -9,8 +9,8 @@
 #include "cli/framepump.h"
 #include "cli/interrupt.h"
 
-#include "app/ui/eventwait.h"
-#include "app/ui/timer.h"
+#include "ui/eventwait.h"
+#include "ui/timer.h"
 #include "link/autosend.h"
 #include "link/com232.h"
 #include "link/frame.h"

@@ -5,7 +5,7 @@
 // turned into one clear line and an exit code. The link reports to the operator panels
 // and popups; here they are kept for that message instead of shown.
 
-#include "app/ui/popups.h"
+#include "ui/popups.h"
 #include "cli/exitcodes.h"
 #include "cli/options.h"
 #include "link/linkpanels.h"

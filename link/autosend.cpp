@@ -1,7 +1,7 @@
 #include "link/autosend.h"
 
-#include "app/ui/eventwait.h"
-#include "app/ui/timer.h"
+#include "ui/eventwait.h"
+#include "ui/timer.h"
 #include "link/baudrate.h"
 #include "link/com232.h"
 #include "link/diagnostics.h"

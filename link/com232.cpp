@@ -2,8 +2,8 @@
 
 #include "link/com232.h"
 
-#include "app/ui/eventwait.h"
-#include "app/ui/timer.h"
+#include "ui/eventwait.h"
+#include "ui/timer.h"
 #include "link/autosend.h"
 #include "link/diagnostics.h"
 #include "link/frame.h"

@@ -1,6 +1,6 @@
 #include "link/connection.h"
 
-#include "app/ui/eventwait.h"
+#include "ui/eventwait.h"
 #include "link/com232.h"
 #include "link/comsettings.h"
 #include "link/diagnostics.h"

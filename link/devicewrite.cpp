@@ -1,6 +1,6 @@
 #include "link/devicewrite.h"
 
-#include "app/ui/eventwait.h"
+#include "ui/eventwait.h"
 #include "link/transport.h"
 
 #include <QAbstractSocket>

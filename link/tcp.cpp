@@ -2,7 +2,7 @@
 
 #include "link/com232.h"
 
-#include "app/ui/popups.h"
+#include "ui/popups.h"
 #include "link/autosend.h"
 #include "link/diagnostics.h"
 #include "link/linkpanels.h"

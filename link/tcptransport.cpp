@@ -1,6 +1,6 @@
 #include "link/tcptransport.h"
 
-#include "app/ui/eventwait.h"
+#include "ui/eventwait.h"
 #include "link/devicewrite.h"
 #include "link/openerrors.h"
 

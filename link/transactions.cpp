@@ -1,6 +1,6 @@
 #include "link/transactions.h"
 
-#include "app/ui/eventwait.h"
+#include "ui/eventwait.h"
 #include "link/com232.h"
 #include "link/diagnostics.h"
 #include "link/frame.h"

@@ -3,8 +3,8 @@
 #include "monitor/monitorcallbacks.h"
 
 #include "app/panelhandles.h"
-#include "app/ui/callbacks.h"
-#include "app/ui/userint.h"
+#include "ui/callbacks.h"
+#include "ui/userint.h"
 #include "link/linkstate.h"
 #include "monitor/monitorhelp.h"
 #include "monitor/monitoring.h"

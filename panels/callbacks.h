@@ -3,7 +3,7 @@
 // The callbacks of the main panel, the scope (with its big displays), the parameter
 // panel and the teach table, registered by the names the panel file binds.
 
-#include "app/ui/callbacks.h"
+#include "ui/callbacks.h"
 
 namespace panels {
 

@@ -2,7 +2,7 @@
 
 // The callback of a control whose only reaction is its help text on a right click.
 
-#include "app/ui/callbacks.h"
+#include "ui/callbacks.h"
 #include "panels/helptexts.h"
 
 namespace panels {

@@ -1,6 +1,6 @@
 #include "panels/helptexts.h"
 
-#include "app/ui/popups.h"
+#include "ui/popups.h"
 
 namespace panels {
 

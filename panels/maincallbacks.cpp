@@ -2,7 +2,7 @@
 
 #include "app/paneldefs.h"
 #include "app/panelhandles.h"
-#include "app/ui/userint.h"
+#include "ui/userint.h"
 #include "link/linkstate.h"
 #include "link/reconnect.h"
 #include "link/targetselect.h"

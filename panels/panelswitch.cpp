@@ -2,8 +2,8 @@
 
 #include "app/paneldefs.h"
 #include "app/panelhandles.h"
-#include "app/ui/eventwait.h"
-#include "app/ui/userint.h"
+#include "ui/eventwait.h"
+#include "ui/userint.h"
 
 namespace panels {
 

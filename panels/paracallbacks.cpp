@@ -2,7 +2,7 @@
 
 #include "app/paneldefs.h"
 #include "app/panelhandles.h"
-#include "app/ui/userint.h"
+#include "ui/userint.h"
 #include "panels/callbacks.h"
 #include "panels/helpcallback.h"
 #include "panels/helptexts.h"

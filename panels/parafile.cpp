@@ -1,7 +1,7 @@
 #include "panels/parafile.h"
 
 #include "app/programpaths.h"
-#include "app/ui/popups.h"
+#include "ui/popups.h"
 #include "panels/paneltransfer.h"
 #include "panels/parapanelmodes.h"
 #include "params/conversions.h"

@@ -2,7 +2,7 @@
 
 #include "app/paneldefs.h"
 #include "app/panelhandles.h"
-#include "app/ui/userint.h"
+#include "ui/userint.h"
 #include "panels/paneltransfer.h"
 #include "panels/scopedisplay.h"
 #include "panels/teachtable.h"

@@ -2,8 +2,8 @@
 
 #include "app/paneldefs.h"
 #include "app/panelhandles.h"
-#include "app/ui/callbacks.h"
-#include "app/ui/userint.h"
+#include "ui/callbacks.h"
+#include "ui/userint.h"
 #include "link/linkstate.h"
 #include "link/transactions.h"
 #include "panels/callbacks.h"

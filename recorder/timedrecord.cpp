@@ -1,10 +1,10 @@
 // The timed recordings: one ORD_GETDATA request per interval, a line per cycle.
 
 #include "app/paneldefs.h"
-#include "app/ui/eventwait.h"
-#include "app/ui/popups.h"
-#include "app/ui/timer.h"
-#include "app/ui/userint.h"
+#include "ui/eventwait.h"
+#include "ui/popups.h"
+#include "ui/timer.h"
+#include "ui/userint.h"
 #include "link/com232.h"
 #include "link/frame.h"
 #include "link/linkstate.h"

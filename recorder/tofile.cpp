@@ -1,7 +1,7 @@
 #include "recorder/tofile.h"
 
 #include "app/programpaths.h"
-#include "app/ui/popups.h"
+#include "ui/popups.h"
 #include "params/sensorparameters.h"
 #include "recorder/linewriter.h"
 #include "recorder/recorderhelp.h"

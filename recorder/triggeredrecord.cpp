@@ -2,8 +2,8 @@
 // continuously), and every frame it sends becomes a line.
 
 #include "app/paneldefs.h"
-#include "app/ui/popups.h"
-#include "app/ui/userint.h"
+#include "ui/popups.h"
+#include "ui/userint.h"
 #include "link/autosend.h"
 #include "link/frame.h"
 #include "link/linkstate.h"

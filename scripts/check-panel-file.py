@@ -112,13 +112,13 @@ def LoadKindNames(headers):
     enum = re.search(r"enum class CtrlKind \{(.*?)\};", headers, re.S)
     kinds = dict(re.findall(r"^\s*(\w+),\s*//\s*\"(\w+)\"", enum.group(1), re.M)) if enum else {}
     if not kinds:
-        raise ValueError("no CtrlKind names found in the headers of app/ui")
+        raise ValueError("no CtrlKind names found in the headers of ui")
     return kinds
 
 
 def UiHeaders(root):
     """The headers of the UI layer, where the enum of control kinds lives."""
-    return "\n".join(h.read_text() for h in sorted((root / "app/ui").glob("*.h")))
+    return "\n".join(h.read_text() for h in sorted((root / "ui").glob("*.h")))
 
 
 def LoadContracts(paneldefsH, paneldefsCpp, kindNames):

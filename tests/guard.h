@@ -5,7 +5,7 @@
 // comes (an ASSERT that returned early, a dialog that never opened, a start-up that never
 // finished). A guard ends the dialog or the loop after its limit and fails the test.
 
-#include "app/ui/eventloop.h"
+#include "ui/eventloop.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

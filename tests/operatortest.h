@@ -7,8 +7,8 @@
 #include "app/paneldefs.h"
 #include "app/panelhandles.h"
 #include "app/startup.h"
-#include "app/ui/eventwait.h"
-#include "app/ui/userint.h"
+#include "ui/eventwait.h"
+#include "ui/userint.h"
 #include "panels/panelswitch.h"
 
 #include <QCheckBox>

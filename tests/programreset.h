@@ -7,8 +7,8 @@
 
 #include "app/panelhandles.h"
 #include "app/programpaths.h"
-#include "app/ui/callbacks.h"
-#include "app/ui/userint.h"
+#include "ui/callbacks.h"
+#include "ui/userint.h"
 #include "branding/logo.h"
 #include "calibration/calibstate.h"
 #include "link/linkstate.h"

@@ -5,7 +5,7 @@
 // latency p50/p99 from the frame's arrival at pelko-cli (its "time") to delivery, and
 // pelko-cli's CPU.
 
-#include "app/ui/eventwait.h"
+#include "ui/eventwait.h"
 #include "bench/simprocess.h"
 #include "tests/cli/brokerfixture.h"
 

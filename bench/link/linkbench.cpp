@@ -6,8 +6,8 @@
 // Usage: link_bench [seconds of live loop per line, default 3]
 
 #include "app/programpaths.h"
-#include "app/ui/eventwait.h"
-#include "app/ui/timer.h"
+#include "ui/eventwait.h"
+#include "ui/timer.h"
 #include "link/com232.h"
 #include "link/comsettings.h"
 #include "link/connection.h"

@@ -6,7 +6,7 @@
 #include "app/paneldefs.h"
 #include "app/panelhandles.h"
 #include "app/startup.h"
-#include "app/ui/userint.h"
+#include "ui/userint.h"
 #include "panels/panelswitch.h"
 
 namespace bench {

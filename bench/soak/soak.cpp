@@ -14,8 +14,8 @@
 // Usage: soak [--exchanges N] [--seed N] [--reply-limit MS] [--fault-share P] [--round N]
 
 #include "app/programpaths.h"
-#include "app/ui/eventwait.h"
-#include "app/ui/timer.h"
+#include "ui/eventwait.h"
+#include "ui/timer.h"
 #include "link/com232.h"
 #include "link/connection.h"
 #include "link/linkpanels.h"

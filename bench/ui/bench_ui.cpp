@@ -6,9 +6,9 @@
 //  - the processor time that ui::WaitUntil uses in a 2 s wait with nothing happening.
 // Run with QT_QPA_PLATFORM=offscreen.
 
-#include "app/ui/chartctrl.h"
-#include "app/ui/eventwait.h"
-#include "app/ui/userint.h"
+#include "ui/chartctrl.h"
+#include "ui/eventwait.h"
+#include "ui/userint.h"
 
 #include <QApplication>
 #include <QImage>

@@ -4,8 +4,8 @@
 // the room the file gives it (a cut-off label is as bad as a missing one).
 
 #include "app/paneldefs.h"
-#include "app/ui/paneldesc.h"
-#include "app/ui/userint.h"
+#include "ui/paneldesc.h"
+#include "ui/userint.h"
 
 #include <QApplication>
 #include <QFont>

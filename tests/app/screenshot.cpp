@@ -4,8 +4,8 @@
 
 #include "tests/app/screenshotscene.h"
 
-#include "app/ui/eventloop.h"
-#include "app/ui/scriptedpopups.h"
+#include "ui/eventloop.h"
+#include "ui/scriptedpopups.h"
 #include "app/winmain.h"
 #include "link/comsettings.h"
 #include "sim/sensor.h"

@@ -5,8 +5,8 @@
 
 #include "app/paneldefs.h"
 #include "app/panelhandles.h"
-#include "app/ui/callbacks.h"
-#include "app/ui/userint.h"
+#include "ui/callbacks.h"
+#include "ui/userint.h"
 #include "link/linkstate.h"
 #include "panels/chartbuffers.h"
 #include "sim/memory.h"

@@ -5,7 +5,7 @@
 
 #include "app/paneldefs.h"
 #include "app/panelhandles.h"
-#include "app/ui/userint.h"
+#include "ui/userint.h"
 #include "panels/chartbuffers.h"
 #include "sim/memory.h"
 #include "sim/model.h"

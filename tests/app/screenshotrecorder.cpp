@@ -6,7 +6,7 @@
 #include "app/paneldefs.h"
 #include "app/panelhandles.h"
 #include "app/programpaths.h"
-#include "app/ui/userint.h"
+#include "ui/userint.h"
 #include "recorder/recorderstate.h"
 #include "recorder/recordpanel.h"
 #include "sim/memory.h"

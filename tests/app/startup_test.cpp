@@ -3,7 +3,7 @@
 // the main window, also while the live loop runs.
 
 #include "app/programdir.h"
-#include "app/ui/eventloop.h"
+#include "ui/eventloop.h"
 #include "app/winmain.h"
 #include "link/addresslist.h"
 #include "link/comsettings.h"

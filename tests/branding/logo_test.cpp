@@ -2,8 +2,8 @@
 
 #include "app/paneldefs.h"
 #include "app/panelhandles.h"
-#include "app/ui/picturectrl.h"
-#include "app/ui/userint.h"
+#include "ui/picturectrl.h"
+#include "ui/userint.h"
 #include "branding/logo.h"
 #include "branding/logoimage.h"
 

@@ -3,7 +3,7 @@
 // The program's panels with the calibration as start-up leaves them, a simulated sensor
 // behind an in-process line, a settings directory of its own and short settling times.
 
-#include "app/ui/dispatch.h"
+#include "ui/dispatch.h"
 #include "calibration/calibstate.h"
 #include "calibration/gridpanel.h"
 #include "tests/panels/programfixture.h"

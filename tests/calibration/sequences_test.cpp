@@ -2,7 +2,7 @@
 // loopback and over a real pseudo-terminal: the power search and its confirmation, the
 // table transfer, and how each failure ends.
 
-#include "app/ui/timer.h"
+#include "ui/timer.h"
 #include "calibration/calibpanels.h"
 #include "calibration/calibstate.h"
 #include "calibration/calibtable.h"

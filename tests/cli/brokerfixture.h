@@ -5,7 +5,7 @@
 // its sessions and retained messages on disk, so that a subscriber whose session stays
 // (cleanSession false) misses nothing across a broker restart.
 
-#include "app/ui/eventwait.h"
+#include "ui/eventwait.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

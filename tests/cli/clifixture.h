@@ -4,7 +4,7 @@
 // simulated sensor of this test over real TCP on loopback or a real pseudo-terminal. The
 // test waits for the program in the event loop, so the sensor answers meanwhile.
 
-#include "app/ui/eventwait.h"
+#include "ui/eventwait.h"
 #include "link/frame.h"
 #include "sim/faults.h"
 #include "sim/ptyline.h"

@@ -4,7 +4,7 @@
 // starts at 57600 baud (index 3) and is moved to 115200 (index 4).
 
 #include "app/panelhandles.h"
-#include "app/ui/userint.h"
+#include "ui/userint.h"
 #include "link/linkstate.h"
 #include "link/serialports.h"
 #include "sim/faults.h"

@@ -3,13 +3,13 @@
 // identification and the help texts.
 
 #include "app/panelhandles.h"
-#include "app/ui/eventwait.h"
-#include "app/ui/userint.h"
+#include "ui/eventwait.h"
+#include "ui/userint.h"
 #include "link/addresslist.h"
 #include "link/diagnostics.h"
-#include "link/interfacepanel.h"
-#include "link/interfacepaneldiag.h"
-#include "link/interfacepanelhelp.h"
+#include "link/ifpanel/interfacepanel.h"
+#include "link/ifpanel/interfacepaneldiag.h"
+#include "link/ifpanel/interfacepanelhelp.h"
 #include "link/linkstate.h"
 #include "tests/fulldisk.h"
 #include "tests/ifpanel/programfixture.h"

@@ -3,8 +3,8 @@
 // is not there.
 
 #include "app/panelhandles.h"
-#include "app/ui/userint.h"
-#include "link/interfacepanel.h"
+#include "ui/userint.h"
+#include "link/ifpanel/interfacepanel.h"
 #include "link/linkstate.h"
 #include "link/serialports.h"
 #include "tests/ifpanel/programfixture.h"

@@ -6,7 +6,7 @@
 // in a temporary directory of each test.
 
 #include "app/paneldefs.h"
-#include "app/ui/scriptedpopups.h"
+#include "ui/scriptedpopups.h"
 #include "link/linkstate.h"
 #include "link/opener.h"
 #include "panels/programlinkpanels.h"

@@ -2,9 +2,9 @@
 // scripted operator answers from its queue, and the dialog on screen hands back what was
 // typed.
 
-#include "app/ui/popups.h"
-#include "app/ui/scriptedpopups.h"
-#include "app/ui/widgetpopups.h"
+#include "ui/popups.h"
+#include "ui/scriptedpopups.h"
+#include "ui/widgetpopups.h"
 #include "tests/guard.h"
 
 #include <QApplication>

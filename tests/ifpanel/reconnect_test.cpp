@@ -3,7 +3,7 @@
 // ending the retrying.
 
 #include "app/panelhandles.h"
-#include "app/ui/eventwait.h"
+#include "ui/eventwait.h"
 #include "link/reconnect.h"
 #include "tests/ifpanel/programfixture.h"
 

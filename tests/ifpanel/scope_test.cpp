@@ -3,9 +3,9 @@
 // the teach-table row in No.
 
 #include "app/panelhandles.h"
-#include "app/ui/eventwait.h"
-#include "app/ui/timer.h"
-#include "app/ui/userint.h"
+#include "ui/eventwait.h"
+#include "ui/timer.h"
+#include "ui/userint.h"
 #include "link/linkstate.h"
 #include "link/serialports.h"
 #include "sim/memory.h"

@@ -3,7 +3,7 @@
 // line, and with settings files that are damaged.
 
 #include "app/panelhandles.h"
-#include "app/ui/userint.h"
+#include "ui/userint.h"
 #include "link/addresslist.h"
 #include "link/linkstate.h"
 #include "link/serialports.h"

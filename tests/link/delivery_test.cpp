@@ -15,7 +15,7 @@
 #include "tests/link/qtprint.h"
 #include "tests/link/scriptedsensor.h"
 
-#include "app/ui/eventwait.h"
+#include "ui/eventwait.h"
 
 #include <memory>
 #include <random>

@@ -9,7 +9,7 @@
 #include "link/transactions.h"
 #include "tests/link/simfixture.h"
 
-#include "app/ui/eventwait.h"
+#include "ui/eventwait.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "tests/link/qtprint.h"
 #include "tests/link/simfixture.h"
 
-#include "app/ui/eventwait.h"
+#include "ui/eventwait.h"
 
 #include <QTimer>
 

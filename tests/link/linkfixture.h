@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/programpaths.h"
-#include "app/ui/scriptedpopups.h"
+#include "ui/scriptedpopups.h"
 #include "link/com232.h"
 #include "link/linkstate.h"
 #include "params/sensorparameters.h"

@@ -4,8 +4,8 @@
 // sensor, that the retries sleep between attempts, stop when told and keep out of an
 // exchange that waits; and the choice in the settings file.
 
-#include "app/ui/eventwait.h"
-#include "app/ui/timer.h"
+#include "ui/eventwait.h"
+#include "ui/timer.h"
 #include "bench/cpuclock.h"
 #include "link/com232.h"
 #include "link/diagnostics.h"

@@ -2,7 +2,7 @@
 // input queue ran full must go on hearing the sensor once the queue is emptied, however it
 // was emptied.
 
-#include "app/ui/eventwait.h"
+#include "ui/eventwait.h"
 #include "link/serialtransport.h"
 #include "sim/ptyline.h"
 #include "sim/sensor.h"

@@ -4,8 +4,8 @@
 // choosing a ring item with the arrow keys, typing into a table cell. Each ends with the
 // pending events handled, so the control's callback has run.
 
-#include "app/ui/eventwait.h"
-#include "app/ui/userint.h"
+#include "ui/eventwait.h"
+#include "ui/userint.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -6,7 +6,7 @@
 #include "tests/panels/operator.h"
 #include "tests/panels/simlinefixture.h"
 
-#include "app/ui/callbacks.h"
+#include "ui/callbacks.h"
 #include "link/frame.h"
 #include "recorder/recorderstate.h"
 #include "recorder/recordpanel.h"

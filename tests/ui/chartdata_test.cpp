@@ -1,7 +1,7 @@
 // The strip chart's scrolling window and the graph's accumulated plots.
 
-#include "app/ui/chartdata.h"
-#include "app/ui/uitypes.h"
+#include "ui/chartdata.h"
+#include "ui/uitypes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Tick placement, auto-scaled ranges, pixel mapping and polyline thinning of the charts.
 
-#include "app/ui/chartmath.h"
+#include "ui/chartmath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Waiting while the event loop runs, the program's event loop, and the scripted popups.
 
-#include "app/ui/eventloop.h"
-#include "app/ui/eventwait.h"
-#include "app/ui/scriptedpopups.h"
-#include "app/ui/timer.h"
+#include "ui/eventloop.h"
+#include "ui/eventwait.h"
+#include "ui/scriptedpopups.h"
+#include "ui/timer.h"
 #include "tests/guard.h"
 
 #include <QTimer>

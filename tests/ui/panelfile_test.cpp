@@ -1,7 +1,7 @@
 // The panel-file parser: what a good file turns into, and a clear message naming the
 // place for every kind of malformed file.
 
-#include "app/ui/paneldesc.h"
+#include "ui/paneldesc.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #include "uitest.h"
 
-#include "app/ui/eventwait.h"
+#include "ui/eventwait.h"
 
 #include <QApplication>
 #include <QEvent>

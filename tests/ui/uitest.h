@@ -3,8 +3,8 @@
 // What the widget tests share: the fixture panel file, a clean layer for every test, and
 // callbacks that record what reaches them (and can be given work to do).
 
-#include "app/ui/callbacks.h"
-#include "app/ui/userint.h"
+#include "ui/callbacks.h"
+#include "ui/userint.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 // The popups on screen: exact titles and texts, the answers, and the file dialog's results.
 
-#include "app/ui/widgetpopups.h"
+#include "ui/widgetpopups.h"
 #include "tests/guard.h"
 
 #include <QApplication>

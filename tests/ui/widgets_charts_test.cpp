@@ -2,7 +2,7 @@
 
 #include "uitest.h"
 
-#include "app/ui/chartctrl.h"
+#include "ui/chartctrl.h"
 
 #include <QImage>
 #include <QTest>

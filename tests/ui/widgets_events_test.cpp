@@ -2,7 +2,7 @@
 
 #include "uitest.h"
 
-#include "app/ui/eventwait.h"
+#include "ui/eventwait.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSlider>

@@ -3,7 +3,7 @@
 
 #include "uitest.h"
 
-#include "app/ui/tablectrl.h"
+#include "ui/tablectrl.h"
 
 #include <QHeaderView>
 #include <QLineEdit>

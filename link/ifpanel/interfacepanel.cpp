@@ -1,13 +1,13 @@
 // The interface panel's settings: reading them from the file and the panel, arranging the
 // panel for the protocol, the connection attempt, saving, and the baud-rate change.
 
-#include "link/interfacepanel.h"
+#include "link/ifpanel/interfacepanel.h"
 
 #include "app/paneldefs.h"
 #include "app/panelhandles.h"
 #include "app/programpaths.h"
-#include "app/ui/popups.h"
-#include "app/ui/userint.h"
+#include "ui/popups.h"
+#include "ui/userint.h"
 #include "link/comsettings.h"
 #include "link/connection.h"
 #include "link/linkstate.h"

@@ -2,9 +2,9 @@
 
 #include "app/paneldefs.h"
 #include "app/panelhandles.h"
-#include "app/ui/popups.h"
-#include "app/ui/userint.h"
-#include "link/interfacepanel.h"
+#include "ui/popups.h"
+#include "ui/userint.h"
+#include "link/ifpanel/interfacepanel.h"
 #include "link/reconnect.h"
 #include "link/serialports.h"
 

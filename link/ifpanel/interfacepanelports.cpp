@@ -1,12 +1,12 @@
 // The serial-port selector of the interface panel: the numbered ports of the machine, the
 // devices added by path, and the item that asks for another device.
 
-#include "link/interfacepanel.h"
+#include "link/ifpanel/interfacepanel.h"
 
 #include "app/paneldefs.h"
 #include "app/panelhandles.h"
-#include "app/ui/popups.h"
-#include "app/ui/userint.h"
+#include "ui/popups.h"
+#include "ui/userint.h"
 #include "link/linkstate.h"
 
 #include <QFileInfo>

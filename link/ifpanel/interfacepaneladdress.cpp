@@ -1,12 +1,12 @@
 // The server-address history of the interface panel and the sensor identification.
 
-#include "link/interfacepanel.h"
+#include "link/ifpanel/interfacepanel.h"
 
 #include "app/paneldefs.h"
 #include "app/panelhandles.h"
 #include "app/programpaths.h"
-#include "app/ui/popups.h"
-#include "app/ui/userint.h"
+#include "ui/popups.h"
+#include "ui/userint.h"
 #include "link/addresslist.h"
 #include "link/comsettings.h"
 #include "link/linkstate.h"

@@ -6,11 +6,11 @@
 // it as it is: the sensor is still reached at the rate the line was proven with.
 
 #include "app/paneldefs.h"
-#include "app/ui/callbacks.h"
-#include "app/ui/userint.h"
-#include "link/interfacepanel.h"
-#include "link/interfacepaneldiag.h"
-#include "link/interfacepanelhelp.h"
+#include "ui/callbacks.h"
+#include "ui/userint.h"
+#include "link/ifpanel/interfacepanel.h"
+#include "link/ifpanel/interfacepaneldiag.h"
+#include "link/ifpanel/interfacepanelhelp.h"
 #include "panels/helptexts.h"
 #include "panels/panelswitch.h"
 

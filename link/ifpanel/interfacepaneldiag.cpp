@@ -1,9 +1,9 @@
-#include "link/interfacepaneldiag.h"
+#include "link/ifpanel/interfacepaneldiag.h"
 
 #include "app/paneldefs.h"
 #include "app/panelhandles.h"
-#include "app/ui/popups.h"
-#include "app/ui/userint.h"
+#include "ui/popups.h"
+#include "ui/userint.h"
 #include "link/diagnostics.h"
 #include "link/linkstate.h"
 #include "link/serialports.h"
