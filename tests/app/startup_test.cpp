@@ -3,13 +3,13 @@
 // the main window, also while the live loop runs.
 
 #include "app/programdir.h"
-#include "ui/eventloop.h"
 #include "app/winmain.h"
 #include "link/addresslist.h"
 #include "link/comsettings.h"
 #include "link/frame.h"
 #include "tests/guard.h"
-#include "tests/panels/programfixture.h"
+#include "tests/programfixture.h"
+#include "ui/eventloop.h"
 
 #include <QApplication>
 #include <QDir>

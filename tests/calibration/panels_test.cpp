@@ -117,9 +117,9 @@ TEST_F(CalibPanelTest, CalculationDrawsTheTableAndAWrongGridKeepsTheLastOne) {
         double c2;
         ui::Rect selected;
     } wrong[] = {
-        {7, -1.0, 30.0, ui::MakeRect(7, 1, 1, 2)},  // half row: the whole row
-        {9, -0.5, 30.0, ui::MakeRect(9, 1, 1, 1)},  // index below the table: the cell
-        {9, 2000.5, 30.0, ui::MakeRect(9, 1, 1, 1)}, // above it
+        {7, -1.0, 30.0, ui::MakeRect(7, 1, 1, 2)},     // half row: the whole row
+        {9, -0.5, 30.0, ui::MakeRect(9, 1, 1, 1)},     // index below the table: the cell
+        {9, 2000.5, 30.0, ui::MakeRect(9, 1, 1, 1)},   // above it
         {50, 2000.0, -1.0, ui::MakeRect(50, 2, 1, 1)}, // anchor
     };
     for (const auto& w : wrong) {
@@ -134,8 +134,9 @@ TEST_F(CalibPanelTest, CalculationDrawsTheTableAndAWrongGridKeepsTheLastOne) {
         EXPECT_EQ(calibrationState.gridok, 0);
         ui::Rect selection;
         ui::GetTableSelection(h().calibpanel2, uir::CALIBP2::GridMeasuredValues, &selection);
-        EXPECT_EQ((QList<int>{selection.top, selection.left, selection.height, selection.width}),
-                  (QList<int>{w.selected.top, w.selected.left, w.selected.height, w.selected.width}))
+        EXPECT_EQ(
+            (QList<int>{selection.top, selection.left, selection.height, selection.width}),
+            (QList<int>{w.selected.top, w.selected.left, w.selected.height, w.selected.width}))
             << w.row;
         EXPECT_EQ(PlotCount(), 2);
         EXPECT_EQ(calibrationState.biasBuf[2000], 2094);
@@ -233,9 +234,9 @@ TEST_F(CalibPanelTest, SendButtonCalculatesSendsAndReports) {
     SetCell(2, 2, -1.0);
     Commit(h().calibpanel3, uir::CALIBP3::ButtonSendCalibData);
     EXPECT_EQ(popups.messageTexts(),
-              (QList<QString>{QString::fromLatin1(calibration::GridFaultText(
-                                  calibration::GridFault::HalfRow)),
-                              "Datas can not be saved. \nCheck grid and repeat calculation."}));
+              (QList<QString>{
+                  QString::fromLatin1(calibration::GridFaultText(calibration::GridFault::HalfRow)),
+                  "Datas can not be saved. \nCheck grid and repeat calculation."}));
     EXPECT_TRUE(sensor->Log().RequestOrders().isEmpty());
 
     // The sensor stops answering halfway.
@@ -311,19 +312,17 @@ TEST_F(CalibPanelTest, HelpTextsOfTheCalibrationControls) {
          "intensity."},
         {h().calibpanel2, uir::CALIBP2::GridMeasuredValues,
          " Insert measured values. \n ATTENTION!!! Fill not used cells with -1."},
-        {h().calibpanel2, uir::CALIBP2::ButtonResetCalibTable, " Set all Cells to -1 (not selected) "},
+        {h().calibpanel2, uir::CALIBP2::ButtonResetCalibTable,
+         " Set all Cells to -1 (not selected) "},
         {h().calibpanel3, uir::CALIBP3::GraphCalibBuf,
          " Displays line of best fit. \n Left double click enables to scale X and Y axis."},
         {h().calibpanel3, uir::CALIBP3::ButtonSendCalibData,
          " Calibration Datas are send to the EEPROM of the senor."},
     };
     for (const auto& help : helps) {
-        popups.clear();
+        SCOPED_TRACE(help.text);
         ui::DisplayPanel(help.panel);
-        Post(help.panel, help.control, ui::EVENT_RIGHT_CLICK);
-        ASSERT_EQ(popups.shown().size(), 1) << help.text;
-        EXPECT_EQ(popups.shown()[0].title, "INFO!");
-        EXPECT_EQ(popups.shown()[0].text, QString::fromLatin1(help.text));
+        RightClickShowsHelp(popups, help.panel, help.control, help.text);
     }
 }
 

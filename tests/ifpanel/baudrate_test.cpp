@@ -4,11 +4,11 @@
 // starts at 57600 baud (index 3) and is moved to 115200 (index 4).
 
 #include "app/panelhandles.h"
-#include "ui/userint.h"
 #include "link/linkstate.h"
 #include "link/serialports.h"
 #include "sim/faults.h"
-#include "tests/ifpanel/programfixture.h"
+#include "tests/ifpanel/startedprogram.h"
+#include "ui/userint.h"
 
 #include <functional>
 
@@ -16,10 +16,10 @@ namespace {
 
 using namespace iftest;
 
-class BaudRateChange : public ProgramTest {
+class BaudRateChange : public StartedProgramTest {
 protected:
     void SetUp() override {
-        ProgramTest::SetUp();
+        StartedProgramTest::SetUp();
         SaveSettingsForPty(link::AddSerialDevice(StartPtySensor(/*pacing=*/true, 3)));
         ASSERT_EQ(sensor->BaudRate(), 57600);
         StartProgram();

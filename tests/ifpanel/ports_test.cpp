@@ -3,11 +3,11 @@
 // is not there.
 
 #include "app/panelhandles.h"
-#include "ui/userint.h"
 #include "link/ifpanel/interfacepanel.h"
 #include "link/linkstate.h"
 #include "link/serialports.h"
-#include "tests/ifpanel/programfixture.h"
+#include "tests/ifpanel/startedprogram.h"
+#include "ui/userint.h"
 
 #include <QFile>
 
@@ -60,7 +60,7 @@ TEST(PortSelectorItems, NumbersPresenceKeptNumbersAndTheLastItem) {
     }
 }
 
-class PortSelector : public ProgramTest {
+class PortSelector : public StartedProgramTest {
 protected:
     static constexpr int selector = IF::EditSelectComPort;
     static QString Selected(int panel) {

@@ -1,16 +1,16 @@
 // The scope from end to end over TCP and a pseudo-terminal, against a sensor whose set is
-// in GF evaluation: start-up shows the GF chart and display, and GO draws the chart of the SOURCE the operator chose, with the band of
-// the teach-table row in No.
+// in GF evaluation: start-up shows the GF chart and display, and GO draws the chart of the SOURCE
+// the operator chose, with the band of the teach-table row in No.
 
 #include "app/panelhandles.h"
-#include "ui/eventwait.h"
-#include "ui/timer.h"
-#include "ui/userint.h"
 #include "link/linkstate.h"
 #include "link/serialports.h"
 #include "sim/memory.h"
 #include "sim/model.h"
-#include "tests/ifpanel/programfixture.h"
+#include "tests/ifpanel/startedprogram.h"
+#include "ui/eventwait.h"
+#include "ui/timer.h"
+#include "ui/userint.h"
 
 #include <QTimer>
 
@@ -19,14 +19,10 @@ namespace {
 using namespace iftest;
 namespace D = uir::DATAP;
 
-class ScopeOverLine : public ProgramTest, public ::testing::WithParamInterface<bool> {
+class ScopeOverLine : public StartedProgramTest, public ::testing::WithParamInterface<SimLine> {
 protected:
     void StartWithGfSet() {
-        if (GetParam()) {
-            SaveSettingsForTcp(StartTcpSensor());
-        } else {
-            SaveSettingsForPty(link::AddSerialDevice(StartPtySensor()));
-        }
+        ASSERT_NO_FATAL_FAILURE(StartSensorWithSettings(GetParam()));
         sim::SensorMemory& ram = sensor->Model().ram;
         ram.para[sim::PARA_EVALMODE] = 1;
         ram.teach[0] = 900; // row 0: GF 90.0, GF TOL 5.0, in tenths
@@ -100,7 +96,7 @@ TEST_P(ScopeOverLine, GfSetAtStartShowsTheGfChartAndDisplay) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Line, ScopeOverLine, ::testing::Bool(),
-                         [](const auto& p) { return std::string(p.param ? "Tcp" : "Pty"); });
+INSTANTIATE_TEST_SUITE_P(Lines, ScopeOverLine, ::testing::Values(SimLine::Tcp, SimLine::Pty),
+                         SimLineName);
 
 } // namespace

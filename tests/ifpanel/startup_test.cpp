@@ -3,15 +3,14 @@
 // line, and with settings files that are damaged.
 
 #include "app/panelhandles.h"
-#include "ui/userint.h"
 #include "link/addresslist.h"
 #include "link/linkstate.h"
 #include "link/serialports.h"
 #include "params/sensorparameters.h"
 #include "sim/memory.h"
-#include "tests/ifpanel/programfixture.h"
+#include "tests/ifpanel/startedprogram.h"
 #include "tests/testports.h"
-
+#include "ui/userint.h"
 
 namespace {
 
@@ -19,7 +18,7 @@ using namespace iftest;
 namespace MAIN = uir::MAINP;
 namespace DATA = uir::DATAP;
 
-class StartUp : public ProgramTest {};
+class StartUp : public StartedProgramTest {};
 
 // Nothing answers: a serial device that is not there (the defaults, port 1), or a server
 // that refuses the connection.
@@ -67,17 +66,13 @@ TEST_F(StartUp, WithoutSensorEndsInTimeoutWithTheInterfacePanelOnView) {
     }
 }
 
-class StartUpWithSensor : public ProgramTest, public ::testing::WithParamInterface<bool> {
+class StartUpWithSensor : public StartedProgramTest, public ::testing::WithParamInterface<SimLine> {
 protected:
-    bool Tcp() const { return GetParam(); }
+    bool Tcp() const { return GetParam() == SimLine::Tcp; }
 };
 
 TEST_P(StartUpWithSensor, ShowsIdentificationAndReceivesTheParameters) {
-    if (Tcp()) {
-        SaveSettingsForTcp(StartTcpSensor());
-    } else {
-        SaveSettingsForPty(link::AddSerialDevice(StartPtySensor()));
-    }
+    ASSERT_NO_FATAL_FAILURE(StartSensorWithSettings(GetParam()));
     sensor->SetIdentification("GLOSS LINE 4 / 1234");
     sensor->Model().ram.para[sim::PARA_POWER] = 640;
     sensor->Model().ram.para[sim::PARA_AVERAGE] = 32;
@@ -112,8 +107,8 @@ TEST_P(StartUpWithSensor, ShowsIdentificationAndReceivesTheParameters) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Line, StartUpWithSensor, ::testing::Bool(),
-                         [](const auto& p) { return std::string(p.param ? "Tcp" : "Pty"); });
+INSTANTIATE_TEST_SUITE_P(Lines, StartUpWithSensor, ::testing::Values(SimLine::Tcp, SimLine::Pty),
+                         SimLineName);
 
 // Damaged ComSettings.cfg files are read as far as they make sense; the panel shows what
 // the connection attempt uses.

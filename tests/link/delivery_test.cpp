@@ -9,11 +9,11 @@
 #include "link/linkstate.h"
 #include "link/transactions.h"
 #include "params/sensorparameters.h"
-#include "tests/link/frames.h"
+#include "tests/frames.h"
 #include "tests/link/linkfixture.h"
 #include "tests/link/pipeopener.h"
-#include "tests/link/qtprint.h"
 #include "tests/link/scriptedsensor.h"
+#include "tests/qtprint.h"
 
 #include "ui/eventwait.h"
 

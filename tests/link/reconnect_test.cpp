@@ -4,8 +4,6 @@
 // sensor, that the retries sleep between attempts, stop when told and keep out of an
 // exchange that waits; and the choice in the settings file.
 
-#include "ui/eventwait.h"
-#include "ui/timer.h"
 #include "bench/cpuclock.h"
 #include "link/com232.h"
 #include "link/diagnostics.h"
@@ -14,6 +12,8 @@
 #include "link/serialports.h"
 #include "link/transactions.h"
 #include "tests/link/simfixture.h"
+#include "ui/eventwait.h"
+#include "ui/timer.h"
 
 #include <QFile>
 #include <QSettings>
@@ -30,10 +30,10 @@ namespace {
 constexpr int intervalMs = 500;
 constexpr double intervalSeconds = intervalMs / 1000.0;
 
-class ReconnectTest : public SimLineTest {
+class ReconnectTest : public LinkLineTest {
 protected:
     void SetUp() override {
-        SimLineTest::SetUp();
+        LinkLineTest::SetUp();
         ShortTimes(0.5);
         Start(GetParam());
         if (GetParam() == SimLine::Tcp) {
@@ -47,7 +47,7 @@ protected:
         if (heldDevice >= 0) {
             ::close(heldDevice);
         }
-        SimLineTest::TearDown();
+        LinkLineTest::TearDown();
     }
 
     // The sensor goes away: its server closes, or its adapter is pulled.
@@ -57,7 +57,8 @@ protected:
         } else {
             // The old device stays taken, so the adapter must come back as another one.
             oldDevice = pty->DevicePath();
-            heldDevice = ::open(QFile::encodeName(oldDevice).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+            heldDevice =
+                ::open(QFile::encodeName(oldDevice).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
             ASSERT_GE(heldDevice, 0);
             pty->Vanish();
         }
@@ -109,7 +110,8 @@ TEST_P(ReconnectTest, ALostLineComesBackWithTheIdentificationOnly) {
     EXPECT_TRUE(link::Reconnecting()); // nobody there yet
     // Why the line does not open shows in the counters block and the report.
     EXPECT_FALSE(link::diagnostics.lastOpenFailure.text.isEmpty());
-    EXPECT_EQ(link::diagnostics.reconnectAttempts, static_cast<uint64_t>(link::ReconnectAttempts()));
+    EXPECT_EQ(link::diagnostics.reconnectAttempts,
+              static_cast<uint64_t>(link::ReconnectAttempts()));
 
     sensor->SetIdentification("GLOSS LINE 4 BACK");
     sensor->Log().Clear();
@@ -119,7 +121,8 @@ TEST_P(ReconnectTest, ALostLineComesBackWithTheIdentificationOnly) {
 
     EXPECT_EQ(link::linkState.ret, 0);
     EXPECT_NE(link::transfer.version, before);
-    EXPECT_EQ(link::IdentificationText(reinterpret_cast<const uint8_t*>(link::transfer.version.constData())),
+    EXPECT_EQ(link::IdentificationText(
+                  reinterpret_cast<const uint8_t*>(link::transfer.version.constData())),
               "GLOSS LINE 4 BACK");
     // Automatic sending stopped and the identification: no upload into the panels, no
     // live loop started, the accept button not proven by it.
@@ -229,7 +232,7 @@ TEST_P(ReconnectTest, AWrongEchoStartsNoRetrying) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, ReconnectTest, ::testing::Values(SimLine::Tcp, SimLine::Pty),
-                         [](const auto& line) { return SimLineName(line.param); });
+                         SimLineName);
 
 // The choice in the program's settings file: off unless saved on, and saving it keeps the
 // file's other groups (the serial-port numbers live there too).

@@ -12,7 +12,7 @@ using Requests_t = QList<std::pair<int, int>>;
 
 const Requests_t startThenStop = {{link::ORD_AUTOSEND, 1}, {link::ORD_AUTOSEND, 0}};
 
-class Monitoring : public MonitorTest, public testing::WithParamInterface<Line> {
+class Monitoring : public MonitorTest, public testing::WithParamInterface<SimLine> {
 protected:
     // The history ends with the first frames the sensor sent, in order, none left out.
     void ExpectTrendEndsWithSentFrames(int atLeast) {
@@ -118,9 +118,9 @@ TEST_P(Monitoring, LostLineEndsMonitoringAndShowsTheMainWindow) {
         if (FilledTrendValues() < 3) {
             return false;
         }
-        if (GetParam() == Line::Tcp) {
+        if (GetParam() == SimLine::Tcp) {
             server->DropClient();
-        } else if (GetParam() == Line::Pty) {
+        } else if (GetParam() == SimLine::Pty) {
             pty->Vanish();
         } else {
             opener->pipes.back()->end->Close();
@@ -153,8 +153,8 @@ TEST_P(Monitoring, FramesInBurstsAndAmongStrayBytesAreAllShown) {
     OpenMonitor();
     monitor::ResetMonitor();
     const QByteArray stream = AutoSendFrame(501) + AutoSendFrame(502) + QByteArray("\xDE\xAD", 2) +
-                              AutoSendFrame(503) + AutoSendFrame(999, 0x00BB) +
-                              AutoSendFrame(504) + AutoSendFrame(505).left(20);
+                              AutoSendFrame(503) + AutoSendFrame(999, 0x00BB) + AutoSendFrame(504) +
+                              AutoSendFrame(505).left(20);
     int stage = 0;
     WhileBusy([&] {
         if (!sensor->AutoSending()) {
@@ -182,8 +182,8 @@ TEST_P(Monitoring, FramesInBurstsAndAmongStrayBytesAreAllShown) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, Monitoring,
-                         testing::Values(Line::InProcess, Line::Tcp, Line::Pty),
-                         [](const testing::TestParamInfo<Line>& i) { return LineName(i.param); });
+                         testing::Values(SimLine::InProcess, SimLine::Tcp, SimLine::Pty),
+                         SimLineName);
 
 // A sensor that takes its time over each reply.
 class LeavingTheMonitor : public MonitorTest {

@@ -28,14 +28,43 @@ TEST_F(MonitorPanel, ShowMonitorDataDrawsTheFiguresOfTheLastNValues) {
     const TrendCase cases[] = {
         {"ten parts, one bad",
          {100, 101, 99, 100, 120, 100, 100, 98, 102, 100},
-         100.0, 1.5, 102.0, std::sqrt(370.0 / 9.0), 10.0, green, green, green, 97.0, 121.0},
+         100.0,
+         1.5,
+         102.0,
+         std::sqrt(370.0 / 9.0),
+         10.0,
+         green,
+         green,
+         green,
+         97.0,
+         121.0},
         {"none good", {10, 20, 30}, 30.0, 2.0, 20.0, 10.0, 100.0, red, green, red, 9.0, 31.0},
-        {"all zeros", std::vector<double>(4, 0.0), 0.0, 0.0, 0.0, 0.0, 100.0, red, green, red,
-         0.0, 1.0},
-        {"band edges +0.001 good, +0.002 bad", {105.001, 105.002}, 105.002, 2.1, 105.0015,
-         0.001 / std::sqrt(2.0), 50.0, red, red, red, 104.001, 106.002},
-        {"n = 2, lower edge", {94.999, 100.0}, 94.999, 0.0, 97.4995, 5.001 / std::sqrt(2.0), 0.0,
-         green, green, green, 93.999, 101.0},
+        {"all zeros", std::vector<double>(4, 0.0), 0.0, 0.0, 0.0, 0.0, 100.0, red, green, red, 0.0,
+         1.0},
+        {"band edges +0.001 good, +0.002 bad",
+         {105.001, 105.002},
+         105.002,
+         2.1,
+         105.0015,
+         0.001 / std::sqrt(2.0),
+         50.0,
+         red,
+         red,
+         red,
+         104.001,
+         106.002},
+        {"n = 2, lower edge",
+         {94.999, 100.0},
+         94.999,
+         0.0,
+         97.4995,
+         5.001 / std::sqrt(2.0),
+         0.0,
+         green,
+         green,
+         green,
+         93.999,
+         101.0},
     };
     SetTeachRow(100.0, 5.0, 2.0);
     for (const TrendCase& c : cases) {
@@ -217,13 +246,8 @@ TEST_F(MonitorPanel, RightClickShowsTheHelpTextAndDoesNothingElse) {
     ui::DisplayPanel(M());
     for (const HelpCase& c : cases) {
         SCOPED_TRACE(c.text);
-        popups.clear();
         link::transfer.poll = 1;
-        Click(h().*c.panel, c.control, Qt::RightButton);
-        Flush();
-        ASSERT_EQ(popups.shown().size(), 1);
-        EXPECT_EQ(popups.shown().first().title, QStringLiteral("INFO!"));
-        EXPECT_EQ(popups.shown().first().text, QString::fromLatin1(c.text));
+        RightClickShowsHelp(popups, h().*c.panel, c.control, c.text);
         EXPECT_EQ(link::transfer.poll, 1);
     }
     EXPECT_TRUE(ui::IsPanelVisible(M()));

@@ -1,7 +1,7 @@
 // The main panel's exchanges against the simulated sensor: the live loop with GO and
 // STOP, a parameter set sent and read back through RAM, and the memory choice.
 
-#include "tests/panels/programfixture.h"
+#include "tests/programfixture.h"
 
 #include "link/frame.h"
 #include "sim/framelog.h"

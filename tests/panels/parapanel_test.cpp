@@ -1,11 +1,10 @@
 // The parameter panel as the operator works it: range notices, how the panels follow the
 // trigger mode, the evaluation mode, external teach and PMODE.
 
-#include "tests/panels/operator.h"
-#include "tests/panels/programfixture.h"
+#include "tests/programfixture.h"
 
 #include "panels/parachecks.h"
-#include "tests/panels/qtprint.h"
+#include "tests/qtprint.h"
 
 namespace {
 
@@ -80,7 +79,7 @@ TEST_F(ParameterPanel, MaxvecNoticeWithTheDirectOutputModes) {
         const char* maxno;
         bool notice;
     } cases[] = {
-        {1, "6", false}, {2, "6", true}, {3, "6", true}, {2, "5", false},
+        {1, "6", false}, {2, "6", true},   {3, "6", true},  {2, "5", false},
         {3, "5", false}, {1, "31", false}, {3, "31", true},
     };
     for (const Case& c : cases) {

@@ -1,8 +1,7 @@
 // The teach table as the operator works it: TEACH DATA TO, AUTO INC, RESET TABLE, the
 // headings and row colours by mode, and the range a cell takes in each evaluation mode.
 
-#include "tests/panels/operator.h"
-#include "tests/panels/programfixture.h"
+#include "tests/programfixture.h"
 
 #include "panels/paneltransfer.h"
 #include "params/conversions.h"
@@ -119,10 +118,14 @@ TEST_F(TeachTable, HeadingsFollowEvaluationAndTriggerMode) {
         int evalmode, trigger;
         HeadingTexts headings;
     } cases[] = {
-        {1, 0, {"GF", "GF TOL", "", ""}},     {1, 1, {"GF", "GF TOL", "PP TOL", ""}},
-        {1, 2, {"GF", "GF TOL", "", ""}},     {1, 4, {"GF", "GF TOL", "PP TOL", ""}},
-        {1, 5, {"GF", "GF TOL", "", ""}},     {0, 1, normInt},
-        {0, 4, normInt},                      {1, 1, {"GF", "GF TOL", "PP TOL", ""}},
+        {1, 0, {"GF", "GF TOL", "", ""}},
+        {1, 1, {"GF", "GF TOL", "PP TOL", ""}},
+        {1, 2, {"GF", "GF TOL", "", ""}},
+        {1, 4, {"GF", "GF TOL", "PP TOL", ""}},
+        {1, 5, {"GF", "GF TOL", "", ""}},
+        {0, 1, normInt},
+        {0, 4, normInt},
+        {1, 1, {"GF", "GF TOL", "PP TOL", ""}},
         {0, 0, normInt},
     };
     for (const auto& c : cases) {
@@ -154,7 +157,7 @@ TEST_F(TeachTable, CellsTakeWhatTheModesWordCarries) {
         double held;
         uint16_t word;
     } cases[] = {
-        {0, "65535", 65535, 65535}, {0, "65536", 65535, 65535}, {0, "0", 0, 0},
+        {0, "65535", 65535, 65535},   {0, "65536", 65535, 65535},   {0, "0", 0, 0},
         {1, "6553.5", 6553.5, 65535}, {1, "6553.6", 6553.5, 65535}, {1, "6553.46", 6553.5, 65535},
         {1, "6553.4", 6553.4, 65534}, {1, "65535", 6553.5, 65535},
     };

@@ -21,7 +21,8 @@ const QString existsQuestion =
 const QString notOpenWarning =
     QStringLiteral(" Make sure, that the file is not opened by any other program.") +
     QString(36, QLatin1Char(' ')) + QStringLiteral("\n Otherwise it can not be saved.");
-const QString noFileName = QStringLiteral("No filename was choosen! \nRecording will not be done! ");
+const QString noFileName =
+    QStringLiteral("No filename was choosen! \nRecording will not be done! ");
 
 class RecorderPanel : public RecorderTest {
 protected:
@@ -48,10 +49,11 @@ protected:
 
 TEST_F(RecorderPanel, EachModeShowsItsControls) {
     OpenRecorder();
-    const int recordTime[] = {R::DispRecordTimeDays, R::DispRecordTimeHours, R::DispRecordTimeMinutes,
-                              R::DispRecordTimeSeconds, R::DispRecordTimeFrame};
-    std::set<int> timedCount = {R::DispRecordedValues, R::EditInterval, R::EditRecVal,
-                                R::DispRemaining, R::ButtonStartRecord, R::ButtonStopRecord};
+    const int recordTime[] = {R::DispRecordTimeDays, R::DispRecordTimeHours,
+                              R::DispRecordTimeMinutes, R::DispRecordTimeSeconds,
+                              R::DispRecordTimeFrame};
+    std::set<int> timedCount = {R::DispRecordedValues, R::EditInterval,      R::EditRecVal,
+                                R::DispRemaining,      R::ButtonStartRecord, R::ButtonStopRecord};
     timedCount.insert(std::begin(recordTime), std::end(recordTime));
     const std::set<int> shownIn[] = {
         timedCount,
@@ -60,7 +62,8 @@ TEST_F(RecorderPanel, EachModeShowsItsControls) {
         {R::ButtonStartTrigRec, R::ButtonStopTrigRec, R::DispFrameCount},
     };
     std::set<int> modeControls = timedCount;
-    for (int c : {R::DispFrameCount, R::ButtonStartTrigRec, R::ButtonStopTrigRec, R::ButtonManualRecord}) {
+    for (int c :
+         {R::DispFrameCount, R::ButtonStartTrigRec, R::ButtonStopTrigRec, R::ButtonManualRecord}) {
         modeControls.insert(c);
     }
     // Every mode, reached from each side, and back to the first.
@@ -96,15 +99,18 @@ TEST_F(RecorderPanel, RecordTimeFollowsIntervalAndCount) {
         int interval, count;
         double days, hours, minutes, seconds;
     };
-    const Case cases[] = {{10, 8640, 1, 0, 0, 0}, {5, 745, 0, 1, 2, 5}, {32767, 65535, 24853, 23, 55, 45}};
+    const Case cases[] = {
+        {10, 8640, 1, 0, 0, 0}, {5, 745, 0, 1, 2, 5}, {32767, 65535, 24853, 23, 55, 45}};
     OpenRecorder();
     for (const Case& c : cases) {
         Type(Rec(), R::EditInterval, QString::number(c.interval));
         Type(Rec(), R::EditRecVal, QString::number(c.count));
         EXPECT_EQ(Number(Rec(), R::DispRecordTimeDays), c.days) << c.interval << " x " << c.count;
         EXPECT_EQ(Number(Rec(), R::DispRecordTimeHours), c.hours) << c.interval << " x " << c.count;
-        EXPECT_EQ(Number(Rec(), R::DispRecordTimeMinutes), c.minutes) << c.interval << " x " << c.count;
-        EXPECT_EQ(Number(Rec(), R::DispRecordTimeSeconds), c.seconds) << c.interval << " x " << c.count;
+        EXPECT_EQ(Number(Rec(), R::DispRecordTimeMinutes), c.minutes)
+            << c.interval << " x " << c.count;
+        EXPECT_EQ(Number(Rec(), R::DispRecordTimeSeconds), c.seconds)
+            << c.interval << " x " << c.count;
         EXPECT_EQ(Number(Rec(), R::DispRemaining), c.count);
     }
 }
@@ -140,7 +146,8 @@ TEST_F(RecorderPanel, ChoosingTheRecordFile) {
             f.write("earlier recording\r\n");
         }
         popups.clear();
-        popups.QueueFile(c.dialogResult, c.dialogResult == ui::FILE_SELECT_NONE ? QString() : chosen);
+        popups.QueueFile(c.dialogResult,
+                         c.dialogResult == ui::FILE_SELECT_NONE ? QString() : chosen);
         if (c.answer >= 0) {
             popups.QueueConfirm(c.answer);
         }
@@ -162,7 +169,8 @@ TEST_F(RecorderPanel, ChoosingTheRecordFile) {
         EXPECT_EQ(app::programPaths.recFileName, inForce);
         EXPECT_EQ(Text(Rec(), R::DispRecFile), inForce);
         EXPECT_FALSE(QFile::exists(old)) << "no header for the file named before";
-        const QByteArray header = "DATE\tTIME\tCH_REF\tCH_DIR\tCH_DIF\tNORM\tINT\tGF\tPP\tVECTOR\tTEMP\t\r\n";
+        const QByteArray header =
+            "DATE\tTIME\tCH_REF\tCH_DIR\tCH_DIF\tNORM\tINT\tGF\tPP\tVECTOR\tTEMP\t\r\n";
         if (c.chosenInForce) {
             EXPECT_EQ(FileBytes(chosen), header) << "the file starts afresh with its header";
         } else if (c.chosenExists) {
@@ -265,7 +273,8 @@ TEST_F(RecorderPanel, ManualRecordingBeforeAnyFrameWritesZeros) {
     const QList<QByteArray> lines = FileLines();
     ASSERT_EQ(lines.size(), 2);
     const QRegularExpression zeros(
-        QStringLiteral("^\\d\\d-\\d\\d-\\d{4}\\t\\d\\d:\\d\\d:\\d\\d\\t0\\t0\\t0\\t0\\t0\\t0\\.0\\t0\\.0\\t0\\t0$"));
+        QStringLiteral("^\\d\\d-\\d\\d-\\d{4}\\t\\d\\d:\\d\\d:\\d\\d\\t0\\t0\\t0\\t0\\t0\\t0\\."
+                       "0\\t0\\.0\\t0\\t0$"));
     for (const QByteArray& line : lines) {
         EXPECT_TRUE(zeros.match(QString::fromLatin1(line)).hasMatch()) << line.toStdString();
     }
@@ -284,12 +293,14 @@ TEST_F(RecorderPanel, TheGraphPanelShowsTheChosenSignal) {
     EXPECT_FALSE(ui::IsPanelVisible(h().datapanel));
     EXPECT_FALSE(ui::IsPanelVisible(h().calibpanel3));
 
-    const int graphs[] = {G::PanelGraphChRef, G::PanelGraphChDir, G::PanelGraphChDif, G::PanelGraphNorm,
-                          G::PanelGraphInt,   G::PanelGraphGf,    G::PanelGraphTemp};
+    const int graphs[] = {G::PanelGraphChRef, G::PanelGraphChDir, G::PanelGraphChDif,
+                          G::PanelGraphNorm,  G::PanelGraphInt,   G::PanelGraphGf,
+                          G::PanelGraphTemp};
     for (int signal : {5, 0, 6, 3, 1, 4, 2}) {
         Choose(Graphs(), G::EditSignal, signal);
         for (int s = 0; s < 7; ++s) {
-            EXPECT_EQ(Visible(Graphs(), graphs[s]), s == signal) << "signal " << signal << ", graph " << s;
+            EXPECT_EQ(Visible(Graphs(), graphs[s]), s == signal)
+                << "signal " << signal << ", graph " << s;
         }
     }
 
@@ -400,17 +411,21 @@ TEST_F(RecorderPanel, RightClicksShowTheHelpTexts) {
     const Help cases[] = {
         {0, 0, uir::MAINP::ButtonRecorder, " Switch to data recorder."},
         {0, Rec(), R::EditSelectDataRec, " Select how to record data frame. "},
-        {0, Rec(), R::EditInterval, " Choose a even interval for recording. \n Minimum interval is 1 second. "},
+        {0, Rec(), R::EditInterval,
+         " Choose a even interval for recording. \n Minimum interval is 1 second. "},
         {0, Rec(), R::EditRecVal, " Choose how many Data should be recorded. "},
-        {0, Rec(), R::DispRecordTimeDays, " Displays the time for recording \n when all VALUES will be recorded."},
-        {0, Rec(), R::DispRecordTimeSeconds, " Displays the time for recording \n when all VALUES will be recorded."},
+        {0, Rec(), R::DispRecordTimeDays,
+         " Displays the time for recording \n when all VALUES will be recorded."},
+        {0, Rec(), R::DispRecordTimeSeconds,
+         " Displays the time for recording \n when all VALUES will be recorded."},
         {0, Rec(), R::DispRecordedValues, " Displays how many values are already recorded."},
         {0, Rec(), R::DispRemaining, " Displays how many values remain to be recorded."},
         {0, Rec(), R::ButtonStartRecord, " Start data record."},
         {0, Rec(), R::ButtonStopRecord, " Stop data record."},
         {3, Rec(), R::ButtonStartTrigRec, " Start data record."},
         {3, Rec(), R::ButtonStopTrigRec, " Stop data record."},
-        {2, Rec(), R::ButtonManualRecord, " Record one frame manually \n and append to existing file. "},
+        {2, Rec(), R::ButtonManualRecord,
+         " Record one frame manually \n and append to existing file. "},
         {2, Rec(), R::ButtonSelRecFile, " Select a record file for data save. "},
         {2, Rec(), R::DispRecFile, " Shows the path of the record file. "},
         {2, Rec(), R::ButtonShowGraph, " Open panel with graphical display."},
@@ -422,13 +437,9 @@ TEST_F(RecorderPanel, RightClicksShowTheHelpTexts) {
     ui::DisplayPanel(Graphs());
     for (const Help& c : cases) {
         const int panel = c.panel == 0 ? h().mainpanel : c.panel == graphs ? Graphs() : c.panel;
+        SCOPED_TRACE(c.text);
         Choose(Rec(), R::EditSelectDataRec, c.mode);
-        popups.clear();
-        Click(panel, c.control, Qt::RightButton);
-        Flush();
-        ASSERT_EQ(popups.shown().size(), 1) << c.text;
-        EXPECT_EQ(popups.shown().first().title, QStringLiteral("INFO!")) << c.text;
-        EXPECT_EQ(popups.shown().first().text, QString::fromLatin1(c.text));
+        RightClickShowsHelp(popups, panel, c.control, c.text);
     }
     EXPECT_FALSE(QFile::exists(app::programPaths.recFileName));
     EXPECT_TRUE(ui::IsPanelVisible(Graphs())) << "CLOSE's right click closed the graphs";

@@ -3,13 +3,12 @@
 // The recorder panel on the program's panel file, the record file in a directory of its
 // own, and the simulated sensor over any of the lines.
 
-#include "tests/panels/operator.h"
-#include "tests/panels/simlinefixture.h"
+#include "tests/programlinefixture.h"
 
-#include "ui/callbacks.h"
 #include "link/frame.h"
 #include "recorder/recorderstate.h"
 #include "recorder/recordpanel.h"
+#include "ui/callbacks.h"
 
 #include <QFile>
 
@@ -21,15 +20,15 @@ namespace G = uir::GRAPHP;
 
 inline const QString fileSaved = QStringLiteral("File has been saved!");
 
-class RecorderTest : public SimLineTest {
+class RecorderTest : public ProgramLineTest {
 protected:
     void SetUp() override {
-        SimLineTest::SetUp();
+        ProgramLineTest::SetUp();
         recorder::ResetRecorderState();
         app::programPaths.recFileName = dir.filePath(QStringLiteral("RecordFile.dat"));
     }
     void TearDown() override {
-        SimLineTest::TearDown();
+        ProgramLineTest::TearDown();
         recorder::ResetRecorderState();
     }
 
@@ -65,13 +64,14 @@ protected:
         QList<QByteArray> values;
         for (const QByteArray& line : FileLines()) {
             if (!line.startsWith("DATE")) {
-                values.append(line.split('\t').mid(2).join('\t'));
+                values.append(RecordLineValues(line));
             }
         }
         return values;
     }
     static int HeaderLines() {
-        return static_cast<int>(FileLines().count(QByteArray("DATE\tTIME\tCH_REF\tCH_DIR\tCH_DIF\tNORM\tINT\tGF\tPP\tVECTOR\tTEMP\t")));
+        return static_cast<int>(FileLines().count(
+            QByteArray("DATE\tTIME\tCH_REF\tCH_DIR\tCH_DIF\tNORM\tINT\tGF\tPP\tVECTOR\tTEMP\t")));
     }
 
     static int Attribute(int control, int attribute) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/frames.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -28,16 +30,6 @@ inline QByteArray Request(uint16_t order, std::initializer_list<uint16_t> words 
         at += 2;
     }
     return f;
-}
-
-// Hex text (blanks allowed) into bytes.
-inline QByteArray Hex(const char* text) {
-    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
-}
-
-// Word w of a frame, big-endian.
-inline uint16_t Word(const QByteArray& f, int w) {
-    return uint16_t((uint8_t(f[2 * w]) << 8) | uint8_t(f[2 * w + 1]));
 }
 
 // Sequence number of a frame received (words 13 and 14).

@@ -4,7 +4,9 @@
 // in-process line, real TCP on loopback or a real pseudo-terminal, and the helpers of the
 // tests that watch a loop while it runs.
 
-#include "tests/panels/programfixture.h"
+#include "tests/frames.h"
+#include "tests/programfixture.h"
+#include "tests/simline.h"
 
 #include "link/frame.h"
 #include "link/serialports.h"
@@ -22,35 +24,7 @@
 
 namespace programtest {
 
-enum class Line { InProcess, Tcp, Pty };
-
-inline const char* LineName(Line line) {
-    switch (line) {
-    case Line::Tcp:
-        return "Tcp";
-    case Line::Pty:
-        return "Pty";
-    default:
-        return "InProcess";
-    }
-}
-
-// A data frame of automatic sending as the sensor sends it: word 0 is head, word 1 the
-// order code, the given data word (sim::DATA_GF, ...) holds value, no vector detected.
-inline QByteArray AutoSentFrame(int word, uint16_t value, uint16_t head = link::ECHO_HEAD) {
-    QByteArray f(36, '\0');
-    const auto put = [&](int w, uint16_t v) {
-        f[2 * w] = static_cast<char>(v >> 8);
-        f[2 * w + 1] = static_cast<char>(v & 0xFF);
-    };
-    put(0, head);
-    put(1, link::ORD_AUTOSEND);
-    put(sim::DATA_VEC, 255);
-    put(word, value);
-    return f;
-}
-
-class SimLineTest : public ProgramTest {
+class ProgramLineTest : public ProgramTest {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
@@ -66,25 +40,20 @@ protected:
     }
 
     // Connects over the given line and checks it, as the interface panel would.
-    void ConnectOver(Line line) {
-        if (line == Line::InProcess) {
+    void ConnectOver(SimLine line) {
+        if (line == SimLine::InProcess) {
             Connect();
             return;
         }
         opener.reset(); // the real serial ports and TCP from here on
-        if (line == Line::Tcp) {
-            server = std::make_unique<sim::TcpServer>(sensor.get());
-            ASSERT_TRUE(server->Listen());
-            link::linkState.comprotocol = 1;
-            link::linkState.ipBuf = QStringLiteral("127.0.0.1");
-            link::linkState.portNumStr = QString::number(server->Port());
+        if (line == SimLine::Tcp) {
+            server = simline::ListenOnLoopback(sensor.get());
+            ASSERT_TRUE(server);
+            simline::SetLinkToTcp(server->Port());
         } else {
-            pty = std::make_unique<sim::PtyLine>(sensor.get());
-            ASSERT_TRUE(pty->Open(dir.filePath("pelko-sensor"))) << pty->ErrorString().toStdString();
-            link::linkState.comprotocol = 0;
-            link::linkState.comport = static_cast<uint16_t>(link::AddSerialDevice(pty->LinkPath()));
-            ASSERT_GT(link::linkState.comport, 0);
-            link::linkState.baudrate = static_cast<uint16_t>(sensor->BaudIndex());
+            pty = simline::OpenPty(sensor.get(), dir.filePath("pelko-sensor"), true);
+            ASSERT_TRUE(pty);
+            ASSERT_NO_FATAL_FAILURE(simline::SetLinkToPty(pty->LinkPath(), sensor->BaudIndex()));
         }
         link::ConnectWithCurrentSettings();
         ASSERT_EQ(link::transfer.comecho, 1);
@@ -116,8 +85,7 @@ protected:
     QList<std::pair<int, int>> Requests() const {
         QList<std::pair<int, int>> out;
         for (const QByteArray& r : sensor->Log().Requests()) {
-            out.append({(static_cast<uint8_t>(r[2]) << 8) | static_cast<uint8_t>(r[3]),
-                        (static_cast<uint8_t>(r[4]) << 8) | static_cast<uint8_t>(r[5])});
+            out.append({Word(r, 1), Word(r, 2)});
         }
         return out;
     }

@@ -1,12 +1,9 @@
-#include "tests/ifpanel/programfixture.h"
+#include "tests/ifpanel/startedprogram.h"
 #include "tests/programreset.h"
 
 #include "app/panelhandles.h"
 #include "app/programpaths.h"
 #include "app/startup.h"
-#include "ui/callbacks.h"
-#include "ui/eventwait.h"
-#include "ui/userint.h"
 #include "branding/logo.h"
 #include "link/com232.h"
 #include "link/comsettings.h"
@@ -14,6 +11,9 @@
 #include "panels/chartbuffers.h"
 #include "panels/panelswitch.h"
 #include "params/sensorparameters.h"
+#include "ui/callbacks.h"
+#include "ui/eventwait.h"
+#include "ui/userint.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +22,7 @@ namespace iftest {
 
 using programtest::ResetProgramState;
 
-void ProgramTest::SetUp() {
+void StartedProgramTest::SetUp() {
     ASSERT_TRUE(dir.isValid());
     ResetProgramState();
     link::SetLinkPanels(&linkPanels);
@@ -33,7 +33,7 @@ void ProgramTest::SetUp() {
                                   {{1, dir.filePath(QStringLiteral("absent-device"))}}));
 }
 
-void ProgramTest::TearDown() {
+void StartedProgramTest::TearDown() {
     link::CloseLink();
     app::DiscardAllPanels();
     link::SetLinkPanels(nullptr);
@@ -43,22 +43,22 @@ void ProgramTest::TearDown() {
     ResetProgramState();
 }
 
-QString ProgramTest::SettingsFile(const char* name) const {
+QString StartedProgramTest::SettingsFile(const char* name) const {
     return dir.filePath(QString::fromLatin1(name));
 }
 
-void ProgramTest::WriteSettingsFile(const char* name, const QByteArray& bytes) const {
+void StartedProgramTest::WriteSettingsFile(const char* name, const QByteArray& bytes) const {
     QFile file(SettingsFile(name));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
-QByteArray ProgramTest::ReadSettingsFile(const char* name) const {
+QByteArray StartedProgramTest::ReadSettingsFile(const char* name) const {
     QFile file(SettingsFile(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void ProgramTest::MakeSensor(int baudIndex) {
+void StartedProgramTest::MakeSensor(int baudIndex) {
     if (!sensor) {
         sim::SensorSettings settings;
         settings.noise = false;
@@ -68,23 +68,32 @@ void ProgramTest::MakeSensor(int baudIndex) {
     }
 }
 
-int ProgramTest::StartTcpSensor() {
+int StartedProgramTest::StartTcpSensor() {
     MakeSensor(-1);
-    server = std::make_unique<sim::TcpServer>(sensor.get());
-    EXPECT_TRUE(server->Listen());
-    return server->Port();
+    server = simline::ListenOnLoopback(sensor.get());
+    return server ? server->Port() : 0;
 }
 
-QString ProgramTest::StartPtySensor(bool pacing, int baudIndex) {
+QString StartedProgramTest::StartPtySensor(bool pacing, int baudIndex) {
     MakeSensor(baudIndex);
-    pty = std::make_unique<sim::PtyLine>(sensor.get());
-    pty->SetPacing(pacing);
-    EXPECT_TRUE(pty->Open(dir.filePath(QStringLiteral("pelko-sensor"))))
-        << pty->ErrorString().toStdString();
-    return pty->LinkPath();
+    pty = simline::OpenPty(sensor.get(), dir.filePath(QStringLiteral("pelko-sensor")), pacing);
+    return pty ? pty->LinkPath() : QString();
 }
 
-void ProgramTest::SaveSettingsForTcp(int port) const {
+void StartedProgramTest::StartSensorWithSettings(SimLine line) {
+    ASSERT_NE(line, SimLine::InProcess) << "the program opens a real line";
+    if (line == SimLine::Tcp) {
+        const int port = StartTcpSensor();
+        ASSERT_GT(port, 0);
+        SaveSettingsForTcp(port);
+    } else {
+        const QString path = StartPtySensor();
+        ASSERT_FALSE(path.isEmpty());
+        SaveSettingsForPty(link::AddSerialDevice(path));
+    }
+}
+
+void StartedProgramTest::SaveSettingsForTcp(int port) const {
     link::ComSettings s;
     s.comprotocol = 1;
     s.ipBuf = QStringLiteral("127.0.0.1");
@@ -92,7 +101,7 @@ void ProgramTest::SaveSettingsForTcp(int port) const {
     ASSERT_TRUE(link::WriteComSettingsFile(SettingsFile("ComSettings.cfg"), s));
 }
 
-void ProgramTest::SaveSettingsForPty(int comport) const {
+void StartedProgramTest::SaveSettingsForPty(int comport) const {
     link::ComSettings s;
     s.comprotocol = 0;
     s.comport = static_cast<uint16_t>(comport);
@@ -100,14 +109,14 @@ void ProgramTest::SaveSettingsForPty(int comport) const {
     ASSERT_TRUE(link::WriteComSettingsFile(SettingsFile("ComSettings.cfg"), s));
 }
 
-void ProgramTest::StartProgram() {
+void StartedProgramTest::StartProgram() {
     ASSERT_NO_FATAL_FAILURE(ShowProgramPanels(
         QDir(QStringLiteral(PELKO_PANEL_DIR)).filePath(QString::fromLatin1(app::panelFileName))));
     app::InitAll(dir.path());
     Flush();
 }
 
-int ProgramTest::InterfacePanel() {
+int StartedProgramTest::InterfacePanel() {
     return app::panelHandles.interfacepanel;
 }
 
