@@ -7,7 +7,9 @@
 #include "app/paneldefs.h"
 #include "app/panelhandles.h"
 #include "app/startup.h"
+#include "link/linkstate.h"
 #include "panels/panelswitch.h"
+#include "tests/guard.h"
 #include "tests/qtprint.h"
 #include "ui/eventwait.h"
 #include "ui/scriptedpopups.h"
@@ -16,16 +18,65 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 namespace programtest {
+
+// While it lives: runs `step` every 5 ms while a callback of the program is busy in one of
+// its loops (live loop, recording, monitoring), whose waits let the timer tick, until step
+// returns true; the step is where the test acts as the operator in the middle of the
+// loop (STOP, closing a panel, pulling the line). A step that has not come about within
+// `seconds` fails the test, and the guard then ends the loop as STOP does and ends any
+// dialog that is up, so the test goes on to its end instead of hanging. A step that never
+// came about by the end of the guard's scope fails the test too.
+class WhileBusy {
+public:
+    [[nodiscard]] explicit WhileBusy(std::function<bool()> step_, double seconds = 10.0)
+        : step(std::move(step_)), limit(seconds), deadline(static_cast<qint64>(seconds * 1000)) {
+        QObject::connect(&timer, &QTimer::timeout, &timer, [this] { Tick(); });
+        timer.start(5);
+    }
+    ~WhileBusy() {
+        if (!done && !expired) {
+            ADD_FAILURE() << "the step in the loop never came about";
+        }
+    }
+    WhileBusy(const WhileBusy&) = delete;
+    WhileBusy& operator=(const WhileBusy&) = delete;
+
+private:
+    void Tick() {
+        if (step()) {
+            done = true;
+            timer.stop();
+        } else if (deadline.hasExpired()) {
+            expired = true;
+            timer.stop();
+            ADD_FAILURE() << "the step in the loop did not come about within " << limit << " s";
+            link::transfer.poll = 0;
+            testguard::EndModalDialogs();
+        }
+    }
+
+    std::function<bool()> step;
+    double limit;
+    QDeadlineTimer deadline;
+    QTimer timer;
+    bool done = false;
+    bool expired = false;
+};
 
 class OperatorTest : public testing::Test {
 protected:

@@ -1,25 +1,21 @@
 #pragma once
 
 // The program's panels (programfixture.h) with the simulated sensor reached over an
-// in-process line, real TCP on loopback or a real pseudo-terminal, and the helpers of the
-// tests that watch a loop while it runs.
+// in-process line, real TCP on loopback or a real pseudo-terminal, and what the sensor
+// took and sent, for the tests that watch a loop while it runs (with WhileBusy).
 
 #include "tests/frames.h"
 #include "tests/programfixture.h"
 #include "tests/simline.h"
 
 #include "link/frame.h"
-#include "link/serialports.h"
 #include "sim/framelog.h"
 #include "sim/model.h"
 #include "sim/ptyline.h"
 #include "sim/tcpserver.h"
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QTimer>
 
-#include <functional>
 #include <memory>
 
 namespace programtest {
@@ -58,27 +54,6 @@ protected:
         link::ConnectWithCurrentSettings();
         ASSERT_EQ(link::transfer.comecho, 1);
         sensor->Log().Clear();
-    }
-
-    // Runs step on every tick of a timer while a callback is busy (a loop of the
-    // program); the timer ticks inside the loop's waits. A step that never finishes fails
-    // the test after limitMs and stops the loop.
-    void WhileBusy(std::function<bool()> step, int limitMs = 10000) {
-        QTimer* timer = new QTimer(ui::PanelWidget(h().mainpanel));
-        auto* started = new QElapsedTimer;
-        started->start();
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, step, started, limitMs] {
-            if (step()) {
-                timer->stop();
-                delete started;
-            } else if (started->elapsed() > limitMs) {
-                ADD_FAILURE() << "the step did not come about within " << limitMs << " ms";
-                link::transfer.poll = 0;
-                timer->stop();
-                delete started;
-            }
-        });
-        timer->start(5);
     }
 
     // The requests the sensor took, as order code and word 2 (on or off for ORD_AUTOSEND).

@@ -2,6 +2,7 @@
 // button, the grid and its file, the send button and the axis-scaling dialog.
 
 #include "tests/calibration/calibfixture.h"
+#include "tests/calibration/calibtexts.h"
 
 #include "calibration/calibtable.h"
 #include "calibration/refcalib.h"
@@ -55,7 +56,7 @@ TEST_F(CalibPanelTest, StartButtonIsRedAndTheTransferButtonsDimmedWhileItRuns) {
     Commit(h().calibpanel1, uir::CALIBP1::ButtonStartCalib);
 
     ASSERT_EQ(popups.messageTexts(),
-              QList<QString>{QString::fromLatin1(calibration::textCalibrationSuccessful)});
+              QList<QString>{QString::fromLatin1(calibtest::calibrationSuccessfulText)});
     EXPECT_EQ(popups.shown().back().title, "ATTENTION!");
     EXPECT_EQ(colourMeanwhile, red);
     EXPECT_EQ(sendDimmedMeanwhile, 1);

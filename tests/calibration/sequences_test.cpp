@@ -13,6 +13,7 @@
 #include "params/sensorparameters.h"
 #include "sim/memory.h"
 #include "sim/model.h"
+#include "tests/calibration/calibtexts.h"
 #include "tests/frames.h"
 #include "tests/link/simfixture.h"
 #include "tests/qtprint.h"
@@ -132,7 +133,7 @@ TEST_P(CalibrationLine, PowerSearchFindsThePowerAndTheSensorKeepsTheFactors) {
               (QList<int>{751, 1, 64, 1, 2}));
     EXPECT_EQ(calibrationState.calibok, 1);
     EXPECT_EQ(popups.messageTexts(),
-              QList<QString>{QString::fromLatin1(textCalibrationSuccessful)});
+              QList<QString>{QString::fromLatin1(calibtest::calibrationSuccessfulText)});
 
     // What the operator saw: each step with its power and readings.
     EXPECT_EQ(calibPanels.powers.last(), 751);
@@ -171,12 +172,13 @@ TEST_P(CalibrationLine, ResultMustLieInTheAcceptanceWindow) {
         if (c.accepted) {
             EXPECT_EQ(Orders().last(), link::ORD_CALIBREF) << name;
             EXPECT_EQ(popups.messageTexts(),
-                      QList<QString>{QString::fromLatin1(textCalibrationSuccessful)})
+                      QList<QString>{QString::fromLatin1(calibtest::calibrationSuccessfulText)})
                 << name;
         } else {
             // No final measurement and no confirmation; the settings are still put back.
             EXPECT_EQ(Orders(), SearchOrders(10) + QList<int>{link::ORD_SENDPARA}) << name;
-            EXPECT_EQ(popups.messageTexts(), QList<QString>{QString::fromLatin1(textNoProperPower)})
+            EXPECT_EQ(popups.messageTexts(),
+                      QList<QString>{QString::fromLatin1(calibtest::noProperPowerText)})
                 << name;
             EXPECT_EQ(calibrationState.calibok, 0) << name;
         }
@@ -226,7 +228,7 @@ TEST_P(CalibrationLine, DeclinedStartSendsNothing) {
     EXPECT_TRUE(Orders().isEmpty());
     EXPECT_EQ(popups.shown().size(), 1); // the question only
     EXPECT_EQ(popups.shown()[0].title, "START CALIBRATION!");
-    EXPECT_EQ(popups.shown()[0].text, QString::fromLatin1(textStartCalibration));
+    EXPECT_EQ(popups.shown()[0].text, QString::fromLatin1(calibtest::startCalibrationText));
     EXPECT_EQ(params::sensorParameters.average, 64);
 }
 

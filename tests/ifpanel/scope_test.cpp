@@ -9,10 +9,7 @@
 #include "sim/model.h"
 #include "tests/ifpanel/startedprogram.h"
 #include "ui/eventwait.h"
-#include "ui/timer.h"
 #include "ui/userint.h"
-
-#include <QTimer>
 
 namespace {
 
@@ -30,21 +27,19 @@ protected:
         StartProgram();
     }
 
-    // Presses GO and STOP once `frames` more frames were asked for; fails after 20 s.
+    // Presses GO, and STOP once `frames` more frames were asked for.
     void RunLiveFrames(int frames) {
         const int start = sensor->RequestCount();
-        const double t0 = ui::Timer();
-        bool timedOut = false;
-        QTimer stopper;
-        QObject::connect(&stopper, &QTimer::timeout, [&] {
-            timedOut = ui::Timer() - t0 > 20.0;
-            if (sensor->RequestCount() - start >= frames || timedOut) {
+        const programtest::WhileBusy duringLoop(
+            [&] {
+                if (sensor->RequestCount() - start < frames) {
+                    return false;
+                }
                 Click(app::panelHandles.mainpanel, uir::MAINP::ButtonStop);
-            }
-        });
-        stopper.start(5);
+                return true;
+            },
+            20.0);
         Click(app::panelHandles.mainpanel, uir::MAINP::ButtonGo); // returns after STOP
-        EXPECT_FALSE(timedOut);
         EXPECT_EQ(link::transfer.poll, 0);
     }
 

@@ -276,11 +276,11 @@ TEST_P(LinkLineTest, ReplyInPiecesIsTheSameReply) {
 TEST_P(LinkLineTest, StrayBytesBetweenExchangesDoNotSpoilTheNext) {
     Start(GetParam());
     Connect();
-    sensor->SetUnsolicited(5, QByteArray::fromHex("DEADBEEF"));
-    ui::Pause(0.05);
     const QByteArray before(reinterpret_cast<const char*>(link::frameBuffers.szReadBuf), 36);
-    ui::Pause(0.05);
+    sensor->SetUnsolicited(5, QByteArray::fromHex("DEADBEEF"));
     // Nothing was expected meanwhile: the stray bytes did not reach the reply buffer.
+    ASSERT_TRUE(ui::WaitUntil(
+        [&] { return sensor->Log().EntriesOf(sim::LogDirection::Unsolicited).size() >= 3; }, 5.0));
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(link::frameBuffers.szReadBuf), 36), before);
     // Bytes already on their way through the pseudo-terminal still land after a stop.
     sensor->SetUnsolicited(0);

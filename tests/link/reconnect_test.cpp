@@ -4,7 +4,6 @@
 // sensor, that the retries sleep between attempts, stop when told and keep out of an
 // exchange that waits; and the choice in the settings file.
 
-#include "bench/cpuclock.h"
 #include "link/com232.h"
 #include "link/diagnostics.h"
 #include "link/frame.h"
@@ -138,20 +137,16 @@ TEST_P(ReconnectTest, ALostLineComesBackWithTheIdentificationOnly) {
     EXPECT_EQ(link::linkState.bytesToRead, 0);
 }
 
-// Between attempts the program sleeps: the retrying costs next to no processor time, and
-// the attempts come one an interval, not faster.
-TEST_P(ReconnectTest, RetriesSleepBetweenAttempts) {
+// The attempts come one an interval, not faster (what the retrying costs in processor
+// time is reconnect_bench's figure).
+TEST_P(ReconnectTest, RetriesWaitAnIntervalBetweenAttempts) {
     LoseLine();
     ASSERT_TRUE(WaitForAttempts(1, 3 * intervalSeconds));
     const int first = link::ReconnectAttempts();
     const size_t listed = link::diagnostics.errors.size();
-    const double cpu0 = bench::CpuSeconds();
     const double t0 = ui::Timer();
     ASSERT_TRUE(WaitForAttempts(first + 2, 4 * intervalSeconds));
-    const double wall = ui::Timer() - t0;
-    const double cpu = bench::CpuSeconds() - cpu0;
-    EXPECT_GE(wall, 1.5 * intervalSeconds); // two intervals, less the first one's start
-    EXPECT_LT(cpu / wall, 0.05) << cpu << " s of CPU in " << wall << " s";
+    EXPECT_GE(ui::Timer() - t0, 1.5 * intervalSeconds); // two intervals, less the first one's start
     EXPECT_TRUE(link::Reconnecting());
     // Failed attempts do not push the failure that lost the line out of the report.
     EXPECT_EQ(link::diagnostics.errors.size(), listed);

@@ -38,7 +38,7 @@ TEST_P(Monitoring, FramesArriveUntilStopWhichSendsStopAutoSendOnce) {
 
     std::map<int, int> dimmedWhileRunning;
     int colourWhileRunning = -1;
-    WhileBusy([&] {
+    const WhileBusy duringLoop([&] {
         if (FilledTrendValues() < 20) {
             return false;
         }
@@ -85,7 +85,7 @@ TEST_P(Monitoring, ClosingDuringMonitoringStopsTheLoopFirstAndSendsStopAutoSendO
     sensor->Log().Clear();
 
     bool stillShownAfterClose = false;
-    WhileBusy([&] {
+    const WhileBusy duringLoop([&] {
         if (FilledTrendValues() < 5) {
             return false;
         }
@@ -114,7 +114,7 @@ TEST_P(Monitoring, LostLineEndsMonitoringAndShowsTheMainWindow) {
     ConnectOver(GetParam());
     PartsPass(200.0);
     OpenMonitor();
-    WhileBusy([&] {
+    const WhileBusy duringLoop([&] {
         if (FilledTrendValues() < 3) {
             return false;
         }
@@ -156,7 +156,7 @@ TEST_P(Monitoring, FramesInBurstsAndAmongStrayBytesAreAllShown) {
                               AutoSendFrame(503) + AutoSendFrame(999, 0x00BB) + AutoSendFrame(504) +
                               AutoSendFrame(505).left(20);
     int stage = 0;
-    WhileBusy([&] {
+    const WhileBusy duringLoop([&] {
         if (!sensor->AutoSending()) {
             return false;
         }
@@ -205,7 +205,7 @@ protected:
 TEST_F(LeavingTheMonitor, NoExchangeStartsWhileAnotherWaits) {
     Connect();
     bool closedWhileWaiting = false;
-    WhileBusy([&] {
+    const WhileBusy duringLoop([&] {
         // A GETDATA request has reached the sensor and its reply is not in yet.
         if (sensor->Log().RequestOrders().isEmpty()) {
             return false;

@@ -18,18 +18,6 @@ using namespace programtest;
 
 class MainPanelExchanges : public ProgramTest {
 protected:
-    // Runs `step` on every tick of a timer while the program is busy in a callback (the
-    // live loop); the timer ticks inside the loop's waits.
-    void WhileBusy(std::function<bool()> step) {
-        QTimer* timer = new QTimer(ui::PanelWidget(h().mainpanel));
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, step] {
-            if (step()) {
-                timer->stop();
-            }
-        });
-        timer->start(5);
-    }
-
     int DisplayValue(int control) const {
         double v = -1;
         ui::GetCtrlVal(h().datapanel, control, &v);
@@ -58,7 +46,7 @@ TEST_F(MainPanelExchanges, GoShowsLiveValuesUntilStop) {
     // While the loop runs, the exchange buttons are dimmed and STOP is not; after a few
     // frames the operator presses STOP.
     std::map<int, int> dimmedWhileRunning;
-    WhileBusy([&] {
+    const WhileBusy duringLoop([&] {
         if (Requests() < 5) {
             return false;
         }
@@ -237,7 +225,7 @@ TEST_F(MainPanelExchanges, ProfileShowsTheChartAndThePiece) {
     // GO hides the profile chart again. STOP only once the loop has asked for a frame:
     // clearing poll before GO sets it would leave the loop running.
     const int before = Requests();
-    WhileBusy([&] {
+    const WhileBusy duringLoop([&] {
         if (Requests() <= before) {
             return false;
         }

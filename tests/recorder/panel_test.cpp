@@ -239,7 +239,7 @@ TEST_F(RecorderPanel, ATimeOutEndsATimedRecordingAfterItsLine) {
     int colour = -1;
     int intervalMode = -1;
     int ringDimmed = -1;
-    WhileBusy([&] {
+    const WhileBusy duringLoop([&] {
         if (Number(Rec(), R::DispFrameCount) < 2.0) {
             return false;
         }

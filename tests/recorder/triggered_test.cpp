@@ -45,7 +45,7 @@ protected:
     // file holds `lines` data lines.
     void RecordUntil(int lines) {
         Choose(Rec(), R::EditSelectDataRec, recorder::MODE_TRIGGERED);
-        WhileBusy(
+        const WhileBusy duringLoop(
             [&] {
                 if (Number(Rec(), R::DispFrameCount) < lines) {
                     return false;
@@ -53,7 +53,7 @@ protected:
                 Click(Rec(), R::ButtonStopTrigRec);
                 return true;
             },
-            20000);
+            20.0);
         popups.QueueConfirm(1);
         Click(Rec(), R::ButtonStartTrigRec);
         Flush(); // the recording runs in here
@@ -125,7 +125,7 @@ TEST_F(RecorderTest, TriggeredRecordingKeepsTheGoodFramesOfAMessyStream) {
                              DataFrame(605).left(20);
     const QByteArray rest = DataFrame(605).mid(20) + DataFrame(606);
     int step = 0;
-    WhileBusy([&] {
+    const WhileBusy duringLoop([&] {
         if (step == 0 && sensor->AutoSending()) {
             sensor->InjectBytes(first);
             step = 1;
@@ -163,7 +163,7 @@ TEST_F(RecorderTest, StopIsTakenWhileFramesWait) {
     }
     bool injected = false;
     double countAtStop = -1.0;
-    WhileBusy([&] {
+    const WhileBusy duringLoop([&] {
         if (!injected && sensor->AutoSending()) {
             sensor->InjectBytes(frames);
             injected = true;

@@ -16,6 +16,13 @@
 // simulator's own word encoding, so that a fault there shows up instead of cancelling out.
 namespace simtest {
 
+// The identification reply of a sensor with default settings.
+inline QByteArray DefaultId() {
+    QByteArray id("PELKO GS-100 V4.7 SIM");
+    id.append(QByteArray(36 - id.size(), '\0'));
+    return id;
+}
+
 // A 36-byte request: 00 55, the order, then the given words from word 2 on.
 inline QByteArray Request(uint16_t order, std::initializer_list<uint16_t> words = {}) {
     QByteArray f(36, '\0');

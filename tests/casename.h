@@ -1,0 +1,35 @@
+#pragma once
+
+// Names for the cases of a parameterised test, made from the words that describe them:
+// "TCP server refuses" becomes the case "TcpServerRefuses", so that a failure, a listing
+// and `ctest -R` all name the case and not its bytes.
+
+#include <cctype>
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+// The words of text as one identifier in UpperCamel, letters and digits only.
+inline std::string CaseIdentifier(std::string_view text) {
+    std::string name;
+    bool wordStart = true;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (std::isalnum(u) == 0) {
+            wordStart = true;
+            continue;
+        }
+        const bool upperRun = !name.empty() && std::isupper(u) != 0 &&
+                              std::isupper(static_cast<unsigned char>(name.back())) != 0 &&
+                              !wordStart;
+        name += static_cast<char>(wordStart ? std::toupper(u) : upperRun ? std::tolower(u) : c);
+        wordStart = false;
+    }
+    return name.empty() ? std::string("Case") : name;
+}
+
+// For INSTANTIATE_TEST_SUITE_P over a table whose rows describe themselves in `what`.
+template <typename Case> std::string CaseName(const testing::TestParamInfo<Case>& info) {
+    return CaseIdentifier(info.param.what);
+}
