@@ -284,6 +284,45 @@ TEST_F(DeliveryTest, TcpLateReplyFillsTheBufferButTheNextExchangeWaitsAfresh) {
     EXPECT_EQ(Word(ReadBuf(), 7), 222);
 }
 
+// The reply to a request that timed out comes just after the limit, while the program
+// moves on. Taken after the next request, it would pass for that request's reply (a wrong
+// value shown); the next request waits until the line has been quiet instead, and the
+// late reply is emptied out with the queue.
+TEST_F(DeliveryTest, SerialReplyLaterThanTheLimitIsNotTakenForTheNextOne) {
+    ShortTimes(0.2);
+    Open(Line::Serial);
+    int asked = 0;
+    sensor->script = [&](const QByteArray&) {
+        ++asked;
+        return asked == 1 ? ScriptedSensor::Answer{}
+                          : ScriptedSensor::Answer{DataReply(222), {}, 30, 0};
+    };
+    RequestDataFrame();
+    ASSERT_NE(link::linkState.bytesToRead, 0);
+    sensor->SendLater(DataReply(111), 5);
+    RequestDataFrame();
+    EXPECT_EQ(link::linkState.bytesToRead, 0);
+    EXPECT_EQ(Word(ReadBuf(), 7), 222);
+    EXPECT_EQ(sensor->requests.size(), 2);
+}
+
+// A sensor that never falls silent cannot hold the next request: it goes out after the
+// wait's bound, and its exchange ends as exchanges do.
+TEST_F(DeliveryTest, SerialLineThatNeverFallsQuietStillTakesTheNextRequest) {
+    ShortTimes(0.2);
+    Open(Line::Serial);
+    sensor->script = [](const QByteArray&) { return ScriptedSensor::Answer{}; };
+    RequestDataFrame();
+    ASSERT_NE(link::linkState.bytesToRead, 0);
+    QTimer babble;
+    QObject::connect(&babble, &QTimer::timeout, [&] { sensor->Send(QByteArray(1, '\x42')); });
+    babble.start(5);
+    RequestDataFrame();
+    babble.stop();
+    EXPECT_EQ(sensor->requests.size(), 2);
+    EXPECT_NE(link::linkState.bytesToRead, 0);
+}
+
 // --- Automatic sending ---------------------------------------------------------------
 
 // The stream of automatic sending as a line delivers it: frames together, a frame split
