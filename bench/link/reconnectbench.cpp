@@ -8,6 +8,7 @@
 // Usage: reconnect_bench [attempts to wait for, default 3]
 
 #include "app/programpaths.h"
+#include "link/com232.h"
 #include "link/connection.h"
 #include "link/diagnostics.h"
 #include "link/frame.h"

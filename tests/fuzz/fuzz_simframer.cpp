@@ -21,7 +21,7 @@ FramerCut PushStream(const QByteArray& stream, qsizetype piece) {
     sim::FrameAssembler framer;
     FramerCut cut;
     for (qsizetype at = 0; at < stream.size(); at += piece) {
-        const sim::FrameAssembler::Result r = framer.PushStream(stream.mid(at, piece));
+        const sim::FrameAssembler::Result r = framer.Push(stream.mid(at, piece));
         for (const QByteArray& frame : r.frames) {
             FUZZ_CHECK(frame.size() == sim::FRAME_BYTES);
             FUZZ_CHECK(sim::GetWord(frame, 0) == sim::SYNC);

@@ -150,6 +150,10 @@ struct RateCase {
     double rate; // asked for
 };
 
+void PrintTo(const RateCase& c, std::ostream* out) {
+    *out << LineName(c.line) << ", " << c.rate << " frames/s asked";
+}
+
 class AutoSendRate : public ::testing::TestWithParam<RateCase> {};
 
 // CONT at the asked rate, or at the line's limit when more is asked: the frames received
@@ -186,6 +190,10 @@ struct PartsCase {
     double partsPerSecond;
     int parts; // how many to wait for
 };
+
+void PrintTo(const PartsCase& c, std::ostream* out) {
+    *out << LineName(c.line) << ", " << c.partsPerSecond << " parts/s";
+}
 
 class AutoSendParts : public ::testing::TestWithParam<PartsCase> {};
 

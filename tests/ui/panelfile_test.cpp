@@ -164,6 +164,10 @@ struct Malformed {
     const char* message; // a part of the error text that must appear
 };
 
+void PrintTo(const Malformed& m, std::ostream* out) {
+    *out << m.what;
+}
+
 class PanelFileErrors : public testing::TestWithParam<Malformed> {};
 
 TEST_P(PanelFileErrors, NamePlaceAndFault) {
