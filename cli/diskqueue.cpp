@@ -37,6 +37,24 @@ SegmentScan Scan(const QString& path) {
     return scan;
 }
 
+// The byte where a segment's record after the first n starts; -1 when it has fewer whole
+// lines.
+int64_t StartOfRecord(const QString& path, int64_t n) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    int64_t at = 0;
+    for (int64_t i = 0; i < n; ++i) {
+        const QByteArray line = file.readLine();
+        if (!line.endsWith('\n')) {
+            return -1;
+        }
+        at += line.size();
+    }
+    return at;
+}
+
 } // namespace
 
 DiskQueue::DiskQueue(const QString& directory_, int64_t capacity_, int64_t segmentRecords_)
@@ -48,8 +66,8 @@ DiskQueue::~DiskQueue() {
 }
 
 QString DiskQueue::SegmentPath(int64_t number) const {
-    return QDir(directory).filePath(QStringLiteral("%1%2").arg(number, 12, 10, QLatin1Char('0'))
-                                        .arg(QLatin1String(suffix)));
+    return QDir(directory).filePath(
+        QStringLiteral("%1%2").arg(number, 12, 10, QLatin1Char('0')).arg(QLatin1String(suffix)));
 }
 
 bool DiskQueue::Open(QString* error) {
@@ -88,8 +106,13 @@ bool DiskQueue::Open(QString* error) {
         const QList<QByteArray> words = headFile.readAll().simplified().split(' ');
         if (words.size() == 3 && words[0].toLongLong() == segments.front().number) {
             const int64_t taken = words[2].toLongLong();
-            if (taken > 0 && taken <= segments.front().records) {
-                headOffset = words[1].toLongLong();
+            const int64_t offset = words[1].toLongLong();
+            // A head that does not fit its segment (damaged, or of other contents) is not
+            // trusted: reading starts at the segment's beginning, so a record may come
+            // twice but none comes cut or goes missing.
+            if (taken > 0 && taken <= segments.front().records &&
+                offset == StartOfRecord(SegmentPath(segments.front().number), taken)) {
+                headOffset = offset;
                 headTaken = taken;
                 size -= taken;
             }

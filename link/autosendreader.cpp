@@ -68,6 +68,11 @@ bool AutoSendReader::Align() {
         for (size_t i = pos + 1; i < pos + frameSize && !inner; ++i) {
             inner = IsHeader(i);
         }
+        // A last byte 00 may start a header with the byte after it, which has not come yet:
+        // that byte decides.
+        if (!inner && end - pos == frameSize && buffer[pos + frameSize - 1] == headHigh) {
+            return false;
+        }
         if (!inner) {
             break;
         }

@@ -1,7 +1,8 @@
 #include "recorder/linewriter.h"
 
+#include "params/wholefile.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 namespace recorder {
 
@@ -37,13 +38,9 @@ bool StartFileWith(const QString& path, const QByteArray& firstLine, QString* re
     }
     // Lines of the file before still waiting for the disk go first.
     recordLineSync.Finish();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(firstLine) != firstLine.size() ||
-        !file.commit()) {
-        *reason = file.errorString();
-        return false;
-    }
-    return true;
+    // Whole or not at all: a commit alone reports success on a full disk when the bytes
+    // were still buffered, and leaves an empty file in place of the old one.
+    return params::WriteWholeFile(path, firstLine, reason);
 }
 
 } // namespace recorder

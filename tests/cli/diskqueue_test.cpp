@@ -1,6 +1,6 @@
 // The queue of frames waiting for the broker: order kept across segments and across a
 // reopened queue, the oldest dropped and counted when full, a record cut off by a crash
-// never handed out.
+// never handed out, a saved position that does not fit not trusted.
 
 #include "cli/diskqueue.h"
 
@@ -44,9 +44,7 @@ protected:
             ASSERT_TRUE(queue.Push(Record(i), &why)) << why.toStdString();
         }
     }
-    QStringList Segments() const {
-        return QDir(dir.path()).entryList({"*.q"}, QDir::Files);
-    }
+    QStringList Segments() const { return QDir(dir.path()).entryList({"*.q"}, QDir::Files); }
     QTemporaryDir dir;
     QString error;
 };
@@ -70,7 +68,8 @@ TEST_F(DiskQueueTest, KeepsOrderAcrossSegmentsWhilePushAndPopInterleave) {
     EXPECT_EQ(queue.Dropped(), 0);
     EXPECT_LE(Segments().size(), 1) << "emptied segments stay on disk";
     queue.Close();
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList()) << "an empty queue leaves files";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList())
+        << "an empty queue leaves files";
 }
 
 TEST_F(DiskQueueTest, WhenFullTheOldestAreDroppedAndCounted) {
@@ -118,6 +117,34 @@ TEST_F(DiskQueueTest, ARecordCutOffByACrashIsNeverHandedOut) {
     EXPECT_EQ(again.Size(), 3);
     Push(again, 5, 5);
     EXPECT_EQ(Drain(again), (QList<QByteArray>{Record(1), Record(2), Record(3), Record(5)}));
+}
+
+// A saved position that does not fit its segment (the head file damaged, or the segment
+// changed behind it) is not trusted: reading starts at the segment's beginning, so records
+// may come twice but none comes cut or goes missing.
+TEST_F(DiskQueueTest, APositionThatDoesNotFitItsSegmentStartsItAfresh) {
+    {
+        cli::DiskQueue queue(dir.path(), 1000, 100);
+        ASSERT_TRUE(queue.Open(&error));
+        Push(queue, 1, 4);
+        QByteArray record;
+        ASSERT_TRUE(queue.Front(&record));
+        queue.Pop();
+    } // closed with one record taken
+    QFile head(QDir(dir.path()).filePath("head"));
+    ASSERT_TRUE(head.open(QIODevice::ReadOnly));
+    const QList<QByteArray> words = head.readAll().simplified().split(' ');
+    head.close();
+    ASSERT_EQ(words.size(), 3);
+    EXPECT_EQ(words[2], "1");
+    ASSERT_TRUE(head.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    head.write(words[0] + ' ' + QByteArray::number(words[1].toLongLong() + 3) + " 1\n");
+    head.close();
+
+    cli::DiskQueue again(dir.path(), 1000, 100);
+    ASSERT_TRUE(again.Open(&error));
+    EXPECT_EQ(again.Size(), 4);
+    EXPECT_EQ(Drain(again), Records(1, 4));
 }
 
 TEST_F(DiskQueueTest, RefusesARecordWithALineFeedAndAnUnusableDirectory) {

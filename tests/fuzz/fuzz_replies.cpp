@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzline::Input input(data, size);
     const uint8_t choice = input.Byte();
     fuzzline::Opener opener(&input, false, 0);
-    if (!fuzzline::OpenLine((choice & 0x80) != 0, 0.05)) {
+    if (!fuzzline::OpenLine((choice & 0x80) != 0, 0.02)) {
         return 0;
     }
     fuzzline::FarEnd& far = *opener.far();
