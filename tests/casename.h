@@ -14,17 +14,19 @@
 inline std::string CaseIdentifier(std::string_view text) {
     std::string name;
     bool wordStart = true;
+    bool afterUpper = false; // the character before, as written, was a capital
     for (const char c : text) {
         const auto u = static_cast<unsigned char>(c);
         if (std::isalnum(u) == 0) {
             wordStart = true;
+            afterUpper = false;
             continue;
         }
-        const bool upperRun = !name.empty() && std::isupper(u) != 0 &&
-                              std::isupper(static_cast<unsigned char>(name.back())) != 0 &&
-                              !wordStart;
-        name += static_cast<char>(wordStart ? std::toupper(u) : upperRun ? std::tolower(u) : c);
+        const bool upper = std::isupper(u) != 0;
+        // A word's first letter up, the rest of a run of capitals down ("TCP" -> "Tcp").
+        name += static_cast<char>(wordStart ? std::toupper(u) : afterUpper ? std::tolower(u) : c);
         wordStart = false;
+        afterUpper = upper;
     }
     return name.empty() ? std::string("Case") : name;
 }
