@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 // The orders of the line check every command starts with.
@@ -47,6 +48,19 @@ inline QList<QByteArray> SentFrames(sim::Sensor& sensor) {
         values << RecordValues(e.bytes);
     }
     return values;
+}
+
+// Word 2 of the last request (ORD_AUTOSEND: 1 start, 0 stop).
+inline int LastArgument(sim::Sensor& sensor) {
+    const QList<QByteArray> requests = sensor.Log().Requests();
+    const QByteArray last = requests.isEmpty() ? QByteArray() : requests.last();
+    return last.size() < 6 ? -1 : Word(last, 2);
+}
+
+// Whether the sensor has taken the stop of automatic sending (it may still be on its way
+// when pelko-cli has ended).
+inline bool AutomaticSendingStops(sim::Sensor& sensor) {
+    return ui::WaitUntil([&sensor] { return !sensor.AutoSending(); }, 10.0);
 }
 
 class CliTest : public ::testing::Test {
@@ -84,20 +98,46 @@ protected:
     // killed and the test fails). The settings directory is the test's own unless the
     // arguments name one, so no run reads the settings of the build directory.
     CliResult Run(QStringList arguments, const QByteArray& input = {}, double limitSeconds = 30.0) {
-        if (!arguments.contains("--settings")) {
-            arguments = QStringList{"--settings", SettingsDir()} + arguments;
-        }
         QProcess process;
-        process.start(QStringLiteral(PELKO_CLI), arguments);
-        CliResult result;
-        if (!process.waitForStarted(10000)) {
-            ADD_FAILURE() << "pelko-cli did not start";
-            return result;
+        if (!Start(process, arguments)) {
+            return {};
         }
         process.write(input);
         process.closeWriteChannel();
+        return Finish(process, limitSeconds);
+    }
+
+    // Starts pelko-cli as Run does; prepare may change the process first (its standard
+    // output into a file). False, with the test failed, when it did not start.
+    bool Start(QProcess& process, QStringList arguments,
+               const std::function<void(QProcess&)>& prepare = {}) {
+        if (!arguments.contains("--settings")) {
+            arguments = QStringList{"--settings", SettingsDir()} + arguments;
+        }
+        if (prepare) {
+            prepare(process);
+        }
+        process.start(QStringLiteral(PELKO_CLI), arguments);
+        if (!process.waitForStarted(10000)) {
+            ADD_FAILURE() << "pelko-cli did not start";
+            return false;
+        }
+        return true;
+    }
+
+    // Waits for a started pelko-cli to end, as Run does; meanwhile() may act on it while
+    // it runs (read its output, close it) and is called after every batch of events.
+    CliResult Finish(QProcess& process, double limitSeconds = 30.0,
+                     const std::function<void()>& meanwhile = {}) {
+        CliResult result;
         result.finished = ui::WaitUntil(
-            [&process] { return process.state() == QProcess::NotRunning; }, limitSeconds);
+            [&] {
+                if (meanwhile) {
+                    meanwhile();
+                }
+                return process.state() == QProcess::NotRunning;
+            },
+            limitSeconds);
         if (!result.finished) {
             process.kill();
             process.waitForFinished(5000);

@@ -12,19 +12,6 @@
 
 namespace {
 
-// Word 2 of the last request (ORD_AUTOSEND: 1 start, 0 stop).
-int LastArgument(sim::Sensor& sensor) {
-    const QList<QByteArray> requests = sensor.Log().Requests();
-    const QByteArray last = requests.isEmpty() ? QByteArray() : requests.last();
-    return last.size() < 6 ? -1 : Word(last, 2);
-}
-
-// Whether the sensor has taken the stop of automatic sending (it may still be on its way
-// when pelko-cli has ended).
-bool AutomaticSendingStops(sim::Sensor& sensor) {
-    return ui::WaitUntil([&sensor] { return !sensor.AutoSending(); }, 10.0);
-}
-
 TEST_P(CliLineTest, ReadPrintsTheHeaderThenOneLinePerPolledFrame) {
     const CliResult r =
         Run(Line(GetParam()) + QStringList{"read", "--count", "3", "--interval", "0"});
