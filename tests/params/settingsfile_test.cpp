@@ -5,7 +5,7 @@
 #include "params/wholefile.h"
 #include "tests/filemode.h"
 #include "tests/fulldisk.h"
-#include "tests/params/qtprint.h"
+#include "tests/qtprint.h"
 
 #include <gtest/gtest.h>
 
