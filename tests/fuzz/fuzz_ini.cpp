@@ -9,14 +9,30 @@
 #include "link/serialports.h"
 #include "tests/fuzz/fuzzcheck.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstddef>
 #include <cstdint>
 
+namespace {
+
+// A copy of the file under a name of its own, to read back what was written: QSettings
+// takes its earlier reading of a file again while the file's size and time are unchanged,
+// which a change of a few characters within the same millisecond can leave them.
+QString CopyToRead(const QString& path) {
+    const QString copy = path + QStringLiteral(".read");
+    QFile::remove(copy);
+    FUZZ_CHECK(QFile::copy(path, copy));
+    return copy;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const QString ini = FuzzFile("PelkoScope.ini", bytes);
+    const QString ini = FreshFuzzFile("PelkoScope.ini", bytes);
 
     const link::PortMap map = link::LoadPortMap(ini);
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
@@ -32,18 +48,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // What the program writes reads back the same, in a file of its own ...
-    const QString fresh = FuzzFile("fresh.ini", {});
+    const QString fresh = QDir(FuzzDirectory()).filePath(QFileInfo(ini).fileName() + ".new");
+    QFile::remove(fresh);
     FUZZ_CHECK(link::SavePortMap(fresh, map));
-    FUZZ_CHECK(link::LoadPortMap(fresh) == map);
+    FUZZ_CHECK(link::LoadPortMap(CopyToRead(fresh)) == map);
     FUZZ_CHECK(link::SaveReconnectSetting(fresh, reconnect));
-    FUZZ_CHECK(link::LoadReconnectSetting(fresh) == reconnect);
-    FUZZ_CHECK(link::LoadPortMap(fresh) == map);
+    const QString freshCopy = CopyToRead(fresh);
+    FUZZ_CHECK(link::LoadReconnectSetting(freshCopy) == reconnect);
+    FUZZ_CHECK(link::LoadPortMap(freshCopy) == map);
+    QFile::remove(freshCopy);
+    QFile::remove(fresh);
 
     // ... and in the file as it was found, beside what else it holds.
     if (link::SaveReconnectSetting(ini, !reconnect)) {
-        FUZZ_CHECK(link::LoadReconnectSetting(ini) == !reconnect);
-        FUZZ_CHECK(link::LoadPortMap(ini) == map);
-        FUZZ_CHECK(calibration::LoadFactoryPasswordHash(ini) == stored);
+        const QString copy = CopyToRead(ini);
+        FUZZ_CHECK(link::LoadReconnectSetting(copy) == !reconnect);
+        FUZZ_CHECK(link::LoadPortMap(copy) == map);
+        FUZZ_CHECK(calibration::LoadFactoryPasswordHash(copy) == stored);
+        QFile::remove(copy);
     }
     return 0;
 }

@@ -50,3 +50,17 @@ inline QString FuzzFile(const char* name, const QByteArray& bytes) {
     FUZZ_CHECK(file.write(bytes) == bytes.size());
     return path;
 }
+
+// The same under a name no earlier input used (the previous file of that name is removed):
+// QSettings keeps what it read of a file and takes it again while the file's time and size
+// are unchanged, which a file rewritten within the same millisecond can keep.
+inline QString FreshFuzzFile(const char* name, const QByteArray& bytes) {
+    static quint64 serial = 0;
+    static QString previous;
+    if (!previous.isEmpty()) {
+        QFile::remove(previous);
+    }
+    const QByteArray unique = QByteArray::number(++serial) + '-' + name;
+    previous = FuzzFile(unique.constData(), bytes);
+    return previous;
+}

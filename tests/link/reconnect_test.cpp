@@ -250,6 +250,14 @@ TEST(ReconnectSetting, OffUnlessSavedOnAndOtherGroupsKept) {
     garbled.write("[Link]\nReconnectAutomatically=perhaps\n");
     garbled.close();
     EXPECT_FALSE(link::LoadReconnectSetting(garbled.fileName()));
+
+    // A damaged group line continued onto the next hides nothing saved after it.
+    QFile damaged(dir.filePath("damaged.ini"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("[Link\\\r\nReconnectAt");
+    damaged.close();
+    ASSERT_TRUE(link::SaveReconnectSetting(damaged.fileName(), true));
+    EXPECT_TRUE(link::LoadReconnectSetting(damaged.fileName()));
 }
 
 } // namespace
