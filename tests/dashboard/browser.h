@@ -15,12 +15,23 @@
 #include <QProcess>
 #include <QSize>
 #include <QString>
+#include <QTimer>
 #include <QWebSocket>
+
+#include <functional>
 
 #include <map>
 #include <optional>
 
 namespace browsertest {
+
+// Waits for what no event announces (a file being written by another process): the
+// condition is asked every 50 ms, within the limit.
+inline bool PollUntil(const std::function<bool()>& done, double limitSeconds) {
+    QTimer tick;
+    tick.start(50);
+    return ui::WaitUntil(done, limitSeconds);
+}
 
 class HeadlessBrowser {
 public:
@@ -38,6 +49,7 @@ public:
 
     // Opens url in a window of the given size; false with the reason.
     bool Start(const QString& url, QSize window, QString* why) {
+        QDir().mkpath(dir);
         process.setStandardOutputFile(QDir(dir).filePath(QStringLiteral("browser.log")));
         process.setStandardErrorFile(QDir(dir).filePath(QStringLiteral("browser.log")),
                                      QIODevice::Append);

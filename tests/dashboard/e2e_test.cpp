@@ -34,9 +34,15 @@ const QString tilesScript =
   count: t.querySelector('dd.count').textContent,
   cpk: t.querySelector('dd.cpk').textContent,
   cp: t.querySelector('dd.cp').textContent,
+  mean: t.querySelector('dd.mean').textContent,
   note: t.querySelector('.note').textContent,
   elements: t.querySelectorAll('*').length,
 }))))");
+
+// A text of a tile, for readable failures.
+std::string Text(const QJsonObject& tile, const char* key) {
+    return tile.value(QLatin1String(key)).toString().toStdString();
+}
 
 QJsonObject Tile(browsertest::HeadlessBrowser& browser, const QString& name) {
     const QJsonArray tiles =
@@ -60,13 +66,15 @@ QString TileCondition(const QString& name, const QString& condition) {
              condition);
 }
 
-// The gloss values of one sensor's frames as the test received them, each frame once.
+// The gloss values of one sensor's frames as the test received them, each frame once
+// (the test's own message that is no frame left out).
 std::vector<double> GlossValues(mqtttest::Subscriber& subscriber, const QByteArray& topic) {
     std::set<std::pair<QString, qint64>> seen;
     std::vector<double> values;
     for (const QByteArray& p : subscriber.On(topic)) {
         const QJsonObject o = QJsonDocument::fromJson(p).object();
-        if (seen.insert({o.value("run").toString(), o.value("seq").toInteger()}).second) {
+        if (o.value("gf").isDouble() && o.value("seq").isDouble() &&
+            seen.insert({o.value("run").toString(), o.value("seq").toInteger()}).second) {
             values.push_back(o.value("gf").toDouble());
         }
     }
@@ -76,18 +84,22 @@ std::vector<double> GlossValues(mqtttest::Subscriber& subscriber, const QByteArr
 TEST_F(PlantTest, TheBrowserShowsEverySensorLiveAndItsEnd) {
     // Two lines: gloss 85 against 85 ± 5, gloss 40 against 41 ± 2; the second sensor's
     // identification carries markup.
-    const QString markupId = QStringLiteral("<img src=x onerror=\"window.injected=1\"><b>B</b>");
-    ASSERT_TRUE(StartSensor("alpha", {"--target", "85,6"}, {85.0, 5.0}));
-    ASSERT_TRUE(StartSensor("beta", {"--target", "40,6", "--id", markupId}, {41.0, 2.0}));
+    // (An identification has at most 36 characters.)
+    const QString markupId = QStringLiteral("<img src=x onerror=injected=1>");
+    ASSERT_TRUE(StartSensor("alpha", {"--target", "85,6"}, planttest::BandWords{85.0, 5.0}));
+    ASSERT_TRUE(StartSensor("beta", {"--target", "40,6", "--id", markupId},
+                            planttest::BandWords{41.0, 2.0}));
     mqtttest::Subscriber subscriber(broker->Port(), "pelko/#");
     ASSERT_TRUE(subscriber.WaitSubscribed());
+    // Every frame to both: the dashboard follows the broker before the first is sent.
+    ASSERT_TRUE(StartDashboard({"--trend", "5000"}));
     ASSERT_TRUE(StartPublisher("alpha"));
     ASSERT_TRUE(StartPublisher("beta"));
-    ASSERT_TRUE(StartDashboard());
 
     // A sensor named with markup and without a band, whose publisher is the test; and a
     // data message that is no frame.
-    const QByteArray rogue = "<b>rogue</b>";
+    // (A topic level holds no '/', so no closing tag.)
+    const QByteArray rogue = "<img src=x onerror=injected=3>";
     Publish(
         "pelko/" + rogue + "/status",
         R"({"state":"online","id":"<script>window.injected=2</script>","time":"2026-12-15T14:00:00.000Z"})",
@@ -111,33 +123,32 @@ TEST_F(PlantTest, TheBrowserShowsEverySensorLiveAndItsEnd) {
     }
     ASSERT_TRUE(browser.WaitFor(
         TileCondition(QString::fromUtf8(rogue), "t.querySelector('dd.count').textContent === '5'"),
-        30.0));
+        30.0))
+        << browser.Evaluate(tilesScript).value_or(QJsonValue()).toString().toStdString();
 
     const QJsonObject alpha = Tile(browser, "alpha");
     const QJsonObject beta = Tile(browser, "beta");
-    EXPECT_EQ(alpha.value("band").toString(), QStringLiteral("band 85.0 ± 5.0"));
-    EXPECT_EQ(beta.value("band").toString(), QStringLiteral("band 41.0 ± 2.0"));
+    EXPECT_EQ(Text(alpha, "band"), "band 85.0 ± 5.0");
+    EXPECT_EQ(Text(beta, "band"), "band 41.0 ± 2.0");
     EXPECT_TRUE(alpha.value("gfClass").toString().contains("in"))
         << alpha.value("gf").toString().toStdString();
-    // 40 lies outside 41 ± 2 widened by 0.001 only when the noise takes it below 39.
-    EXPECT_NE(beta.value("cpk").toString(), QStringLiteral("—"));
+    EXPECT_NE(Text(beta, "cpk"), "—");
     EXPECT_TRUE(alpha.value("note").toString().contains("1 messages not taken"))
         << alpha.value("note").toString().toStdString();
 
     // Markup from outside is shown as the text it is.
     const QJsonObject shown = Tile(browser, QString::fromUtf8(rogue));
-    EXPECT_EQ(shown.value("name").toString(), QString::fromUtf8(rogue));
-    EXPECT_EQ(shown.value("ident").toString(),
-              QStringLiteral("<script>window.injected=2</script>"));
+    EXPECT_EQ(Text(shown, "name"), rogue.toStdString());
+    EXPECT_EQ(Text(shown, "ident"), "<script>window.injected=2</script>");
     EXPECT_TRUE(beta.value("ident").toString().startsWith(markupId))
         << beta.value("ident").toString().toStdString();
     EXPECT_EQ(beta.value("elements").toInt(), alpha.value("elements").toInt());
     EXPECT_EQ(shown.value("elements").toInt(), alpha.value("elements").toInt());
     EXPECT_TRUE(browser.Evaluate("window.injected === undefined").value_or(false).toBool());
     // No band: no capability, and the figures that need none.
-    EXPECT_EQ(shown.value("band").toString(), QStringLiteral("no band"));
-    EXPECT_EQ(shown.value("cpk").toString(), QStringLiteral("—"));
-    EXPECT_EQ(shown.value("cp").toString(), QStringLiteral("—"));
+    EXPECT_EQ(Text(shown, "band"), "no band");
+    EXPECT_EQ(Text(shown, "cpk"), "—");
+    EXPECT_EQ(Text(shown, "cp"), "—");
     EXPECT_TRUE(shown.value("note").toString().contains("no capability: no band"));
 
     // alpha's publisher dies: the broker sends its last will, and the tile goes first.
@@ -159,11 +170,12 @@ TEST_F(PlantTest, TheBrowserShowsEverySensorLiveAndItsEnd) {
         << values.size() << " frames received, page: "
         << QJsonDocument(Tile(browser, "alpha")).toJson().toStdString();
     const QJsonObject last = Tile(browser, "alpha");
-    EXPECT_EQ(last.value("gf").toString(), QString::number(values.back(), 'f', 1));
+    EXPECT_EQ(Text(last, "gf"), QString::number(values.back(), 'f', 1).toStdString());
     const dashboard::Figures f = dashboard::ComputeFigures(values, dashboard::Band{85.0, 5.0});
+    EXPECT_EQ(Text(last, "mean"), QString::number(f.mean, 'f', 2).toStdString());
     ASSERT_TRUE(f.cpk);
-    EXPECT_EQ(last.value("cpk").toString(), QString::number(*f.cpk, 'f', 2));
-    EXPECT_EQ(last.value("cp").toString(), QString::number(*f.cp, 'f', 2));
+    EXPECT_EQ(Text(last, "cpk"), QString::number(*f.cpk, 'f', 2).toStdString());
+    EXPECT_EQ(Text(last, "cp"), QString::number(*f.cp, 'f', 2).toStdString());
 }
 
 } // namespace

@@ -133,8 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
                                std::nullopt,
                                std::nullopt,
                                NoCapability::TooFewValues}),
-    [](const testing::TestParamInfo<FigureCase>& info) {
-        return "case" + std::to_string(info.index);
+    [](const testing::TestParamInfo<FigureCase>& param) {
+        return "case" + std::to_string(param.index);
     });
 
 TEST(InBand, FollowsTheMonitorsWidenedEnds) {

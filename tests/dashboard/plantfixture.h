@@ -8,6 +8,7 @@
 
 #include "bench/simprocess.h"
 #include "tests/cli/brokerfixture.h"
+#include "tests/dashboard/browser.h"
 #include "ui/eventwait.h"
 
 #include <QFile>
@@ -115,7 +116,7 @@ public:
         p.waitForFinished(10000);
     }
 
-    // The dashboard on a free loopback port; pageUrl is where it serves.
+    // The dashboard on a free loopback port, subscribed; pageUrl is where it serves.
     bool StartDashboard(const QStringList& more = {}) {
         dashboard.setStandardErrorFile(dir.filePath("dashboard.log"));
         dashboard.start(QStringLiteral(PELKO_DASHBOARD),
@@ -132,7 +133,18 @@ public:
             QRegularExpression(QStringLiteral("^(http://127\\.0\\.0\\.1:\\d+/)\n"))
                 .match(QString::fromUtf8(out));
         pageUrl = m.captured(1);
-        return m.hasMatch();
+        QFile log(dir.filePath("dashboard.log"));
+        return m.hasMatch() && browsertest::PollUntil(
+                                   [&] {
+                                       if (!log.open(QIODevice::ReadOnly)) {
+                                           return false;
+                                       }
+                                       const bool subscribed =
+                                           log.readAll().contains(" connected, topics ");
+                                       log.close();
+                                       return subscribed;
+                                   },
+                                   20.0);
     }
 
     // One message from the test itself, as any client of the broker may send it.
