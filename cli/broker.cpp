@@ -3,6 +3,7 @@
 #include "ui/eventwait.h"
 
 #include <QMetaObject>
+#include <QTimer>
 
 #include <mosquitto.h>
 
@@ -18,6 +19,9 @@ constexpr int keepAlive = 10;
 // Received messages held for the event loop's thread at most: a few seconds' stall of a
 // hundred sensors at their fastest fits, a thread that stopped taking them does not.
 constexpr size_t inboxLimit = 200000;
+// Milliseconds received messages wait to be handed over together: at a hundred sensors'
+// rate, waking the event loop's thread for each one costs more than handling it.
+constexpr int inboxBatchMs = 20;
 
 QString ClientError(int code) {
     if (code == MOSQ_ERR_ERRNO) {
@@ -100,14 +104,18 @@ void Broker::OnMessage(mosquitto*, void* self, const mosquitto_message* message)
             ++broker->dropped;
             return;
         }
-        wake = broker->inbox.empty();
+        wake = !broker->deliveryDue;
+        broker->deliveryDue = true;
         broker->inbox.emplace_back(
             QByteArray(message->topic),
             QByteArray(static_cast<const char*>(message->payload), message->payloadlen));
     }
-    // One wake for a batch: the event loop's thread takes everything that came meanwhile.
+    // One wake for a batch: the event loop's thread takes everything that came within
+    // inboxBatchMs of the first.
     if (wake) {
-        broker->Post([broker] { broker->DeliverMessages(); });
+        broker->Post([broker] {
+            QTimer::singleShot(inboxBatchMs, broker, [broker] { broker->DeliverMessages(); });
+        });
     }
 }
 
@@ -116,6 +124,7 @@ void Broker::DeliverMessages() {
     {
         std::lock_guard<std::mutex> lock(inboxMutex);
         batch.swap(inbox);
+        deliveryDue = false;
     }
     for (const auto& [topic, payload] : batch) {
         if (onMessage) {

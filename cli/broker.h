@@ -56,8 +56,8 @@ public:
     std::function<void()> onConnected;
     std::function<void(const QString& reason)> onLost;
     std::function<void(int messageId)> onAcknowledged;
-    // A message on a subscribed topic; several that came together are handed over in one
-    // turn of the event loop, in the order they came.
+    // A message on a subscribed topic, in the order they came; those that come within
+    // 20 ms of each other are handed over together, in one turn of the event loop.
     std::function<void(const QByteArray& topic, const QByteArray& payload)> onMessage;
 
 private:
@@ -82,6 +82,7 @@ private:
     // Messages from the network thread waiting for the event loop's thread.
     mutable std::mutex inboxMutex;
     std::vector<std::pair<QByteArray, QByteArray>> inbox;
+    bool deliveryDue = false; // a delivery of the inbox is on its way
     long long dropped = 0;
 };
 
