@@ -66,11 +66,15 @@ function makeTile(name) {
   t.chart = makeChart(element('canvas', 'trend', element('div', 'chart', t.root)));
   const figures = element('dl', 'figures', t.root);
   t.figure = {};
-  for (const [key, label] of [['mean', 'mean'], ['sd', 'std. dev.'], ['bad', 'bad'],
-    ['fps', 'frames/s'], ['cp', 'Cp'], ['cpk', 'Cpk'], ['count', 'values'], ['last', 'last']]) {
+  for (const [key, label] of [['mean', 'mean'], ['sd', 'sd'], ['bad', 'bad'],
+    ['cp', 'Cp'], ['cpk', 'Cpk'], ['fps', 'frames/s']]) {
     element('dt', null, figures).textContent = label;
     t.figure[key] = element('dd', key, figures);
   }
+  const footer = element('p', 'footer', t.root);
+  t.figure.count = element('span', 'count', footer);
+  element('span', null, footer).textContent = ' values · last frame ';
+  t.figure.last = element('span', 'last', footer);
   t.note = element('p', 'note', t.root);
   if (visible) visible.observe(t.root);
   return t;

@@ -108,6 +108,11 @@ public:
             *why = QStringLiteral("no page to attach to");
             return false;
         }
+        // The page's own area is the size asked for, whatever the window around it takes.
+        Call("Emulation.setDeviceMetricsOverride", {{"width", window.width()},
+                                                    {"height", window.height()},
+                                                    {"deviceScaleFactor", 1},
+                                                    {"mobile", false}});
         return true;
     }
 

@@ -31,7 +31,7 @@ const QString tilesScript =
   gf: t.querySelector('.gf').textContent,
   gfClass: t.querySelector('.gf').className,
   band: t.querySelector('.band').textContent,
-  count: t.querySelector('dd.count').textContent,
+  count: t.querySelector('span.count').textContent,
   cpk: t.querySelector('dd.cpk').textContent,
   cp: t.querySelector('dd.cp').textContent,
   mean: t.querySelector('dd.mean').textContent,
@@ -117,13 +117,13 @@ TEST_F(PlantTest, TheBrowserShowsEverySensorLiveAndItsEnd) {
         EXPECT_TRUE(browser.WaitFor(
             TileCondition(name, "t.querySelector('.state').textContent === 'online' && "
                                 "t.querySelector('.band').textContent.startsWith('band') && "
-                                "Number(t.querySelector('dd.count').textContent) >= 20"),
+                                "Number(t.querySelector('span.count').textContent) >= 20"),
             60.0))
             << name << ": " << QJsonDocument(Tile(browser, name)).toJson().toStdString();
     }
-    ASSERT_TRUE(browser.WaitFor(
-        TileCondition(QString::fromUtf8(rogue), "t.querySelector('dd.count').textContent === '5'"),
-        30.0))
+    ASSERT_TRUE(browser.WaitFor(TileCondition(QString::fromUtf8(rogue),
+                                              "t.querySelector('span.count').textContent === '5'"),
+                                30.0))
         << browser.Evaluate(tilesScript).value_or(QJsonValue()).toString().toStdString();
 
     const QJsonObject alpha = Tile(browser, "alpha");
@@ -163,9 +163,8 @@ TEST_F(PlantTest, TheBrowserShowsEverySensorLiveAndItsEnd) {
     const std::vector<double> values = GlossValues(subscriber, "pelko/alpha/data");
     ASSERT_GE(values.size(), 20u);
     ASSERT_TRUE(browser.WaitFor(
-        TileCondition(
-            "alpha",
-            QStringLiteral("t.querySelector('dd.count').textContent === '%1'").arg(values.size())),
+        TileCondition("alpha", QStringLiteral("t.querySelector('span.count').textContent === '%1'")
+                                   .arg(values.size())),
         20.0))
         << values.size() << " frames received, page: "
         << QJsonDocument(Tile(browser, "alpha")).toJson().toStdString();

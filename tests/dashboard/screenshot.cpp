@@ -52,12 +52,12 @@ int main(int argc, char** argv) {
     }
     browsertest::HeadlessBrowser browser(plant.dir.filePath("browser"));
     QString why;
-    if (!browser.Start(plant.pageUrl, {1280, 760}, &why)) {
+    if (!browser.Start(plant.pageUrl, {1280, 800}, &why)) {
         return Fail(why.toLocal8Bit().constData());
     }
     const QString filled =
         QStringLiteral("[...document.querySelectorAll('#tiles .tile')].filter(t => "
-                       "Number(t.querySelector('dd.count').textContent) >= 150).length === 4");
+                       "Number(t.querySelector('span.count').textContent) >= 150).length === 4");
     if (!browser.WaitFor(filled, 60.0)) {
         return Fail("the tiles did not fill");
     }
