@@ -84,7 +84,7 @@ void Panel::ShortcutPressed(int key) {
             continue;
         }
         for (Control* c : p->controls) {
-            if (c->Desc().shortcutKey == key && !c->Dimmed() && c->isVisibleTo(this)) {
+            if (c->Desc().shortcutKey == key && c->isEnabled() && c->isVisibleTo(this)) {
                 c->ShortcutActivated();
                 return;
             }

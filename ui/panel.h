@@ -39,6 +39,8 @@ public:
     // The control the program made active last, or the one the operator focused last.
     int activeControl = 0;
     bool popupInstalled = false;
+    // The whole panel dimmed by the program (its controls keep their own dimmed states).
+    bool dimmed = false;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

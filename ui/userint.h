@@ -113,6 +113,11 @@ int InstallPopup(int panel);
 int RemovePopup(int panel);
 // The panel's title text.
 int SetPanelTitle(int panel, const QString& title);
+// Panel attributes: attr::Dimmed (1) dims the whole panel with every control on it, which
+// then takes no input at all; each control keeps its own dimmed state for when the panel
+// is undimmed (0). Other attributes are refused with UIE_BAD_ATTRIBUTE.
+int SetPanelAttribute(int panel, int attribute, int value);
+int GetPanelAttribute(int panel, int attribute, int* value);
 
 // Every operation with an output parameter sets it to 0 (or empty) when it fails, so
 // that a caller who misses the error code reads no garbage.

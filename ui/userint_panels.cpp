@@ -228,6 +228,34 @@ int SetPanelTitle(int handle, const QString& title) {
     return 0;
 }
 
+int SetPanelAttribute(int handle, int attribute, int value) {
+    Panel* panel = FindPanel(handle);
+    if (panel == nullptr) {
+        return UIE_NO_PANEL;
+    }
+    if (attribute != attr::Dimmed) {
+        return UIE_BAD_ATTRIBUTE;
+    }
+    // Qt remembers which children were disabled on their own, so undimming the panel
+    // gives every control back its own state.
+    panel->dimmed = value != 0;
+    panel->setEnabled(!panel->dimmed);
+    return 0;
+}
+
+int GetPanelAttribute(int handle, int attribute, int* value) {
+    *value = 0;
+    Panel* panel = FindPanel(handle);
+    if (panel == nullptr) {
+        return UIE_NO_PANEL;
+    }
+    if (attribute != attr::Dimmed) {
+        return UIE_BAD_ATTRIBUTE;
+    }
+    *value = panel->dimmed ? 1 : 0;
+    return 0;
+}
+
 void SetWaitCursor(bool on) {
     if (on == uiState.waitCursor ||
         qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {

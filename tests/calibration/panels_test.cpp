@@ -117,9 +117,9 @@ TEST_F(CalibPanelTest, CalculationDrawsTheTableAndAWrongGridKeepsTheLastOne) {
         double c2;
         ui::Rect selected;
     } wrong[] = {
-        {7, -1.0, 30.0, ui::MakeRect(7, 1, 1, 2)},  // half row: the whole row
-        {9, -0.5, 30.0, ui::MakeRect(9, 1, 1, 1)},  // index below the table: the cell
-        {9, 2000.5, 30.0, ui::MakeRect(9, 1, 1, 1)}, // above it
+        {7, -1.0, 30.0, ui::MakeRect(7, 1, 1, 2)},     // half row: the whole row
+        {9, -0.5, 30.0, ui::MakeRect(9, 1, 1, 1)},     // index below the table: the cell
+        {9, 2000.5, 30.0, ui::MakeRect(9, 1, 1, 1)},   // above it
         {50, 2000.0, -1.0, ui::MakeRect(50, 2, 1, 1)}, // anchor
     };
     for (const auto& w : wrong) {
@@ -134,8 +134,9 @@ TEST_F(CalibPanelTest, CalculationDrawsTheTableAndAWrongGridKeepsTheLastOne) {
         EXPECT_EQ(calibrationState.gridok, 0);
         ui::Rect selection;
         ui::GetTableSelection(h().calibpanel2, uir::CALIBP2::GridMeasuredValues, &selection);
-        EXPECT_EQ((QList<int>{selection.top, selection.left, selection.height, selection.width}),
-                  (QList<int>{w.selected.top, w.selected.left, w.selected.height, w.selected.width}))
+        EXPECT_EQ(
+            (QList<int>{selection.top, selection.left, selection.height, selection.width}),
+            (QList<int>{w.selected.top, w.selected.left, w.selected.height, w.selected.width}))
             << w.row;
         EXPECT_EQ(PlotCount(), 2);
         EXPECT_EQ(calibrationState.biasBuf[2000], 2094);
@@ -176,12 +177,25 @@ TEST_F(CalibPanelTest, GridFileRoundTripAndBadFilesLeaveTheGrid) {
     Commit(h().calibpanel2, uir::CALIBP2::ButtonSaveFileToDisk);
     EXPECT_EQ(popups.shown().value(0).text, "CalibData.cfg");
     EXPECT_EQ(app::programPaths.calibFileName, path);
+    // Loading and saving ask alike: the title names the file kind, the filter its extension.
+    const auto expectGridDialog = [&](const char* what) {
+        ASSERT_EQ(popups.fileRequests().size(), 1) << what;
+        const ui::FileSelectRequest& r = popups.fileRequests().first();
+        EXPECT_EQ(r.title, "CalibData") << what;
+        EXPECT_EQ(r.filter, "*.cfg") << what;
+        EXPECT_EQ(r.defaultName, "CalibData.cfg") << what;
+        EXPECT_TRUE(r.allowCancel && r.allowMakeDirectory) << what;
+        EXPECT_FALSE(r.restrictDirectory || r.restrictExtension) << what;
+        popups.clear();
+    };
+    expectGridDialog("saving");
     const calibration::Grid saved = calibration::ReadGrid();
 
     Commit(h().calibpanel2, uir::CALIBP2::ButtonResetCalibTable);
     EXPECT_EQ(calibration::ReadGrid(), calibration::DefaultGrid());
     popups.QueueFile(ui::FILE_SELECT_EXISTING, path);
     Commit(h().calibpanel2, uir::CALIBP2::ButtonGetFileFromDisk);
+    expectGridDialog("loading");
     EXPECT_EQ(calibration::ReadGrid(), saved);
     EXPECT_EQ(Cell(4, 1), -1.0);
 
@@ -233,9 +247,9 @@ TEST_F(CalibPanelTest, SendButtonCalculatesSendsAndReports) {
     SetCell(2, 2, -1.0);
     Commit(h().calibpanel3, uir::CALIBP3::ButtonSendCalibData);
     EXPECT_EQ(popups.messageTexts(),
-              (QList<QString>{QString::fromLatin1(calibration::GridFaultText(
-                                  calibration::GridFault::HalfRow)),
-                              "Datas can not be saved. \nCheck grid and repeat calculation."}));
+              (QList<QString>{
+                  QString::fromLatin1(calibration::GridFaultText(calibration::GridFault::HalfRow)),
+                  "Datas can not be saved. \nCheck grid and repeat calculation."}));
     EXPECT_TRUE(sensor->Log().RequestOrders().isEmpty());
 
     // The sensor stops answering halfway.
@@ -311,7 +325,18 @@ TEST_F(CalibPanelTest, HelpTextsOfTheCalibrationControls) {
          "intensity."},
         {h().calibpanel2, uir::CALIBP2::GridMeasuredValues,
          " Insert measured values. \n ATTENTION!!! Fill not used cells with -1."},
-        {h().calibpanel2, uir::CALIBP2::ButtonResetCalibTable, " Set all Cells to -1 (not selected) "},
+        {h().calibpanel2, uir::CALIBP2::ButtonResetCalibTable,
+         " Set all Cells to -1 (not selected) "},
+        {h().calibpanel1, uir::CALIBP1::ButtonCalibToOtherSystem,
+         " When calibration with REF=100 was OK, \n a calibration to an other system can be done. "
+         "\n ATTENTION! BIAS only works within GF=0 and GF=2000."},
+        {h().calibpanel2, uir::CALIBP2::ButtonAssignCal2,
+         " Assigne GF RAW value to selected cell in column PELKO. \n Select cell to be assigned "
+         "with left mouse click."},
+        {h().calibpanel2, uir::CALIBP2::ButtonCalcCalibData,
+         " Calculate calibration Data an display in graph."},
+        {h().calibpanel2, uir::CALIBP2::ButtonGetFileFromDisk, " Get calibration table from disk."},
+        {h().calibpanel2, uir::CALIBP2::ButtonSaveFileToDisk, " Save calibration table to disk."},
         {h().calibpanel3, uir::CALIBP3::GraphCalibBuf,
          " Displays line of best fit. \n Left double click enables to scale X and Y axis."},
         {h().calibpanel3, uir::CALIBP3::ButtonSendCalibData,

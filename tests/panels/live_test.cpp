@@ -113,6 +113,48 @@ TEST_F(MainPanelExchanges, GoShowsLiveValuesUntilStop) {
     EXPECT_EQ(Requests(), frames); // the loop has really ended
 }
 
+// Auto-zoom chosen on a chart during one live run holds for the next: the choice is the
+// scope's, not the run's.
+TEST_F(MainPanelExchanges, AutoZoomCarriesFromOneGoToTheNext) {
+    Connect();
+    sensor->PinDataWord(sim::DATA_NORM, 500);
+    const auto yAxis = [] {
+        ui::ScaleMode mode{};
+        double lo = -1, hi = -1;
+        ui::GetAxisScalingMode(h().datapanel, uir::DATAP::GraphNorm, ui::Axis::LeftY, &mode, &lo,
+                               &hi);
+        return std::pair<double, double>{lo, hi};
+    };
+    const std::pair<double, double> fixed{0, 1000};
+    // NORM 500 over the zeros the buffers started with (no band taught): 0 .. 500 + 15.
+    const std::pair<double, double> zoomed{0, 515};
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        const int before = Requests();
+        bool clicked = run == 1;
+        WhileBusy([&] {
+            if (Requests() < before + 3) {
+                return false;
+            }
+            if (!clicked) {
+                QWidget* chart = Field(h().datapanel, uir::DATAP::GraphNorm);
+                QTest::mouseClick(chart, Qt::LeftButton, {}, chart->rect().center());
+                QTest::mouseDClick(chart, Qt::LeftButton, {}, chart->rect().center());
+                clicked = true;
+                return false;
+            }
+            if (Requests() < before + 6) {
+                return false;
+            }
+            Click(h().mainpanel, uir::MAINP::ButtonStop);
+            return true;
+        });
+        Click(h().mainpanel, uir::MAINP::ButtonGo);
+        Flush();
+        EXPECT_EQ(yAxis(), zoomed) << "fixed would be " << fixed.first << " .. " << fixed.second;
+    }
+}
+
 TEST_F(MainPanelExchanges, SilentSensorEndsTheLoopWithTimeout) {
     Connect();
     link::linkState.times.replyLimit = 0.2;
