@@ -5,6 +5,7 @@
 #include "calibration/calibcallbacks.h"
 #include "calibration/calibhelp.h"
 #include "calibration/refcalib.h"
+#include "link/linkstate.h"
 #include "panels/callbacks.h"
 #include "panels/helpcallback.h"
 #include "panels/helptexts.h"
@@ -75,6 +76,9 @@ int CBF_ButtonCalibToOtherSystem(int, int, int event, void*, int, int) {
             SendComparisonSettings();
         }
         panels::SetButtonsDimmed(0);
+        if (link::transfer.comecho == 1) {
+            ui::MessagePopup(QStringLiteral("INFO!"), QString::fromLatin1(textComparisonSettings));
+        }
         break;
     }
     case EVENT_RIGHT_CLICK:

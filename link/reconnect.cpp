@@ -6,6 +6,7 @@
 #include "link/frame.h"
 #include "link/linkpanels.h"
 #include "link/linkstate.h"
+#include "link/linkstatus.h"
 #include "link/transactions.h"
 #include "link/transport.h"
 
@@ -24,9 +25,9 @@ const char* const settingKey = "Link/ReconnectAutomatically";
 
 struct Reconnect {
     bool enabled = false;
-    bool proven = false;     // the line in use has answered with the identification
+    bool proven = false; // the line in use has answered with the identification
     bool retrying = false;
-    bool attempting = false; // an attempt is waiting for the line or the sensor
+    bool attempting = false;  // an attempt is waiting for the line or the sensor
     bool timeoutOwed = false; // ended during an attempt: "TIMEOUT" once it failed
     int attempts = 0;
     int intervalMs = reconnectIntervalMs;
@@ -48,7 +49,8 @@ void Arm() {
 }
 
 bool LineInUseOpen() {
-    const std::shared_ptr<Transport>& line = IsTcpLink() ? linkState.conversation : linkState.comPort;
+    const std::shared_ptr<Transport>& line =
+        IsTcpLink() ? linkState.conversation : linkState.comPort;
     return line && line->IsOpen();
 }
 
@@ -82,7 +84,7 @@ void EndRetrying(bool showTimeout) {
     if (state.attempting) {
         state.timeoutOwed = showTimeout;
     } else if (showTimeout) {
-        Panels().ShowStatus(QStringLiteral("TIMEOUT"));
+        Panels().ShowStatus(QString::fromLatin1(timeoutText));
     }
 }
 
@@ -138,7 +140,7 @@ void Attempt() {
         Panels().ShowStatus(QString::fromLatin1(reconnectingText));
         Arm();
     } else if (state.timeoutOwed) {
-        Panels().ShowStatus(QStringLiteral("TIMEOUT"));
+        Panels().ShowStatus(QString::fromLatin1(timeoutText));
     }
 }
 

@@ -1,7 +1,8 @@
 #include "recorder/linewriter.h"
 
+#include "params/wholefile.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 namespace recorder {
 
@@ -33,13 +34,9 @@ bool StartFileWith(const QString& path, const QByteArray& firstLine, QString* re
         *reason = QStringLiteral("No file name");
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(firstLine) != firstLine.size() ||
-        !file.commit()) {
-        *reason = file.errorString();
-        return false;
-    }
-    return true;
+    // Whole or not at all: a header that did not reach the disk (it is full) must neither
+    // replace the old file nor pass for a started one.
+    return params::WriteWholeFile(path, firstLine, reason);
 }
 
 } // namespace recorder

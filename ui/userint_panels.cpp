@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFileInfo>
+#include <QScreen>
+#include <QStyle>
 
 namespace ui {
 
@@ -181,7 +183,11 @@ int SetPanelPos(int handle, int top, int left) {
     if (panel == nullptr) {
         return UIE_NO_PANEL;
     }
-    panel->move(left, top);
+    if (panel->IsTopLevel()) {
+        panel->move(left, top);
+    } else {
+        panel->SetDesignPos(left, top);
+    }
     return 0;
 }
 
@@ -217,6 +223,41 @@ int RemovePopup(int handle) {
     panel->setWindowModality(Qt::NonModal);
     panel->popupInstalled = false;
     return 0;
+}
+
+int FitPanelInto(int handle, QSize area) {
+    Panel* panel = FindPanel(handle);
+    if (panel == nullptr) {
+        return UIE_NO_PANEL;
+    }
+    panel->FitInto(area);
+    return 0;
+}
+
+int FitPanelToScreen(int handle) {
+    Panel* panel = FindPanel(handle);
+    if (panel == nullptr) {
+        return UIE_NO_PANEL;
+    }
+    // The offscreen platform's screen is a made-up 800 x 600: tests and pictures keep the
+    // file's size there.
+    const QScreen* screen = panel->screen();
+    if (screen == nullptr || QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        return 0;
+    }
+    // The frame is not known before the window shows: the title bar's height stands for it.
+    const int titleBar = panel->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8;
+    const QSize area = screen->availableGeometry().size() - QSize(8, titleBar);
+    panel->FitInto(area);
+    if (panel->Scale() < 1.0) {
+        panel->move(screen->availableGeometry().topLeft());
+    }
+    return 0;
+}
+
+double PanelScale(int handle) {
+    Panel* panel = FindPanel(handle);
+    return panel != nullptr ? panel->Scale() : 0.0;
 }
 
 int SetPanelTitle(int handle, const QString& title) {

@@ -11,6 +11,7 @@
 #include "sim/model.h"
 
 #include <QFile>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -68,9 +69,11 @@ TEST_F(CalibPanelTest, StartButtonIsRedAndTheTransferButtonsDimmedWhileItRuns) {
     int paraPower = 0;
     ui::GetCtrlVal(h().parapanel, uir::PARAP::SlidePower, &paraPower);
     EXPECT_EQ(paraPower, 751);
-    int chDir = 0;
-    ui::GetCtrlVal(h().datapanel, uir::DATAP::DispChDir, &chDir);
-    EXPECT_EQ(chDir, 3755);
+    // Each channel's display and its bar show the final measurement alike.
+    EXPECT_EQ(Value(h().datapanel, uir::DATAP::DispChDir), 3755);
+    EXPECT_EQ(Value(h().datapanel, uir::DATAP::BarChDir), 3755);
+    EXPECT_EQ(Value(h().datapanel, uir::DATAP::DispChRef), 3004);
+    EXPECT_EQ(Value(h().datapanel, uir::DATAP::BarChRef), 3004);
     QString progress;
     ui::GetCtrlVal(h().calibpanel1, uir::CALIBP1::DispCalibProgress, &progress);
     EXPECT_EQ(progress, "Final measurement at power 751: CH_DIR 3755, CH_REF 3004");
@@ -97,6 +100,77 @@ TEST_F(CalibPanelTest, OtherSystemAsksFirstThenSendsTheComparisonSettings) {
     ui::GetCtrlVal(h().parapanel, uir::PARAP::EditPmode, &pmod);
     EXPECT_EQ(pmod, 1);
     EXPECT_EQ(calibrationState.gridok, 0);
+}
+
+// What is dimmed or shown follows the settings on view whenever a calibration changes them:
+// the comparison settings (DYN, AVERAGE 4096, GF, CONT) after an operator's set in SELF,
+// and the operator told what the sensor now has.
+TEST_F(CalibPanelTest, PanelsFollowTheComparisonSettingsAndTheOperatorIsTold) {
+    Connect();
+    const int para = h().parapanel;
+    Choose(para, uir::PARAP::Evalmode, 1);
+    Choose(para, uir::PARAP::EditTrigger, 1); // SELF
+    ASSERT_EQ(Dimmed(para, uir::PARAP::EditAverage), 1);
+    ASSERT_EQ(Visible(h().mainpanel, uir::MAINP::ButtonMonitor), 1);
+    Commit(h().mainpanel, uir::MAINP::ButtonCalibrate);
+    popups.QueueConfirm(1);
+    Commit(h().calibpanel1, uir::CALIBP1::ButtonCalibToOtherSystem);
+    EXPECT_EQ(popups.messageTexts(),
+              QList<QString>{QString::fromLatin1(calibration::textComparisonSettings)});
+    EXPECT_EQ(popups.shown().last().title, "INFO!");
+
+    const struct {
+        int panel, control, attribute, expected;
+    } after[] = {
+        {para, uir::PARAP::SlidePower, ui::attr::Dimmed, 1},  // DYN
+        {para, uir::PARAP::EditAverage, ui::attr::Dimmed, 0}, // CONT averages
+        {para, uir::PARAP::EditStTrsh, ui::attr::Dimmed, 1},
+        {para, uir::PARAP::ProfileBeg, ui::attr::Dimmed, 1},
+        {para, uir::PARAP::ProfileEnd, ui::attr::Dimmed, 1},
+        {para, uir::PARAP::EditIntlim, ui::attr::Dimmed, 1}, // GF
+        {h().mainpanel, uir::MAINP::ButtonMonitor, ui::attr::Visible, 0},
+        {h().datapanel, uir::DATAP::ButtonProfile, ui::attr::Visible, 0},
+        {h().datapanel, uir::DATAP::DispPP, ui::attr::Visible, 0},
+        {h().datapanel, uir::DATAP::LedTrig, ui::attr::Visible, 0},
+    };
+    for (const auto& a : after) {
+        EXPECT_EQ(Attribute(a.panel, a.control, a.attribute), a.expected)
+            << "control " << a.control << ", attribute " << a.attribute;
+    }
+    QString heading;
+    ui::GetTableColumnAttribute(h().ttpanel, uir::TTP::TeachTable, 3, ui::attr::ColumnLabelText,
+                                &heading);
+    EXPECT_EQ(heading, QString()) << "no PP TOL with trigger CONT";
+}
+
+// The power search shows its own settings (CONT: averaging usable) and its restore the
+// operator's set again (SELF: averaging dimmed, ST TRSH usable), each with the panels
+// adapted to it.
+TEST_F(CalibPanelTest, PanelsFollowTheSearchSettingsAndThenTheOperatorsSet) {
+    Connect();
+    const int para = h().parapanel;
+    Choose(para, uir::PARAP::Evalmode, 1);
+    Choose(para, uir::PARAP::EditTrigger, 1); // SELF
+    Commit(h().mainpanel, uir::MAINP::ButtonCalibrate);
+    int averageDimmedInTheSearch = -1;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (averageDimmedInTheSearch < 0 &&
+            sensor->Log().RequestOrders().count(link::ORD_GETDATA) >= 1) {
+            averageDimmedInTheSearch = Dimmed(para, uir::PARAP::EditAverage);
+        }
+    });
+    watch.start(2);
+    popups.QueueConfirm(1);
+    Commit(h().calibpanel1, uir::CALIBP1::ButtonStartCalib); // the search runs in here
+    watch.stop();
+    ASSERT_EQ(popups.messageTexts(),
+              QList<QString>{QString::fromLatin1(calibration::textCalibrationSuccessful)});
+    EXPECT_EQ(averageDimmedInTheSearch, 0);
+    EXPECT_EQ(Value(para, uir::PARAP::EditTrigger), 1);
+    EXPECT_EQ(Dimmed(para, uir::PARAP::EditAverage), 1);
+    EXPECT_EQ(Dimmed(para, uir::PARAP::EditStTrsh), 0);
+    EXPECT_EQ(Visible(h().mainpanel, uir::MAINP::ButtonMonitor), 1);
 }
 
 TEST_F(CalibPanelTest, CalculationDrawsTheTableAndAWrongGridKeepsTheLastOne) {

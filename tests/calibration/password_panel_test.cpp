@@ -129,13 +129,15 @@ TEST_F(PasswordPanel, ClosingThePanelDuringTheCheckDropsIt) {
         // Runs once the commit is under way, in the event loop the check keeps alive.
         bool closedDuringCheck = false;
         QTimer::singleShot(0, [&] {
-            closedDuringCheck = QApplication::overrideCursor() != nullptr;
             ui::PostEvents(h().passwordpanel, 0, {{ui::EVENT_CLOSE}});
+            ui::ProcessSystemEvents();
+            closedDuringCheck =
+                !ui::IsPanelVisible(h().passwordpanel) && QApplication::overrideCursor() != nullptr;
         });
         Flush(); // the check runs in here
         EXPECT_TRUE(closedDuringCheck);
         EXPECT_FALSE(ui::IsPanelVisible(h().passwordpanel));
-        EXPECT_TRUE(popups.shown().isEmpty());
+        EXPECT_TRUE(popups.shown().isEmpty()) << popups.shown().value(0).text.toStdString();
         EXPECT_TRUE(sensor->Log().RequestOrders().isEmpty());
     }
 }

@@ -8,6 +8,8 @@
 #include "sim/memory.h"
 #include "sim/model.h"
 
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
@@ -217,6 +219,68 @@ TEST_F(MainPanelExchanges, FileTargetDoesNotAskTheSensor) {
     Flush();
     EXPECT_EQ(Requests(), 0);
     EXPECT_EQ(Dimmed(h().mainpanel, uir::MAINP::ButtonSend), 0);
+}
+
+// The quiet line beside the buttons says what the last SEND or GET did and when: through
+// each memory, from and to a file, and what failed. A cancelled file dialog did nothing.
+TEST_F(MainPanelExchanges, TheLastSendOrGetIsToldBesideTheButtons) {
+    Connect();
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    const QString paraFile = files.filePath(QStringLiteral("Line4.ini"));
+    const int main = h().mainpanel;
+    struct Step {
+        const char* name;
+        int memory; // the memory button pressed first, 0 for none
+        bool send;
+        std::function<void()> arrange;
+        const char* expected; // the line without its time; nullptr: unchanged
+        int colour;
+    };
+    const int lineGrey = 0x5A6B7D;
+    const int lineRed = 0xD00000;
+    const Step steps[] = {
+        {"RAM, SEND", 0, true, {}, "Sent to RAM", lineGrey},
+        {"RAM, GET", 0, false, {}, "Read from RAM", lineGrey},
+        {"EEPROM, SEND", uir::MAINP::SelectEEPROM, true, {}, "Sent to EEPROM", lineGrey},
+        {"EEPROM, GET, silent sensor", 0, false,
+         [&] {
+             link::linkState.times.replyLimit = 0.2;
+             sensor->SetSilentAfterFrames(0);
+         },
+         "GET from EEPROM failed", lineRed},
+        {"FILE, SEND", uir::MAINP::SelectFILE, true,
+         [&] { popups.QueueFile(ui::FILE_SELECT_NEW, paraFile); }, "Saved to Line4.ini", lineGrey},
+        {"FILE, GET", 0, false, [&] { popups.QueueFile(ui::FILE_SELECT_EXISTING, paraFile); },
+         "Loaded from Line4.ini", lineGrey},
+        {"FILE, GET cancelled", 0, false, [&] { popups.QueueFile(ui::FILE_SELECT_NONE, {}); },
+         nullptr, lineGrey},
+        {"FILE, GET of a missing file", 0, false,
+         [&] { popups.QueueFile(ui::FILE_SELECT_EXISTING, files.filePath("absent.ini")); },
+         "Not loaded from absent.ini", lineRed},
+    };
+    QString before;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        if (s.memory != 0) {
+            Click(main, s.memory);
+        }
+        if (s.arrange) {
+            s.arrange();
+        }
+        Click(main, s.send ? uir::MAINP::ButtonSend : uir::MAINP::ButtonGet);
+        Flush();
+        const QString line = Status(main, uir::MAINP::DispLastTransfer);
+        if (s.expected == nullptr) {
+            EXPECT_EQ(line, before);
+            continue;
+        }
+        const QRegularExpression shape(QRegularExpression::escape(QString::fromLatin1(s.expected)) +
+                                       QStringLiteral(" \\d\\d:\\d\\d:\\d\\d$"));
+        EXPECT_TRUE(shape.match(line).hasMatch()) << line.toStdString();
+        EXPECT_EQ(Attribute(main, uir::MAINP::DispLastTransfer, ui::attr::TextColor), s.colour);
+        before = line;
+    }
 }
 
 // The three memory buttons: one target, and exactly its button on, whatever is pressed.

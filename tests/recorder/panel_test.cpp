@@ -7,6 +7,7 @@
 #include "recorder/graphpanel.h"
 #include "sim/framelog.h"
 #include "tests/fulldisk.h"
+#include "ui/paneldesc.h"
 #include "ui/timer.h"
 
 #include <QDir>
@@ -429,6 +430,45 @@ TEST_F(RecorderPanel, TheGraphPanelShowsTheChosenSignal) {
     EXPECT_FALSE(ui::IsPanelVisible(Graphs()));
     EXPECT_TRUE(ui::IsPanelVisible(h().datapanel));
     EXPECT_FALSE(ui::IsPanelVisible(h().calibpanel3));
+}
+
+// A signal has one colour wherever it is drawn: the recorder's graphs, the scope's charts
+// and the monitor's trend.
+TEST(SignalColours, OneColourPerSignalAcrossScopeRecorderAndMonitor) {
+    ui::PanelFileDesc file;
+    QString error;
+    ASSERT_TRUE(ui::ReadPanelFile(QStringLiteral(PELKO_PANEL_FILE), &file, &error))
+        << error.toStdString();
+    const auto traceColour = [&](int resource, int control, int trace) {
+        const ui::PanelDesc* panel = file.FindResource(resource);
+        const ui::ControlDesc* chart = panel != nullptr ? panel->FindControl(control) : nullptr;
+        return chart != nullptr && trace < chart->chart.traces.size()
+                   ? chart->chart.traces[trace].color
+                   : -1;
+    };
+    const struct {
+        int signal, resource, chart, trace;
+    } drawn[] = {
+        {recorder::SIGNAL_CH_REF, uir::DATAP::Resource, uir::DATAP::GraphRaw1, 0},
+        {recorder::SIGNAL_CH_DIR, uir::DATAP::Resource, uir::DATAP::GraphRaw1, 1},
+        {recorder::SIGNAL_CH_DIF, uir::DATAP::Resource, uir::DATAP::GraphRaw1, 2},
+        {recorder::SIGNAL_NORM, uir::DATAP::Resource, uir::DATAP::GraphNorm, 0},
+        {recorder::SIGNAL_INT, uir::DATAP::Resource, uir::DATAP::GraphInt, 0},
+        {recorder::SIGNAL_GF, uir::DATAP::Resource, uir::DATAP::GraphGF, 0},
+        {recorder::SIGNAL_GF, uir::MONITORP::Resource, uir::MONITORP::GraphMonitor, 0},
+        // The recorder's own legends name the colour it draws in.
+        {recorder::SIGNAL_CH_REF, G::Resource, G::PanelGraphChRef, 0},
+        {recorder::SIGNAL_CH_DIR, G::Resource, G::PanelGraphChDir, 0},
+        {recorder::SIGNAL_CH_DIF, G::Resource, G::PanelGraphChDif, 0},
+        {recorder::SIGNAL_NORM, G::Resource, G::PanelGraphNorm, 0},
+        {recorder::SIGNAL_INT, G::Resource, G::PanelGraphInt, 0},
+        {recorder::SIGNAL_GF, G::Resource, G::PanelGraphGf, 0},
+        {recorder::SIGNAL_TEMP, G::Resource, G::PanelGraphTemp, 0},
+    };
+    for (const auto& d : drawn) {
+        EXPECT_EQ(traceColour(d.resource, d.chart, d.trace), recorder::ColourOfSignal(d.signal))
+            << "signal " << d.signal << ", chart " << d.chart;
+    }
 }
 
 // A record file that cannot be written, in every kind of recording: the operator is told
