@@ -6,6 +6,8 @@
 
 namespace recorder {
 
+DiskSync recordLineSync;
+
 bool AppendWholeLine(const QString& path, const QByteArray& line, QString* reason) {
     if (path.isEmpty()) {
         *reason = QStringLiteral("No file name");
@@ -26,7 +28,7 @@ bool AppendWholeLine(const QString& path, const QByteArray& line, QString* reaso
         }
         return false;
     }
-    return true;
+    return recordLineSync.Written(file.handle(), path, reason);
 }
 
 bool StartFileWith(const QString& path, const QByteArray& firstLine, QString* reason) {
@@ -34,6 +36,8 @@ bool StartFileWith(const QString& path, const QByteArray& firstLine, QString* re
         *reason = QStringLiteral("No file name");
         return false;
     }
+    // Lines of the file before still waiting for the disk go first.
+    recordLineSync.Finish();
     // Whole or not at all: a header that did not reach the disk (it is full) must neither
     // replace the old file nor pass for a started one.
     return params::WriteWholeFile(path, firstLine, reason);
