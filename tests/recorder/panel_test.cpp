@@ -316,7 +316,8 @@ TEST_F(RecorderPanel, StopInsideTheIntervalEndsATimedRecordingAtOnce) {
     EXPECT_EQ(sensor->Log().RequestOrders(), (QList<int>(2, link::ORD_GETDATA)));
     EXPECT_EQ(RecordedValues(), sent);
     EXPECT_NE(sent.value(0), sent.value(1));
-    ASSERT_GE(intoTheCycle, 0.0) << "the recording did not end with its message";
+    ASSERT_GE(intoTheCycle, 0.0) << "the recording did not end with its message: "
+                                 << popups.messageTexts().join(u'|').toStdString();
     EXPECT_LT(intoTheCycle, interval) << "the recording waited its interval out";
     ExpectIdleAgain();
 }
