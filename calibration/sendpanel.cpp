@@ -3,6 +3,7 @@
 
 #include "app/paneldefs.h"
 #include "app/panelhandles.h"
+#include "app/programdir.h"
 #include "app/programpaths.h"
 #include "calibration/calibcallbacks.h"
 #include "calibration/calibhelp.h"
@@ -95,7 +96,11 @@ void ClosePasswordPanel() {
 void CheckFactoryPassword() {
     QString entered;
     ui::GetCtrlVal(app::panelHandles.passwordpanel, uir::PASSWORDP::StringEnterPW, &entered);
-    const QString stored = LoadFactoryPasswordHash(FactoryPasswordFile(app::programPaths.proj_dir));
+    FactoryPasswordSource source;
+    source.installed = app::IsSystemWideInstall(app::ProgramDirectory());
+    source.settingsDirectory = app::programPaths.proj_dir;
+    source.leastIterations = calibrationState.leastPasswordIterations;
+    const QString stored = FactoryPasswordInForce(source);
     if (!IsFactoryPasswordHash(stored)) {
         ClosePasswordPanel();
         ui::MessagePopup(attention,

@@ -9,6 +9,7 @@
 #include "link/linkstatus.h"
 #include "link/transactions.h"
 #include "link/transport.h"
+#include "params/inifile.h"
 
 #include <QDateTime>
 #include <QSettings>
@@ -155,12 +156,10 @@ bool LoadReconnectSetting(const QString& iniFile) {
            value == QStringLiteral("1");
 }
 
-bool SaveReconnectSetting(const QString& iniFile, bool on) {
-    // QSettings rewrites the whole file through a temporary one and keeps other groups.
-    QSettings settings(iniFile, QSettings::IniFormat);
-    settings.setValue(QString::fromLatin1(settingKey), on);
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+bool SaveReconnectSetting(const QString& iniFile, bool on, QString* error) {
+    const QString key = QString::fromLatin1(settingKey);
+    return params::ChangeIniFile(
+        iniFile, {{key.section('/', 0, 0), key.section('/', 1), on ? "true" : "false"}}, error);
 }
 
 void SetReconnectEnabled(bool on) {
