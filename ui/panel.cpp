@@ -2,6 +2,7 @@
 
 #include "control.h"
 #include "dispatch.h"
+#include "repaintpacer.h"
 #include "uistate.h"
 
 #include <QCloseEvent>
@@ -23,6 +24,7 @@ Panel::Panel(const PanelDesc& desc, int handle_, Panel* parentPanel, const QStri
         setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                        Qt::WindowMinimizeButtonHint);
         setWindowTitle(desc.title);
+        PaceRepaints(this);
     }
     setFixedSize(desc.width, desc.height);
     move(desc.left, desc.top);
