@@ -5,8 +5,10 @@
 #include "tests/recorder/recorderfixture.h"
 
 #include "link/frame.h"
+#include "panels/chartbuffers.h"
 #include "sim/memory.h"
 #include "sim/model.h"
+#include "ui/chartctrl.h"
 
 namespace {
 
@@ -21,7 +23,8 @@ QByteArray ValuesOf(const QByteArray& frame) {
         return (static_cast<uint8_t>(frame[2 * i]) << 8) | static_cast<uint8_t>(frame[2 * i + 1]);
     };
     QByteArray v;
-    for (int w : {sim::DATA_CH_REF, sim::DATA_CH_DIR, sim::DATA_CH_DIF, sim::DATA_NORM, sim::DATA_INT}) {
+    for (int w :
+         {sim::DATA_CH_REF, sim::DATA_CH_DIR, sim::DATA_CH_DIF, sim::DATA_NORM, sim::DATA_INT}) {
         v += QByteArray::number(word(w)) + '\t';
     }
     v += QByteArray::number(word(sim::DATA_GF) / 10.0, 'f', 1) + '\t';
@@ -103,11 +106,10 @@ TEST_P(TriggeredRecording, EveryFrameSentIsALineInOrder) {
     EXPECT_EQ(sent.dropped, 0);
     for (qsizetype i = 0; i < frames.size(); ++i) {
         const QByteArray& f = frames[i];
-        const uint32_t number = static_cast<uint32_t>(static_cast<uint8_t>(f[26]) << 8 |
-                                                      static_cast<uint8_t>(f[27])) |
-                                static_cast<uint32_t>(static_cast<uint8_t>(f[28]) << 8 |
-                                                      static_cast<uint8_t>(f[29]))
-                                    << 16;
+        const uint32_t number =
+            static_cast<uint32_t>(static_cast<uint8_t>(f[26]) << 8 | static_cast<uint8_t>(f[27])) |
+            static_cast<uint32_t>(static_cast<uint8_t>(f[28]) << 8 | static_cast<uint8_t>(f[29]))
+                << 16;
         ASSERT_EQ(number, static_cast<uint32_t>(i)) << "frame " << i << " is out of sequence";
     }
     QList<QByteArray> expected;
@@ -120,9 +122,9 @@ TEST_P(TriggeredRecording, EveryFrameSentIsALineInOrder) {
     EXPECT_EQ(recorded, expected);
     EXPECT_EQ(HeaderLines(), 1);
     EXPECT_EQ(Number(Rec(), R::DispFrameCount), static_cast<double>(recorded.size()));
-    const QString warning = QStringLiteral(" Make sure, that the file is not opened by any other program.") +
-                            QString(42, QLatin1Char(' ')) +
-                            QStringLiteral("\n Otherwise it can not be saved.");
+    const QString warning =
+        QStringLiteral(" Make sure, that the file is not opened by any other program.") +
+        QString(42, QLatin1Char(' ')) + QStringLiteral("\n Otherwise it can not be saved.");
     EXPECT_EQ(popups.messageTexts(), (QList<QString>{warning, fileSaved}));
     EXPECT_EQ(Attribute(R::ButtonStartTrigRec, ui::attr::CmdButtonColor), 0xE0E0E0);
     EXPECT_EQ(Dimmed(Rec(), R::ButtonStartTrigRec), 0);
@@ -140,8 +142,9 @@ TEST_F(RecorderTest, TriggeredRecordingKeepsTheGoodFramesOfAMessyStream) {
     sensor->Model().ram.para[sim::PARA_TRIGGER] = sim::TRIG_EXT1; // nothing of its own
     OpenRecorder();
     Choose(Rec(), R::EditSelectDataRec, recorder::MODE_TRIGGERED);
-    const QByteArray first = DataFrame(601) + DataFrame(602) + QByteArray("\xDE\xAD\x00", 3) + DataFrame(603) +
-                             DataFrame(999, 0x00BB) + DataFrame(604) + DataFrame(605).left(20);
+    const QByteArray first = DataFrame(601) + DataFrame(602) + QByteArray("\xDE\xAD\x00", 3) +
+                             DataFrame(603) + DataFrame(999, 0x00BB) + DataFrame(604) +
+                             DataFrame(605).left(20);
     const QByteArray rest = DataFrame(605).mid(20) + DataFrame(606);
     int step = 0;
     WhileBusy([&] {
@@ -200,6 +203,65 @@ TEST_F(RecorderTest, StopIsTakenWhileFramesWait) {
     EXPECT_GE(countAtStop, 10.0);
     EXPECT_LT(countAtStop, burst / 2) << "STOP waited for the backlog";
     EXPECT_EQ(RecordedValues().size(), burst);
+}
+
+// A burst far faster than lines are written: every frame still goes into the scope's
+// chart buffers, the gloss-factor history and the recorder graphs, not only into the
+// file; and once the burst is over, the chart, the graph and the displays show its last
+// frame.
+TEST_F(RecorderTest, EveryFrameOfABurstReachesTheScopeAndTheGraphs) {
+    Connect();
+    sensor->Model().ram.para[sim::PARA_TRIGGER] = sim::TRIG_EXT1; // nothing of its own
+    OpenRecorder();
+    Choose(Rec(), R::EditSelectDataRec, recorder::MODE_TRIGGERED);
+    Click(Rec(), R::ButtonShowGraph);
+    Choose(Graphs(), G::EditSignal, recorder::SIGNAL_NORM);
+    constexpr int burst = 1200;
+    bool injected = false;
+    WhileBusy(
+        [&] {
+            if (!injected && sensor->AutoSending()) {
+                sensor->InjectBytes(BurstOfFrames(burst));
+                injected = true;
+            } else if (injected && Number(Rec(), R::DispFrameCount) >= burst) {
+                Click(Rec(), R::ButtonStopTrigRec);
+                return true;
+            }
+            return false;
+        },
+        20000);
+    popups.QueueConfirm(1);
+    Click(Rec(), R::ButtonStartTrigRec);
+    Flush();
+
+    ASSERT_EQ(RecordedValues().size(), burst);
+    ExpectScopeHoldsEveryFrameOfBurst(burst);
+    EXPECT_EQ(recorder::recorderGraphs.graphcnt, static_cast<uint64_t>(burst));
+    for (int s = 0; s < recorder::SIGNAL_COUNT; ++s) {
+        EXPECT_EQ(recorder::recorderGraphs.traces[s].Count(), static_cast<uint64_t>(burst)) << s;
+    }
+
+    const double lastNorm = BurstNorm(burst - 1);
+    EXPECT_EQ(Number(h().datapanel, uir::DATAP::DispNorm), lastNorm);
+    EXPECT_EQ(Number(Graphs(), G::DispGpNorm), lastNorm);
+    EXPECT_DOUBLE_EQ(Number(h().gfpanel, uir::GFPANEL::DispGFBig), BurstGf(burst - 1));
+    // The scope's chart of the chosen SOURCE ends at the last frame.
+    int source = -1;
+    ui::GetCtrlVal(h().datapanel, uir::DATAP::SelectSource, &source);
+    ASSERT_EQ(source, static_cast<int>(panels::SOURCE_NORM));
+    QList<double> trace;
+    ui::GetStripChartTrace(h().datapanel, uir::DATAP::GraphNorm, 0, &trace);
+    ASSERT_FALSE(trace.isEmpty());
+    EXPECT_EQ(trace.last(), lastNorm);
+    // The recorder graph on view is drawn anew at its next turn and ends there too.
+    auto* graph = dynamic_cast<ui::GraphControl*>(ui::ControlWidget(Graphs(), G::PanelGraphNorm));
+    ASSERT_NE(graph, nullptr);
+    const auto graphEnd = [graph] {
+        const std::vector<QPointF>& points = graph->View()->data.Points();
+        return points.empty() ? QPointF(-1, -1) : points.back();
+    };
+    EXPECT_TRUE(ui::WaitUntil([&] { return graphEnd() == QPointF(burst - 1, lastNorm); }, 5.0))
+        << "the graph ends at " << graphEnd().x() << ", " << graphEnd().y();
 }
 
 } // namespace
