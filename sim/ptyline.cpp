@@ -220,7 +220,12 @@ void PtyLine::DeliverArrived() {
             arrivalTimer_.StartNs(arrivals_.first().completeNs - now);
             return;
         }
-        sensor_->Receive(arrivals_.takeFirst().bytes);
+        // What the sensor answers now starts on the line when the request's last byte
+        // arrived, not when the simulator woke up to take it.
+        const Arrival arrival = arrivals_.takeFirst();
+        requestEndNs_ = arrival.completeNs;
+        sensor_->Receive(arrival.bytes);
+        requestEndNs_ = -1;
     }
 }
 
@@ -229,6 +234,8 @@ void PtyLine::OnTransmit(const QByteArray& bytes, qint64 lateNs) {
         return;
     Step step{bytes, 0, false};
     step.lateNs = lateNs;
+    if (lateNs < 0 && requestEndNs_ >= 0)
+        step.lateNs = std::max<qint64>(0, lineClock_.nsecsElapsed() - requestEndNs_);
     steps_.append(step);
     // Nobody reads: drop the oldest output that has not started yet.
     int dropped = 0;
@@ -242,8 +249,9 @@ void PtyLine::OnTransmit(const QByteArray& bytes, qint64 lateNs) {
         }
     }
     if (dropped > 0)
-        sensor_->Log().Append(LogDirection::Event, -1, {},
-                              QStringLiteral("%1 bytes dropped: nobody reads the line").arg(dropped));
+        sensor_->Log().Append(
+            LogDirection::Event, -1, {},
+            QStringLiteral("%1 bytes dropped: nobody reads the line").arg(dropped));
     Drain();
 }
 

@@ -61,7 +61,8 @@ private:
         bool close = false;  // vanish at this point
         qint64 startNs = -1; // paced: when the first byte starts on the line
         int written = 0;     // bytes of this step already written
-        qint64 lateNs = -1;  // a frame of automatic sending due that long ago
+        qint64 lateNs = -1;  // due that long ago: a frame of automatic sending, or a
+                             // reply given while its request was handed over
     };
 
     void OnReadable();
@@ -85,8 +86,8 @@ private:
     QList<Step> steps_;
     NanoTimer drainTimer_;
     QElapsedTimer lineClock_;
-    qint64 lineFreeNs_ = 0; // when the line will have sent everything written so far
-    bool stalled_ = false;  // the pseudo-terminal took no more bytes (nobody reads)
+    qint64 lineFreeNs_ = 0;          // when the line will have sent everything written so far
+    bool stalled_ = false;           // the pseudo-terminal took no more bytes (nobody reads)
     mutable bool readyOwed_ = false; // BusyForNs said "busy, I will tell"
     // Paced input: bytes read from the program wait here until their line time is over.
     struct Arrival {
@@ -96,6 +97,8 @@ private:
     QList<Arrival> arrivals_;
     NanoTimer arrivalTimer_;
     qint64 inputFreeNs_ = 0; // when the incoming line is free again
+    // While a request is handed to the sensor: when its last byte arrived (else -1).
+    qint64 requestEndNs_ = -1;
 };
 
 } // namespace sim
