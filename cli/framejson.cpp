@@ -1,5 +1,6 @@
 #include "cli/framejson.h"
 
+#include <QRandomGenerator>
 
 namespace cli {
 
@@ -34,10 +35,11 @@ QByteArray IsoUtcMs(const QDateTime& time) {
     return time.toUTC().toString(Qt::ISODateWithMs).toLatin1();
 }
 
-QByteArray FrameJson(int64_t seq, const QDateTime& arrived, const params::MeasuredData& m) {
+QByteArray FrameJson(const QByteArray& run, int64_t seq, const QDateTime& arrived,
+                     const params::MeasuredData& m) {
     QByteArray json;
-    json.reserve(200);
-    json += "{\"seq\":" + QByteArray::number(static_cast<qlonglong>(seq));
+    json.reserve(240);
+    json += "{\"run\":\"" + run + "\",\"seq\":" + QByteArray::number(static_cast<qlonglong>(seq));
     json += ",\"time\":\"" + IsoUtcMs(arrived) + '"';
     json += ",\"ch_ref\":" + QByteArray::number(m.dataChRef);
     json += ",\"ch_dir\":" + QByteArray::number(m.dataChDir);
@@ -69,18 +71,37 @@ QByteArray JsonString(const QString& text) {
     return json + '"';
 }
 
-QByteArray OnlineStatus(const QString& identification, const QString& line, const QDateTime& now) {
-    return "{\"state\":\"online\",\"id\":" + JsonString(identification) +
-           ",\"line\":" + JsonString(line) + ",\"time\":\"" + IsoUtcMs(now) + "\"}";
+QByteArray NewRunId() {
+    return QByteArray::number(QRandomGenerator::system()->generate64(), 16).rightJustified(16, '0');
 }
 
-QByteArray LineLostStatus(const QString& reason, const QDateTime& now) {
-    return "{\"state\":\"line-lost\",\"reason\":" + JsonString(reason) + ",\"time\":\"" +
-           IsoUtcMs(now) + "\"}";
+std::optional<GlossBand> BandOf(const params::SensorParameters& parameters) {
+    if (parameters.evalmode != 1) {
+        return std::nullopt;
+    }
+    return GlossBand{parameters.cttDouble[0][0], parameters.cttDouble[0][1]};
 }
 
-QByteArray OfflineStatus() {
-    return "{\"state\":\"offline\"}";
+QByteArray StatusJson(const PublisherStatus& s) {
+    const bool lost = s.state == "line-lost";
+    QByteArray json = "{\"state\":\"" + s.state + "\",\"run\":\"" + s.run + '"';
+    if (lost) {
+        json += ",\"reason\":" + JsonString(s.reason);
+    } else {
+        json += ",\"id\":" + JsonString(s.id) + ",\"line\":" + JsonString(s.line);
+    }
+    json += ",\"time\":\"" + IsoUtcMs(s.since) + '"';
+    if (s.lastFrame.isValid()) {
+        json += ",\"last_frame\":\"" + IsoUtcMs(s.lastFrame) + '"';
+    }
+    if (s.band && !lost) {
+        json += ",\"band\":{\"gf\":" + Tenths(s.band->gf) + ",\"tol\":" + Tenths(s.band->tol) + '}';
+    }
+    return json + '}';
+}
+
+QByteArray OfflineStatus(const QByteArray& run) {
+    return "{\"state\":\"offline\",\"run\":\"" + run + "\"}";
 }
 
 QString TopicSafeName(const QString& text) {

@@ -10,25 +10,60 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace cli {
 
 // One frame, on one line, with the record file's scaling (GF and PP in the sensor's
 // tenths as a decimal with one place):
-//   {"seq":1,"time":"2026-12-15T14:03:07.123Z","ch_ref":1200,"ch_dir":800,"ch_dif":400,
-//    "norm":666,"int":600,"gf":85.3,"pp":0.0,"vector":255,"temp":31}
+//   {"run":"9f3c2a7d41b08e65","seq":1,"time":"2026-12-15T14:03:07.123Z","ch_ref":1200,
+//    "ch_dir":800,"ch_dif":400,"norm":666,"int":600,"gf":85.3,"pp":0.0,"vector":255,
+//    "temp":31}
+// run names the run of publish and seq counts its frames from 1, so that (run, seq)
+// names a frame: one that comes twice (sent again after a restart) is the same message.
 // time is the moment the frame arrived, in UTC with milliseconds.
-QByteArray FrameJson(int64_t seq, const QDateTime& arrived, const params::MeasuredData& m);
+QByteArray FrameJson(const QByteArray& run, int64_t seq, const QDateTime& arrived,
+                     const params::MeasuredData& m);
+
+// A new run's name: 16 lower-case hexadecimal digits from the system's random source.
+QByteArray NewRunId();
+
+// The tolerance band of GF evaluation, as the gloss monitor judges parts against it: the
+// set-point and the tolerance of teach-table row 0.
+struct GlossBand {
+    double gf = 0.0;
+    double tol = 0.0;
+};
+
+// The band of a parameter set: in GF evaluation (evalmode 1) row 0's GF and GF TOL,
+// otherwise none.
+std::optional<GlossBand> BandOf(const params::SensorParameters& parameters);
+
+// What the retained status says about the publisher and its sensor.
+struct PublisherStatus {
+    QByteArray state; // "online", "quiet" or "line-lost"
+    QByteArray run;
+    QString id;                    // the identification text (online, quiet)
+    QString line;                  // the line (online, quiet)
+    QString reason;                // why the line was lost (line-lost)
+    QDateTime since;               // when this state began
+    QDateTime lastFrame;           // the last frame's arrival; invalid until one came
+    std::optional<GlossBand> band; // online and quiet, in GF evaluation
+};
 
 // The time as it stands in the messages: "2026-12-15T14:03:07.123Z".
 QByteArray IsoUtcMs(const QDateTime& time);
 
-// The retained status: {"state":"online","id":"...","line":"...","time":"..."}, a lost
-// line {"state":"line-lost","reason":"...","time":"..."}, and the last will
-// {"state":"offline"} (also sent when the run ends). Texts are escaped for JSON.
-QByteArray OnlineStatus(const QString& identification, const QString& line, const QDateTime& now);
-QByteArray LineLostStatus(const QString& reason, const QDateTime& now);
-QByteArray OfflineStatus();
+// The retained status, one of
+//   {"state":"online","run":R,"id":"...","line":"...","time":T,"last_frame":T,
+//    "band":{"gf":85.0,"tol":5.0}}
+//   {"state":"quiet", ... the same fields}
+//   {"state":"line-lost","run":R,"reason":"...","time":T,"last_frame":T}
+// time is when the state began; last_frame is left out until a frame came, band outside
+// GF evaluation and while the line is lost. Texts are escaped for JSON.
+QByteArray StatusJson(const PublisherStatus& status);
+// The last will, also sent when the run ends: {"state":"offline","run":R}.
+QByteArray OfflineStatus(const QByteArray& run);
 
 // A text as a JSON string, quotes included.
 QByteArray JsonString(const QString& text);

@@ -8,9 +8,8 @@
 #include "cli/framejson.h"
 #include "cli/framepump.h"
 #include "cli/interrupt.h"
+#include "cli/sensorband.h"
 
-#include "ui/eventwait.h"
-#include "ui/timer.h"
 #include "link/autosend.h"
 #include "link/com232.h"
 #include "link/frame.h"
@@ -18,6 +17,8 @@
 #include "link/transactions.h"
 #include "params/conversions.h"
 #include "params/sensorparameters.h"
+#include "ui/eventwait.h"
+#include "ui/timer.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -45,8 +46,8 @@ void Say(FILE* err, const QString& text) {
 }
 
 QString DefaultQueueDirectory(const QString& name) {
-    const QString state = qEnvironmentVariable(
-        "XDG_STATE_HOME", QDir::homePath() + QStringLiteral("/.local/state"));
+    const QString state =
+        qEnvironmentVariable("XDG_STATE_HOME", QDir::homePath() + QStringLiteral("/.local/state"));
     return state + QStringLiteral("/pelko/queue/") + name;
 }
 
@@ -67,6 +68,8 @@ private:
     void Publish(); // the frame in databuf
     bool WaitForLine();
     int SendStatus(const QByteArray& payload); // its message id, or -1
+    // Online again on the line just opened: its identification and band.
+    bool LineOnline();
     bool Stopped() const { return stop.Caught() || timeUp || Enough(); }
     bool Enough() const { return o.count > 0 && seq >= o.count; }
 
@@ -77,6 +80,8 @@ private:
     QByteArray dataTopic;
     QByteArray statusTopic;
     QByteArray status;
+    const QByteArray run = NewRunId();
+    PublisherStatus current;
     StopOnSignal stop;
     bool timeUp = false;
     int64_t seq = 0;
@@ -124,8 +129,8 @@ PublishRun::Next PublishRun::TakeFrame() {
 
 void PublishRun::Publish() {
     params::CopyDatatoVars();
-    const QByteArray json =
-        FrameJson(++seq, QDateTime::currentDateTimeUtc(), params::measuredData);
+    current.lastFrame = QDateTime::currentDateTimeUtc();
+    const QByteArray json = FrameJson(run, ++seq, current.lastFrame, params::measuredData);
     QString why;
     if (!pump->Add(json, &why) && queueError.isEmpty()) {
         queueError = why;
@@ -139,22 +144,35 @@ int PublishRun::SendStatus(const QByteArray& payload) {
     return broker.Publish(statusTopic, payload, true, &why);
 }
 
+bool PublishRun::LineOnline() {
+    if (!ReadGlossBand(&current.band)) {
+        return false;
+    }
+    current.state = "online";
+    current.id = session.Identification();
+    current.line = session.LineText();
+    current.since = QDateTime::currentDateTimeUtc();
+    SendStatus(StatusJson(current));
+    return true;
+}
+
 // After the line was lost: says so once, on standard error and on the status topic, then
 // opens it again with growing pauses until it answers or the run is stopped.
 bool PublishRun::WaitForLine() {
     session.FailureExit();
     const QString reason = session.Message();
     Say(err, QStringLiteral("%1; opening it again").arg(reason));
-    SendStatus(LineLostStatus(reason, QDateTime::currentDateTimeUtc()));
+    current.state = "line-lost";
+    current.reason = reason;
+    current.since = QDateTime::currentDateTimeUtc();
+    SendStatus(StatusJson(current));
     double pause = 1.0;
     while (!Stopped()) {
         if (ui::WaitUntil([this] { return Stopped(); }, pause)) {
             break;
         }
-        if (session.Reopen() == EXIT_OK) {
+        if (session.Reopen() == EXIT_OK && LineOnline()) {
             Say(err, QStringLiteral("line open again (%1)").arg(session.LineText()));
-            SendStatus(OnlineStatus(session.Identification(), session.LineText(),
-                                    QDateTime::currentDateTimeUtc()));
             if (o.triggered) {
                 link::StartAutoSend();
             }
@@ -167,8 +185,8 @@ bool PublishRun::WaitForLine() {
 }
 
 int PublishRun::Run(QString* error) {
-    const QString name = o.sensorName.isEmpty() ? TopicSafeName(session.Identification())
-                                                : o.sensorName;
+    const QString name =
+        o.sensorName.isEmpty() ? TopicSafeName(session.Identification()) : o.sensorName;
     const QByteArray base = (o.topicPrefix + QLatin1Char('/') + name).toUtf8();
     dataTopic = base + "/data";
     statusTopic = base + "/status";
@@ -187,9 +205,10 @@ int PublishRun::Run(QString* error) {
         err);
     pump = &framePump;
 
-    brokerOptions.clientId = QStringLiteral("pelko-%1-%2").arg(name).arg(QCoreApplication::applicationPid());
+    brokerOptions.clientId =
+        QStringLiteral("pelko-%1-%2").arg(name).arg(QCoreApplication::applicationPid());
     brokerOptions.willTopic = statusTopic;
-    brokerOptions.willPayload = OfflineStatus();
+    brokerOptions.willPayload = OfflineStatus(run);
     broker.onConnected = [this] {
         if (status.isEmpty()) {
             return; // the first connection: Run goes on below
@@ -211,11 +230,18 @@ int PublishRun::Run(QString* error) {
         lastAcknowledged = id;
         pump->Acknowledged(id);
     };
+    current.run = run;
+    if (!ReadGlossBand(&current.band)) {
+        return session.FailureExit();
+    }
     if (!broker.Connect(brokerOptions, connectLimit, error)) {
         return EXIT_BROKER;
     }
-    SendStatus(OnlineStatus(session.Identification(), session.LineText(),
-                            QDateTime::currentDateTimeUtc()));
+    current.state = "online";
+    current.id = session.Identification();
+    current.line = session.LineText();
+    current.since = QDateTime::currentDateTimeUtc();
+    SendStatus(StatusJson(current));
     pump->Connected(); // frames an earlier run left in the queue go first
 
     QTimer limit;
@@ -256,7 +282,7 @@ int PublishRun::Run(QString* error) {
 
     ui::WaitUntil([this] { return pump->Waiting() == 0; }, drainLimit);
     // The broker takes offline before the connection ends: a clean end sends no last will.
-    const int offline = SendStatus(OfflineStatus());
+    const int offline = SendStatus(OfflineStatus(run));
     if (offline >= 0 && broker.Connected()) {
         ui::WaitUntil([this, offline] { return lastAcknowledged == offline; }, 2.0);
     }
@@ -267,7 +293,8 @@ int PublishRun::Run(QString* error) {
         return EXIT_FILE;
     }
     if (frames.Dropped() > 0) {
-        Say(err, QStringLiteral("%1 frames dropped in all: the queue was full").arg(frames.Dropped()));
+        Say(err,
+            QStringLiteral("%1 frames dropped in all: the queue was full").arg(frames.Dropped()));
     }
     if (pump->Waiting() > 0) {
         *error = QStringLiteral("%1 frames not taken by the broker yet: they wait in %2 for the "
@@ -288,7 +315,8 @@ int PrepareBroker(const CliOptions& options, BrokerOptions* broker, QString* err
     if (!options.passwordFile.isEmpty()) {
         QFile file(options.passwordFile);
         if (!file.open(QIODevice::ReadOnly)) {
-            *error = QStringLiteral("password file %1: %2").arg(options.passwordFile, file.errorString());
+            *error = QStringLiteral("password file %1: %2")
+                         .arg(options.passwordFile, file.errorString());
             return EXIT_FILE;
         }
         broker->password = file.readLine().trimmed();
@@ -301,7 +329,8 @@ int PrepareBroker(const CliOptions& options, BrokerOptions* broker, QString* err
     }
     if (!options.cafile.isEmpty()) {
         if (!QFileInfo(options.cafile).isReadable()) {
-            *error = QStringLiteral("certificate authority file %1 cannot be read").arg(options.cafile);
+            *error =
+                QStringLiteral("certificate authority file %1 cannot be read").arg(options.cafile);
             return EXIT_FILE;
         }
         broker->cafile = options.cafile;
@@ -309,8 +338,8 @@ int PrepareBroker(const CliOptions& options, BrokerOptions* broker, QString* err
     return EXIT_OK;
 }
 
-int RunPublish(Session& session, const CliOptions& options, const BrokerOptions& broker,
-               FILE* err, QString* error) {
+int RunPublish(Session& session, const CliOptions& options, const BrokerOptions& broker, FILE* err,
+               QString* error) {
     return PublishRun(session, options, broker, err).Run(error);
 }
 

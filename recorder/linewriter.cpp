@@ -5,6 +5,8 @@
 
 namespace recorder {
 
+DiskSync recordLineSync;
+
 bool AppendWholeLine(const QString& path, const QByteArray& line, QString* reason) {
     if (path.isEmpty()) {
         *reason = QStringLiteral("No file name");
@@ -25,7 +27,7 @@ bool AppendWholeLine(const QString& path, const QByteArray& line, QString* reaso
         }
         return false;
     }
-    return true;
+    return recordLineSync.Written(file.handle(), path, reason);
 }
 
 bool StartFileWith(const QString& path, const QByteArray& firstLine, QString* reason) {
@@ -33,6 +35,8 @@ bool StartFileWith(const QString& path, const QByteArray& firstLine, QString* re
         *reason = QStringLiteral("No file name");
         return false;
     }
+    // Lines of the file before still waiting for the disk go first.
+    recordLineSync.Finish();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(firstLine) != firstLine.size() ||
         !file.commit()) {

@@ -58,7 +58,8 @@ void Sensor::PowerCycle() {
     outgoing_.clear();
     sendTimer_.stop();
     framer_.Reset();
-    LoadEepromFile();
+    if (!settings_.eepromPath.isEmpty())
+        LoadEepromFile();
     model_.ram = model_.eeprom;
     const int old = baudIndex_;
     baudIndex_ = model_.eeprom.baudIndex <= 4 ? model_.eeprom.baudIndex : 1;
@@ -123,7 +124,7 @@ void Sensor::Queue(const Outgoing& out) {
     if (outgoing_.empty() && out.action == Outgoing::ACTION_BYTES && !out.autoFrame &&
         !out.periodic && out.dueMs <= NowMs()) {
         log_.Append(out.direction, out.order, out.bytes, out.note);
-        emit Transmit(out.bytes, out.lateNs);
+        emit Transmit(out.bytes, out.lateNs, false);
         if (!sendTimer_.isActive())
             sendTimer_.start(0);
         return;
@@ -149,7 +150,7 @@ void Sensor::PumpOutgoing() {
             emit CloseLineRequested();
         } else {
             log_.Append(out.direction, out.order, out.bytes, out.note);
-            emit Transmit(out.bytes, out.lateNs);
+            emit Transmit(out.bytes, out.lateNs, out.autoFrame && out.firstPiece);
         }
     }
     if (!outgoing_.empty()) {

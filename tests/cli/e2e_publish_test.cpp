@@ -6,6 +6,7 @@
 // with one error line and their exit code.
 
 #include "link/frame.h"
+#include "sim/memory.h"
 #include "tests/cli/brokerfixture.h"
 #include "tests/cli/clifixture.h"
 #include "tests/testports.h"
@@ -15,8 +16,8 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
-#include <csignal>
 #include <algorithm>
+#include <csignal>
 #include <set>
 #include <utility>
 
@@ -98,8 +99,8 @@ protected:
 
     QStringList Publish(const QStringList& more = {}) {
         return Line(SimLine::Tcp) +
-               QStringList{"publish", "--broker", broker->Address(), "--sensor-name", "line3",
-                           "--queue-dir", dir.filePath("queue")} +
+               QStringList{"publish", "--broker",    broker->Address(),    "--sensor-name",
+                           "line3",   "--queue-dir", dir.filePath("queue")} +
                more;
     }
 
@@ -110,10 +111,12 @@ protected:
         ASSERT_TRUE(publisher.waitForStarted(10000));
     }
     bool WaitErr(const char* text, double limit = 30.0) {
-        return ui::WaitUntil([&] {
-            err += publisher.readAllStandardError();
-            return err.contains(text);
-        }, limit);
+        return ui::WaitUntil(
+            [&] {
+                err += publisher.readAllStandardError();
+                return err.contains(text);
+            },
+            limit);
     }
     bool WaitEnd(double limit = 60.0) {
         return ui::WaitUntil([&] { return publisher.state() == QProcess::NotRunning; }, limit);
@@ -122,10 +125,12 @@ protected:
         return ui::WaitUntil([&] { return s.On(dataTopic).size() >= n; }, limit);
     }
     bool WaitState(mqtttest::Subscriber& s, const QByteArray& state, double limit = 30.0) {
-        return ui::WaitUntil([&] {
-            const QList<QByteArray> states = States(s.On(statusTopic));
-            return !states.isEmpty() && states.last() == state;
-        }, limit);
+        return ui::WaitUntil(
+            [&] {
+                const QList<QByteArray> states = States(s.On(statusTopic));
+                return !states.isEmpty() && states.last() == state;
+            },
+            limit);
     }
 
     std::unique_ptr<mqtttest::MosquittoBroker> broker;
@@ -145,6 +150,11 @@ TEST_F(PublishTest, EveryFrameTheSensorSentArrivesOnceInOrderWithItsValues) {
     ASSERT_TRUE(WaitState(subscriber, "offline"));
     const QList<QByteArray> data = subscriber.On(dataTopic);
     EXPECT_EQ(Seqs(data), OneTo(300));
+    const QString run = Json(data.value(0)).value("run").toString();
+    EXPECT_TRUE(QRegularExpression("^[0-9a-f]{16}$").match(run).hasMatch()) << run.toStdString();
+    for (const QByteArray& p : data) {
+        ASSERT_EQ(Json(p).value("run").toString(), run) << "one run, one name";
+    }
     QList<QByteArray> values;
     for (const QByteArray& p : data) {
         values << PayloadValues(p);
@@ -159,6 +169,9 @@ TEST_F(PublishTest, EveryFrameTheSensorSentArrivesOnceInOrderWithItsValues) {
     const QJsonObject online = Json(status.value(0));
     EXPECT_EQ(online.value("id").toString(), "PELKO GS-100 V4.7 SIM");
     EXPECT_TRUE(online.value("line").toString().startsWith("tcp 127.0.0.1:"));
+    EXPECT_EQ(online.value("run").toString(), run);
+    EXPECT_FALSE(online.contains("band")) << "the simulator evaluates NORM/INT";
+    EXPECT_EQ(Json(status.value(1)).value("run").toString(), run);
     EXPECT_TRUE(ui::WaitUntil([&] { return !sensor->AutoSending(); }, 10.0));
     EXPECT_EQ(QDir(dir.filePath("queue")).entryList(QDir::Files), QStringList());
 }
@@ -166,10 +179,10 @@ TEST_F(PublishTest, EveryFrameTheSensorSentArrivesOnceInOrderWithItsValues) {
 TEST_F(PublishTest, PolledFramesAndTheNameFromTheIdentification) {
     mqtttest::Subscriber subscriber(broker->Port(), "plant2/#");
     ASSERT_TRUE(subscriber.WaitSubscribed());
-    const CliResult r = Run(Line(SimLine::Tcp) +
-                            QStringList{"publish", "--broker", broker->Address(), "--interval",
-                                        "0", "--count", "4", "--topic-prefix", "plant2/gloss",
-                                        "--queue-dir", dir.filePath("queue")});
+    const CliResult r =
+        Run(Line(SimLine::Tcp) + QStringList{"publish", "--broker", broker->Address(), "--interval",
+                                             "0", "--count", "4", "--topic-prefix", "plant2/gloss",
+                                             "--queue-dir", dir.filePath("queue")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QByteArray topic = "plant2/gloss/PELKO_GS-100_V4.7_SIM/data";
     ASSERT_TRUE(ui::WaitUntil([&] { return subscriber.On(topic).size() >= 4; }, 20.0));
@@ -180,6 +193,16 @@ TEST_F(PublishTest, PolledFramesAndTheNameFromTheIdentification) {
         EXPECT_EQ(PayloadValues(p), "2000\t2500\t150\t943\t1325\t100.0\t0.0\t255\t34");
     }
     EXPECT_EQ(Orders().count(link::ORD_GETDATA), 4);
+
+    const CliResult again =
+        Run(Line(SimLine::Tcp) + QStringList{"publish", "--broker", broker->Address(), "--interval",
+                                             "0", "--count", "1", "--topic-prefix", "plant2/gloss",
+                                             "--queue-dir", dir.filePath("queue")});
+    ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
+    ASSERT_TRUE(ui::WaitUntil([&] { return subscriber.On(topic).size() >= 5; }, 20.0));
+    EXPECT_NE(Json(subscriber.On(topic).last()).value("run"), Json(data.first()).value("run"))
+        << "a new run has a new name, so (run, seq) stays unique";
+    EXPECT_EQ(Json(subscriber.On(topic).last()).value("seq").toInteger(), 1);
 }
 
 TEST_F(PublishTest, AKilledPublisherLeavesItsLastWillOffline) {
@@ -219,6 +242,54 @@ TEST_F(PublishTest, ALostLineIsReportedThenOpenedAgainAndCountingGoesOn) {
     EXPECT_TRUE(ui::WaitUntil([&] { return !sensor->AutoSending(); }, 10.0));
 }
 
+// The band a plant's overview judges parts against is the sensor's own, read when the
+// line opens: it follows a sensor whose teach table changed while its line was down, and
+// is left out once the sensor no longer evaluates GF.
+TEST_F(PublishTest, TheOnlineStatusCarriesTheSensorsBandAsReadAtEachOpening) {
+    sim::SensorMemory& ram = sensor->Model().ram;
+    ram.para[sim::PARA_EVALMODE] = 1;
+    ram.teach[0] = 853; // tenths: 85.3
+    ram.teach[1] = 40;
+    mqtttest::Subscriber subscriber(broker->Port(), "pelko/#");
+    ASSERT_TRUE(subscriber.WaitSubscribed());
+    Start();
+    ASSERT_TRUE(WaitState(subscriber, "online"));
+    const auto band = [&] {
+        return Json(subscriber.On(statusTopic).last()).value("band").toObject();
+    };
+    EXPECT_EQ(band().value("gf").toDouble(), 85.3);
+    EXPECT_EQ(band().value("tol").toDouble(), 4.0);
+
+    const struct {
+        uint16_t evalmode, gf, tol;
+        bool banded;
+    } changes[] = {{1, 900, 25, true}, {0, 900, 25, false}};
+    for (const auto& c : changes) {
+        const qsizetype before = subscriber.On(statusTopic).size();
+        server->DropClient();
+        ASSERT_TRUE(WaitState(subscriber, "line-lost"));
+        EXPECT_FALSE(Json(subscriber.On(statusTopic).last()).contains("band"));
+        ram.para[sim::PARA_EVALMODE] = c.evalmode;
+        ram.teach[0] = c.gf;
+        ram.teach[1] = c.tol;
+        ASSERT_TRUE(ui::WaitUntil(
+            [&] {
+                const QList<QByteArray> s = subscriber.On(statusTopic);
+                return s.size() > before + 1 && States(s).last() == "online";
+            },
+            30.0));
+        EXPECT_EQ(Json(subscriber.On(statusTopic).last()).contains("band"), c.banded)
+            << subscriber.On(statusTopic).last().toStdString();
+        if (c.banded) {
+            EXPECT_EQ(band().value("gf").toDouble(), c.gf / 10.0);
+            EXPECT_EQ(band().value("tol").toDouble(), c.tol / 10.0);
+        }
+    }
+    ::kill(static_cast<pid_t>(publisher.processId()), SIGTERM);
+    ASSERT_TRUE(WaitEnd());
+    EXPECT_EQ(publisher.exitCode(), 0) << publisher.readAllStandardError().toStdString();
+}
+
 TEST_F(PublishTest, ASensorThatFallsSilentWhilePolledIsLineLostUntilItAnswersAgain) {
     mqtttest::Subscriber subscriber(broker->Port(), "pelko/#");
     ASSERT_TRUE(subscriber.WaitSubscribed());
@@ -226,8 +297,10 @@ TEST_F(PublishTest, ASensorThatFallsSilentWhilePolledIsLineLostUntilItAnswersAga
     ASSERT_TRUE(WaitData(subscriber, 3));
     sensor->SetSilentAfterFrames(0);
     ASSERT_TRUE(WaitState(subscriber, "line-lost"));
-    EXPECT_TRUE(Json(subscriber.On(statusTopic).last()).value("reason").toString().contains(
-        "no reply to ORD_GETDATA"))
+    EXPECT_TRUE(Json(subscriber.On(statusTopic).last())
+                    .value("reason")
+                    .toString()
+                    .contains("no reply to ORD_GETDATA"))
         << subscriber.On(statusTopic).last().toStdString();
     const int before = static_cast<int>(subscriber.On(dataTopic).size());
     sensor->SetSilentAfterFrames(-1);
@@ -253,9 +326,9 @@ TEST_F(PublishTest, ARestartedBrokerLosesNothingAndKeepsTheOrder) {
     err += publisher.readAllStandardError();
     EXPECT_EQ(publisher.exitCode(), 0) << err.toStdString();
     EXPECT_TRUE(err.contains("connected again")) << err.toStdString();
-    ASSERT_TRUE(ui::WaitUntil([&] {
-        return FirstArrivals(Seqs(subscriber.On(dataTopic))).size() >= 400;
-    }, 30.0)) << "frames missing: " << FirstArrivals(Seqs(subscriber.On(dataTopic))).size();
+    ASSERT_TRUE(ui::WaitUntil(
+        [&] { return FirstArrivals(Seqs(subscriber.On(dataTopic))).size() >= 400; }, 30.0))
+        << "frames missing: " << FirstArrivals(Seqs(subscriber.On(dataTopic))).size();
     EXPECT_EQ(FirstArrivals(Seqs(subscriber.On(dataTopic))), OneTo(400));
 }
 
@@ -291,7 +364,8 @@ TEST_F(PublishTest, AFullQueueDropsTheOldestAndSaysHowMany) {
 
 TEST_F(PublishTest, ThePasswordComesFromAFileOrTheEnvironmentAndIsNeverShown) {
     const QString passwords = dir.filePath("passwords");
-    ASSERT_EQ(QProcess::execute("mosquitto_passwd", {"-c", "-b", passwords, "gloss", "Pa55-w0rd"}), 0);
+    ASSERT_EQ(QProcess::execute("mosquitto_passwd", {"-c", "-b", passwords, "gloss", "Pa55-w0rd"}),
+              0);
     // Anonymous clients stay welcome (the subscriber), a named one must give its password.
     broker->Stop();
     broker->extraConfig = QStringLiteral("password_file %1\n").arg(passwords);
@@ -300,7 +374,8 @@ TEST_F(PublishTest, ThePasswordComesFromAFileOrTheEnvironmentAndIsNeverShown) {
     ASSERT_TRUE(subscriber.WaitSubscribed());
     const QString right = dir.filePath("right");
     const QString wrong = dir.filePath("wrong");
-    for (const auto& [path, text] : {std::pair{right, "Pa55-w0rd\n"}, std::pair{wrong, "guess3d\n"}}) {
+    for (const auto& [path, text] :
+         {std::pair{right, "Pa55-w0rd\n"}, std::pair{wrong, "guess3d\n"}}) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
@@ -385,12 +460,17 @@ TEST_F(PublishTest, BadOptionsAndABrokerNotThereEndWithOneLineAndTheirCode) {
     } cases[] = {
         {{"publish"}, 2, "publish needs --broker HOST:PORT"},
         {{"publish", "--broker", "mqtt.local"}, 2, "--broker needs HOST:PORT"},
-        {{"publish", "--broker", b, "--password", "s3cret"}, 2, "use --password-file or PELKO_MQTT_PASSWORD"},
+        {{"publish", "--broker", b, "--password", "s3cret"},
+         2,
+         "use --password-file or PELKO_MQTT_PASSWORD"},
         {{"publish", "--broker", b, "--sensor-name", "line/3"}, 2, "--sensor-name may hold only"},
         {{"publish", "--broker", b, "--interval", "1", "--triggered"}, 2, "not both"},
         {{"publish", "--broker", b, "--queue-frames", "0"}, 2, "--queue-frames needs"},
-        {{"publish", "--broker", b, "--username", "u", "--password-file", missing}, 6, "password file"},
-        {{"publish", "--broker", QStringLiteral("127.0.0.1:%1").arg(refused.Port())}, 7,
+        {{"publish", "--broker", b, "--username", "u", "--password-file", missing},
+         6,
+         "password file"},
+        {{"publish", "--broker", QStringLiteral("127.0.0.1:%1").arg(refused.Port())},
+         7,
          "not reached: Connection refused"},
     };
     for (const auto& c : cases) {

@@ -5,6 +5,8 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -29,10 +31,10 @@ params::MeasuredData Frame() {
 
 TEST(FrameJson, IsOneLineWithEveryValueScaledAsInTheRecordFile) {
     // 15:03:07.045 at UTC+1 is 14:03:07.045 UTC.
-    const QDateTime arrived(QDate(2026, 12, 15), QTime(15, 3, 7, 45),
-                            QTimeZone(3600));
-    const QByteArray json = cli::FrameJson(1, arrived, Frame());
-    EXPECT_EQ(json, "{\"seq\":1,\"time\":\"2026-12-15T14:03:07.045Z\",\"ch_ref\":1200,"
+    const QDateTime arrived(QDate(2026, 12, 15), QTime(15, 3, 7, 45), QTimeZone(3600));
+    const QByteArray json = cli::FrameJson("9f3c2a7d41b08e65", 1, arrived, Frame());
+    EXPECT_EQ(json, "{\"run\":\"9f3c2a7d41b08e65\",\"seq\":1,"
+                    "\"time\":\"2026-12-15T14:03:07.045Z\",\"ch_ref\":1200,"
                     "\"ch_dir\":800,\"ch_dif\":400,\"norm\":666,\"int\":600,\"gf\":85.3,"
                     "\"pp\":0.7,\"vector\":255,\"temp\":31}");
     QJsonParseError error;
@@ -43,29 +45,80 @@ TEST(FrameJson, IsOneLineWithEveryValueScaledAsInTheRecordFile) {
 
 TEST(FrameJson, SequenceBeyondThirtyTwoBitsAndWholeSecondsKeepTheirForm) {
     const QDateTime arrived(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC);
-    const QByteArray json = cli::FrameJson(5000000000LL, arrived, Frame());
-    EXPECT_TRUE(json.startsWith("{\"seq\":5000000000,\"time\":\"2026-01-02T03:04:05.000Z\""))
+    const QByteArray json = cli::FrameJson("0000000000000001", 5000000000LL, arrived, Frame());
+    EXPECT_TRUE(json.startsWith("{\"run\":\"0000000000000001\",\"seq\":5000000000,"
+                                "\"time\":\"2026-01-02T03:04:05.000Z\""))
         << json.toStdString();
 }
 
-TEST(StatusJson, TextsAreEscapedSoTheMessageStaysValidJson) {
-    const QDateTime now(QDate(2026, 12, 15), QTime(14, 0), Qt::UTC);
-    const QByteArray online =
-        cli::OnlineStatus(QStringLiteral("GS \"7\"\\line\t3"), QStringLiteral("tcp 10.0.0.5:10001"), now);
-    QJsonParseError error;
-    const QJsonObject o = QJsonDocument::fromJson(online, &error).object();
-    ASSERT_EQ(error.error, QJsonParseError::NoError) << online.toStdString();
-    EXPECT_EQ(o.value("state").toString(), "online");
-    EXPECT_EQ(o.value("id").toString(), "GS \"7\"\\line\t3");
-    EXPECT_EQ(o.value("line").toString(), "tcp 10.0.0.5:10001");
-    EXPECT_EQ(o.value("time").toString(), "2026-12-15T14:00:00.000Z");
+TEST(FrameJson, EveryRunHasItsOwnSixteenDigitName) {
+    QSet<QByteArray> names;
+    for (int i = 0; i < 50; ++i) {
+        const QByteArray run = cli::NewRunId();
+        EXPECT_TRUE(QRegularExpression("^[0-9a-f]{16}$").match(QString::fromLatin1(run)).hasMatch())
+            << run.toStdString();
+        names.insert(run);
+    }
+    EXPECT_EQ(names.size(), 50);
+}
 
-    const QJsonObject lost =
-        QJsonDocument::fromJson(cli::LineLostStatus(QStringLiteral("no reply"), now)).object();
-    EXPECT_EQ(lost.value("state").toString(), "line-lost");
-    EXPECT_EQ(lost.value("reason").toString(), "no reply");
-    EXPECT_EQ(QJsonDocument::fromJson(cli::OfflineStatus()).object().value("state").toString(),
-              "offline");
+TEST(StatusJson, EachStateCarriesItsFieldsAndTextsStayValidJson) {
+    const QDateTime since(QDate(2026, 12, 15), QTime(14, 0), Qt::UTC);
+    const QDateTime last(QDate(2026, 12, 15), QTime(14, 0, 1, 250), Qt::UTC);
+    cli::PublisherStatus s;
+    s.run = "00000000000000ab";
+    s.id = QStringLiteral("GS \"7\"\\line\t3");
+    s.line = QStringLiteral("tcp 10.0.0.5:10001");
+    s.reason = QStringLiteral("no reply to ORD_GETDATA");
+    s.since = since;
+    s.band = cli::GlossBand{85.0, 5.5};
+
+    s.state = "online";
+    EXPECT_EQ(cli::StatusJson(s),
+              "{\"state\":\"online\",\"run\":\"00000000000000ab\",\"id\":\"GS "
+              "\\\"7\\\"\\\\line\\u00093\","
+              "\"line\":\"tcp 10.0.0.5:10001\",\"time\":\"2026-12-15T14:00:00.000Z\","
+              "\"band\":{\"gf\":85.0,\"tol\":5.5}}");
+    QJsonParseError error;
+    const QJsonObject online = QJsonDocument::fromJson(cli::StatusJson(s), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError);
+    EXPECT_EQ(online.value("id").toString(), s.id);
+
+    s.state = "quiet";
+    s.lastFrame = last;
+    const QJsonObject quiet = QJsonDocument::fromJson(cli::StatusJson(s)).object();
+    EXPECT_EQ(quiet.value("state").toString(), "quiet");
+    EXPECT_EQ(quiet.value("last_frame").toString(), "2026-12-15T14:00:01.250Z");
+    EXPECT_EQ(quiet.value("band").toObject().value("gf").toDouble(), 85.0);
+
+    s.state = "line-lost";
+    const QJsonObject lost = QJsonDocument::fromJson(cli::StatusJson(s)).object();
+    EXPECT_EQ(lost.value("reason").toString(), "no reply to ORD_GETDATA");
+    EXPECT_EQ(lost.value("last_frame").toString(), "2026-12-15T14:00:01.250Z");
+    EXPECT_FALSE(lost.contains("band")) << "the sensor's band is unknown while its line is lost";
+    EXPECT_FALSE(lost.contains("id"));
+
+    s.state = "online";
+    s.band.reset();
+    EXPECT_FALSE(QJsonDocument::fromJson(cli::StatusJson(s)).object().contains("band"));
+    EXPECT_EQ(cli::OfflineStatus("00000000000000ab"),
+              "{\"state\":\"offline\",\"run\":\"00000000000000ab\"}");
+}
+
+TEST(StatusJson, TheBandIsTeachRowZeroInGlossEvaluationOnly) {
+    params::SensorParameters p;
+    p.cttDouble[0][0] = 85.3;
+    p.cttDouble[0][1] = 4.0;
+    p.cttDouble[1][0] = 99.0;
+    p.evalmode = 1;
+    const std::optional<cli::GlossBand> band = cli::BandOf(p);
+    ASSERT_TRUE(band.has_value());
+    EXPECT_EQ(band->gf, 85.3);
+    EXPECT_EQ(band->tol, 4.0);
+    for (const uint16_t mode : {0, 2}) {
+        p.evalmode = mode;
+        EXPECT_FALSE(cli::BandOf(p).has_value()) << "evalmode " << mode;
+    }
 }
 
 TEST(TopicNames, IdentificationTextsBecomeOneSafeLevel) {
@@ -75,7 +128,9 @@ TEST(TopicNames, IdentificationTextsBecomeOneSafeLevel) {
     } cases[] = {
         {"GS-1 V4.7", "GS-1_V4.7"},
         {"  line/3 +#  sensor ", "line_3_sensor"},
-        {"a\tb\x01" "c", "a_b_c"},
+        {"a\tb\x01"
+         "c",
+         "a_b_c"},
         {"keep_me.ok", "keep_me.ok"},
         {"", "sensor"},
         {"/+#", "sensor"},

@@ -1,0 +1,140 @@
+#include "recorder/disksync.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTimer>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace recorder {
+
+namespace {
+
+QString SystemReason(int errorNumber) {
+    return QString::fromLocal8Bit(std::strerror(errorNumber));
+}
+
+bool SyncDescriptor(int fd, QString* reason) {
+    while (::fdatasync(fd) != 0) {
+        if (errno == EINVAL) {
+            return true; // a pipe or a device: nothing of it waits for a disk
+        }
+        if (errno != EINTR) {
+            *reason = SystemReason(errno);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+DiskSync::DiskSync(double boundSeconds) : boundMs(static_cast<qint64>(boundSeconds * 1000.0)) {}
+
+DiskSync::~DiskSync() {
+    SyncPending();
+    delete timer.data();
+}
+
+bool DiskSync::Written(int fd, const QString& path, QString* reason) {
+    pending = true;
+    pendingFd = path.isEmpty() ? fd : -1;
+    pendingPath = path;
+    if (!sinceSync.isValid() || sinceSync.elapsed() >= boundMs) {
+        // Nothing was synced for a bound: this write goes now, while its file is open.
+        QString why;
+        if (!SyncDescriptor(fd, &why)) {
+            failure = why;
+        }
+        pending = false;
+        ++syncs;
+        sinceSync.start();
+        if (timer) {
+            timer->stop();
+        }
+    } else {
+        Arm(boundMs - sinceSync.elapsed());
+    }
+    if (failure.isEmpty()) {
+        return true;
+    }
+    *reason = failure;
+    failure.clear();
+    return false;
+}
+
+void DiskSync::Arm(qint64 inMs) {
+    if (QCoreApplication::instance() == nullptr) {
+        SyncPending(); // no event loop to wait in: the write is synced at once
+        return;
+    }
+    if (!timer) {
+        // A child of the application, so that it never outlives the event loop it needs.
+        timer = new QTimer(QCoreApplication::instance());
+        timer->setSingleShot(true);
+        QObject::connect(timer.data(), &QTimer::timeout, timer.data(), [this] { SyncPending(); });
+    }
+    if (!timer->isActive()) {
+        timer->start(static_cast<int>(std::max<qint64>(0, inMs)));
+    }
+}
+
+bool DiskSync::SyncPending() {
+    if (!pending) {
+        return true;
+    }
+    pending = false;
+    ++syncs;
+    sinceSync.start();
+    QString reason;
+    bool ok = true;
+    if (pendingFd >= 0) {
+        ok = SyncDescriptor(pendingFd, &reason);
+    } else {
+        const int fd = ::open(QFile::encodeName(pendingPath).constData(), O_RDONLY | O_CLOEXEC);
+        ok = fd >= 0 && SyncDescriptor(fd, &reason);
+        if (fd < 0) {
+            reason = SystemReason(errno);
+        } else {
+            ::close(fd);
+        }
+    }
+    if (!ok) {
+        failure = reason;
+    }
+    return ok;
+}
+
+bool DiskSync::Finish(QString* reason) {
+    if (timer) {
+        timer->stop();
+    }
+    SyncPending();
+    if (failure.isEmpty()) {
+        return true;
+    }
+    if (reason != nullptr) {
+        *reason = failure;
+    }
+    failure.clear();
+    return false;
+}
+
+void DiskSync::Forget() {
+    pending = false;
+    if (timer) {
+        timer->stop();
+    }
+}
+
+bool IsRegularFile(int fd) {
+    struct stat s {};
+    return ::fstat(fd, &s) == 0 && S_ISREG(s.st_mode);
+}
+
+} // namespace recorder
