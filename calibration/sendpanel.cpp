@@ -3,10 +3,8 @@
 
 #include "app/paneldefs.h"
 #include "app/panelhandles.h"
+#include "app/programdir.h"
 #include "app/programpaths.h"
-#include "ui/eventwait.h"
-#include "ui/popups.h"
-#include "ui/userint.h"
 #include "calibration/calibcallbacks.h"
 #include "calibration/calibhelp.h"
 #include "calibration/calibstate.h"
@@ -16,7 +14,11 @@
 #include "link/linkstate.h"
 #include "panels/callbacks.h"
 #include "panels/helptexts.h"
+#include "panels/operatorset.h"
 #include "panels/panelswitch.h"
+#include "ui/eventwait.h"
+#include "ui/popups.h"
+#include "ui/userint.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -43,6 +45,7 @@ void SendTable(int toFactory) {
     const int button = uir::CALIBP3::ButtonSendCalibData;
     ui::SetCtrlAttribute(panel, button, ui::attr::CmdButtonColor, panels::runningStartColour);
     panels::SetButtonsDimmed(1);
+    const panels::OperatorSetHold hold;
     CalculateCalibrationData();
     if (calibrationState.gridok == 1) {
         SaveCalibData(toFactory);
@@ -71,7 +74,8 @@ bool MatchesWithoutFreezing(const QString& stored, const QString& entered) {
         match = FactoryPasswordMatches(stored, entered);
         done = true;
         // Wakes the waiting event loop.
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
     });
     ui::WaitUntil([&] { return done.load(); }, derivationLimit);
     worker.join();
@@ -92,8 +96,11 @@ void ClosePasswordPanel() {
 void CheckFactoryPassword() {
     QString entered;
     ui::GetCtrlVal(app::panelHandles.passwordpanel, uir::PASSWORDP::StringEnterPW, &entered);
-    const QString stored =
-        LoadFactoryPasswordHash(FactoryPasswordFile(app::programPaths.proj_dir));
+    FactoryPasswordSource source;
+    source.installed = app::IsSystemWideInstall(app::ProgramDirectory());
+    source.settingsDirectory = app::programPaths.proj_dir;
+    source.leastIterations = calibrationState.leastPasswordIterations;
+    const QString stored = FactoryPasswordInForce(source);
     if (!IsFactoryPasswordHash(stored)) {
         ClosePasswordPanel();
         ui::MessagePopup(attention,
@@ -104,13 +111,22 @@ void CheckFactoryPassword() {
     ui::SetWaitCursor(true);
     const bool match = MatchesWithoutFreezing(stored, entered);
     ui::SetWaitCursor(false);
+    // The operator closed the panel while the check ran (closing and opening again both
+    // empty the field): the entry was given up, so neither the question nor the
+    // wrong-password message belongs anywhere any more.
+    QString still;
+    ui::GetCtrlVal(app::panelHandles.passwordpanel, uir::PASSWORDP::StringEnterPW, &still);
+    if (!ui::IsPanelVisible(app::panelHandles.passwordpanel) || still != entered) {
+        return;
+    }
     if (!match) {
         ui::MessagePopup(attention, QStringLiteral("Wrong password. \nPlease try again."));
         return;
     }
     ClosePasswordPanel();
     if (ui::ConfirmPopup(QStringLiteral("CONFIRM!"),
-                         QStringLiteral("Do you want to save  CALIB DATA as factory settings?")) == 1) {
+                         QStringLiteral("Do you want to save  CALIB DATA as factory settings?")) ==
+        1) {
         SendTable(1);
     } else {
         ui::MessagePopup(attention, QStringLiteral("Calibration data were not saved to EE."));

@@ -6,8 +6,10 @@
 #include "link/frame.h"
 #include "link/linkpanels.h"
 #include "link/linkstate.h"
+#include "link/linkstatus.h"
 #include "link/transactions.h"
 #include "link/transport.h"
+#include "params/inifile.h"
 
 #include <QDateTime>
 #include <QSettings>
@@ -24,9 +26,9 @@ const char* const settingKey = "Link/ReconnectAutomatically";
 
 struct Reconnect {
     bool enabled = false;
-    bool proven = false;     // the line in use has answered with the identification
+    bool proven = false; // the line in use has answered with the identification
     bool retrying = false;
-    bool attempting = false; // an attempt is waiting for the line or the sensor
+    bool attempting = false;  // an attempt is waiting for the line or the sensor
     bool timeoutOwed = false; // ended during an attempt: "TIMEOUT" once it failed
     int attempts = 0;
     int intervalMs = reconnectIntervalMs;
@@ -48,7 +50,8 @@ void Arm() {
 }
 
 bool LineInUseOpen() {
-    const std::shared_ptr<Transport>& line = IsTcpLink() ? linkState.conversation : linkState.comPort;
+    const std::shared_ptr<Transport>& line =
+        IsTcpLink() ? linkState.conversation : linkState.comPort;
     return line && line->IsOpen();
 }
 
@@ -82,7 +85,7 @@ void EndRetrying(bool showTimeout) {
     if (state.attempting) {
         state.timeoutOwed = showTimeout;
     } else if (showTimeout) {
-        Panels().ShowStatus(QStringLiteral("TIMEOUT"));
+        Panels().ShowStatus(QString::fromLatin1(timeoutText));
     }
 }
 
@@ -138,7 +141,7 @@ void Attempt() {
         Panels().ShowStatus(QString::fromLatin1(reconnectingText));
         Arm();
     } else if (state.timeoutOwed) {
-        Panels().ShowStatus(QStringLiteral("TIMEOUT"));
+        Panels().ShowStatus(QString::fromLatin1(timeoutText));
     }
 }
 
@@ -153,12 +156,10 @@ bool LoadReconnectSetting(const QString& iniFile) {
            value == QStringLiteral("1");
 }
 
-bool SaveReconnectSetting(const QString& iniFile, bool on) {
-    // QSettings rewrites the whole file through a temporary one and keeps other groups.
-    QSettings settings(iniFile, QSettings::IniFormat);
-    settings.setValue(QString::fromLatin1(settingKey), on);
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+bool SaveReconnectSetting(const QString& iniFile, bool on, QString* error) {
+    const QString key = QString::fromLatin1(settingKey);
+    return params::ChangeIniFile(
+        iniFile, {{key.section('/', 0, 0), key.section('/', 1), on ? "true" : "false"}}, error);
 }
 
 void SetReconnectEnabled(bool on) {

@@ -17,23 +17,6 @@ using Requests_t = QList<std::pair<int, int>>;
 
 const Requests_t startThenStop = {{link::ORD_AUTOSEND, 1}, {link::ORD_AUTOSEND, 0}};
 
-// The values of a data frame as the record file writes them, CH_REF to TEMP.
-QByteArray ValuesOf(const QByteArray& frame) {
-    const auto word = [&](int i) {
-        return (static_cast<uint8_t>(frame[2 * i]) << 8) | static_cast<uint8_t>(frame[2 * i + 1]);
-    };
-    QByteArray v;
-    for (int w :
-         {sim::DATA_CH_REF, sim::DATA_CH_DIR, sim::DATA_CH_DIF, sim::DATA_NORM, sim::DATA_INT}) {
-        v += QByteArray::number(word(w)) + '\t';
-    }
-    v += QByteArray::number(word(sim::DATA_GF) / 10.0, 'f', 1) + '\t';
-    v += QByteArray::number(word(sim::DATA_PP) / 10.0, 'f', 1) + '\t';
-    v += QByteArray::number(word(sim::DATA_VEC)) + '\t';
-    v += QByteArray::number(word(sim::DATA_TEMP));
-    return v;
-}
-
 // A data frame of automatic sending with the given NORM and word 0.
 QByteArray DataFrame(uint16_t norm, uint16_t head = link::ECHO_HEAD) {
     return AutoSentFrame(sim::DATA_NORM, norm, head);
