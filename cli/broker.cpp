@@ -3,6 +3,7 @@
 #include "ui/eventwait.h"
 
 #include <QMetaObject>
+#include <QTimer>
 
 #include <mosquitto.h>
 
@@ -15,6 +16,12 @@ namespace {
 
 // Seconds between keep-alive packets: a broker that is gone is noticed within 1.5 times.
 constexpr int keepAlive = 10;
+// Received messages held for the event loop's thread at most: a few seconds' stall of a
+// hundred sensors at their fastest fits, a thread that stopped taking them does not.
+constexpr size_t inboxLimit = 200000;
+// Milliseconds received messages wait to be handed over together: at a hundred sensors'
+// rate, waking the event loop's thread for each one costs more than handling it.
+constexpr int inboxBatchMs = 20;
 
 QString ClientError(int code) {
     if (code == MOSQ_ERR_ERRNO) {
@@ -50,8 +57,13 @@ void Broker::Post(std::function<void()> what) {
     QMetaObject::invokeMethod(this, std::move(what), Qt::QueuedConnection);
 }
 
-void Broker::OnConnect(mosquitto*, void* self, int code) {
+void Broker::OnConnect(mosquitto* m, void* self, int code) {
     auto* broker = static_cast<Broker*>(self);
+    if (code == 0) {
+        for (const auto& [filter, qos] : broker->subscriptions) {
+            mosquitto_subscribe(m, nullptr, filter.constData(), qos);
+        }
+    }
     broker->Post([broker, code] {
         if (broker->refusal < 0) {
             broker->refusal = code;
@@ -83,6 +95,53 @@ void Broker::OnPublish(mosquitto*, void* self, int messageId) {
     });
 }
 
+void Broker::OnMessage(mosquitto*, void* self, const mosquitto_message* message) {
+    auto* broker = static_cast<Broker*>(self);
+    bool wake = false;
+    {
+        std::lock_guard<std::mutex> lock(broker->inboxMutex);
+        if (broker->inbox.size() >= inboxLimit) {
+            ++broker->dropped;
+            return;
+        }
+        wake = !broker->deliveryDue;
+        broker->deliveryDue = true;
+        broker->inbox.emplace_back(
+            QByteArray(message->topic),
+            QByteArray(static_cast<const char*>(message->payload), message->payloadlen));
+    }
+    // One wake for a batch: the event loop's thread takes everything that came within
+    // inboxBatchMs of the first.
+    if (wake) {
+        broker->Post([broker] {
+            QTimer::singleShot(inboxBatchMs, broker, [broker] { broker->DeliverMessages(); });
+        });
+    }
+}
+
+void Broker::DeliverMessages() {
+    std::vector<std::pair<QByteArray, QByteArray>> batch;
+    {
+        std::lock_guard<std::mutex> lock(inboxMutex);
+        batch.swap(inbox);
+        deliveryDue = false;
+    }
+    for (const auto& [topic, payload] : batch) {
+        if (onMessage) {
+            onMessage(topic, payload);
+        }
+    }
+}
+
+long long Broker::MessagesDropped() const {
+    std::lock_guard<std::mutex> lock(inboxMutex);
+    return dropped;
+}
+
+void Broker::Subscribe(const QByteArray& filter, int qos) {
+    subscriptions.emplace_back(filter, qos);
+}
+
 void Broker::OnLog(mosquitto*, void* self, int level, const char* text) {
     if (level != MOSQ_LOG_ERR || text == nullptr) {
         return;
@@ -104,9 +163,13 @@ bool Broker::Connect(const BrokerOptions& o, double limitSeconds, QString* error
     mosquitto_disconnect_callback_set(client, &Broker::OnDisconnect);
     mosquitto_publish_callback_set(client, &Broker::OnPublish);
     mosquitto_log_callback_set(client, &Broker::OnLog);
+    mosquitto_message_callback_set(client, &Broker::OnMessage);
     mosquitto_reconnect_delay_set(client, 1, 5, false);
-    int code = mosquitto_will_set(client, o.willTopic.constData(), static_cast<int>(o.willPayload.size()),
-                                  o.willPayload.constData(), 1, true);
+    int code = o.willTopic.isEmpty()
+                   ? MOSQ_ERR_SUCCESS
+                   : mosquitto_will_set(client, o.willTopic.constData(),
+                                        static_cast<int>(o.willPayload.size()),
+                                        o.willPayload.constData(), 1, true);
     if (code == MOSQ_ERR_SUCCESS && !o.username.isEmpty()) {
         code = mosquitto_username_pw_set(client, o.username.toUtf8().constData(),
                                          o.password.isNull() ? nullptr : o.password.constData());

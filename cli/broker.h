@@ -11,8 +11,11 @@
 
 #include <functional>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 struct mosquitto;
+struct mosquitto_message;
 
 namespace cli {
 
@@ -23,7 +26,7 @@ struct BrokerOptions {
     QString username; // empty: none
     QByteArray password; // never shown, never logged
     QString cafile;   // empty: plain TCP
-    QByteArray willTopic;
+    QByteArray willTopic;   // empty: no last will
     QByteArray willPayload; // retained, QoS 1
 };
 
@@ -42,18 +45,29 @@ public:
     int Publish(const QByteArray& topic, const QByteArray& payload, bool retain, QString* error);
     // Ends the connection without the last will.
     void Disconnect();
+    // A topic filter to receive, asked for again at every connection (a restarted broker
+    // has forgotten it). Given before Connect.
+    void Subscribe(const QByteArray& filter, int qos);
+    // Messages taken from the broker and not handed to onMessage because the event
+    // loop's thread fell too far behind: dropped rather than let memory grow.
+    long long MessagesDropped() const;
 
     // Reports, in the event loop's thread.
     std::function<void()> onConnected;
     std::function<void(const QString& reason)> onLost;
     std::function<void(int messageId)> onAcknowledged;
+    // A message on a subscribed topic, in the order they came; those that come within
+    // 20 ms of each other are handed over together, in one turn of the event loop.
+    std::function<void(const QByteArray& topic, const QByteArray& payload)> onMessage;
 
 private:
     static void OnConnect(mosquitto*, void* self, int code);
     static void OnDisconnect(mosquitto*, void* self, int code);
     static void OnPublish(mosquitto*, void* self, int messageId);
     static void OnLog(mosquitto*, void* self, int level, const char* text);
+    static void OnMessage(mosquitto*, void* self, const mosquitto_message* message);
     void Post(std::function<void()> what);
+    void DeliverMessages();
 
     mosquitto* client = nullptr;
     bool threadRunning = false;
@@ -63,6 +77,13 @@ private:
     // network thread before the first connection is made.
     std::mutex errorMutex;
     QString lastLibraryError;
+    // Fixed before Connect, read by the network thread at each connection.
+    std::vector<std::pair<QByteArray, int>> subscriptions;
+    // Messages from the network thread waiting for the event loop's thread.
+    mutable std::mutex inboxMutex;
+    std::vector<std::pair<QByteArray, QByteArray>> inbox;
+    bool deliveryDue = false; // a delivery of the inbox is on its way
+    long long dropped = 0;
 };
 
 } // namespace cli
