@@ -18,6 +18,7 @@
 #include <mosquitto.h>
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <netinet/in.h>
 #include <pwd.h>
 #include <sys/socket.h>
@@ -80,6 +81,8 @@ public:
         }
     }
     int Port() const { return port; }
+    // SIGSTOP: the broker keeps its connections and answers nothing; SIGCONT: it goes on.
+    void Signal(int signal) { ::kill(static_cast<pid_t>(process.processId()), signal); }
     // Lines added to the broker's configuration at the next Start.
     QString extraConfig;
     QString Address() const { return QStringLiteral("127.0.0.1:%1").arg(port); }
