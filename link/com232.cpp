@@ -59,7 +59,7 @@ void WaitSerialReply(double limitSeconds) {
     LinkState& s = linkState;
     s.tstart = ui::Timer();
     ui::WaitUntil(
-        [&s] {
+        [&] {
             s.dataSize = SerialBytesWaiting();
             s.tdiff = ui::Timer() - s.tstart;
             return s.dataSize >= frameSize || !SerialOpen();
@@ -76,7 +76,7 @@ void WaitTcpReply(double limitSeconds) {
     LinkState& s = linkState;
     s.tstart = ui::Timer();
     ui::WaitUntil(
-        [&s] {
+        [&] {
             TakeTcpData();
             s.tdiff = ui::Timer() - s.tstart;
             return s.bytesToRead <= 0 || !ConversationOpen();

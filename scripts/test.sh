@@ -20,8 +20,10 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEAS
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$tests"
 
+# The sanitizer half is compiled by clang: it builds the instrumented code in about a third
+# of gcc's time, and its warnings add to gcc's of the normal half.
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPELKO_WERROR=ON \
-  -DPELKO_SANITIZE=ON -DPELKO_BUILD_BENCH=OFF
+  -DCMAKE_CXX_COMPILER=clang++ -DPELKO_SANITIZE=ON -DPELKO_BUILD_BENCH=OFF
 cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$tests"

@@ -26,6 +26,13 @@ constexpr KindName KIND_NAMES[] = {
 
 } // namespace
 
+QStringList FaultNames() {
+    QStringList names;
+    for (const auto& k : KIND_NAMES)
+        names << QLatin1String(k.name);
+    return names;
+}
+
 QString ParseFaultRule(const QString& text, FaultRule* rule) {
     const QStringList parts = text.trimmed().split(',', Qt::SkipEmptyParts);
     if (parts.isEmpty())
@@ -57,6 +64,9 @@ QString ParseFaultRule(const QString& text, FaultRule* rule) {
             return QStringLiteral("bad value \"%1\"").arg(value);
         } else if (!kind->needsValue && r.kind != FaultKind::WrongEcho) {
             return QStringLiteral("fault %1 takes no value").arg(name);
+        } else if ((r.kind == FaultKind::Extra || r.kind == FaultKind::Garbage) &&
+                   r.value > MAX_FAULT_BYTES) {
+            return QStringLiteral("fault %1 takes at most %2 bytes").arg(name).arg(MAX_FAULT_BYTES);
         }
     }
     for (int i = 1; i < parts.size(); ++i) {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -43,11 +44,18 @@ struct Faults {
     QByteArray unsolicitedBytes; // default: "DE AD BE EF"
 };
 
+// extra= and garbage= add at most this many bytes to a reply: more would test nothing a
+// real line could show and would tie up memory and the line for every reply.
+constexpr int MAX_FAULT_BYTES = 65536;
+
+// The names of the rules (no-reply, delay, ...), as the help texts list them.
+QStringList FaultNames();
+
 // Reads one rule in the text form of the command line and the control channel:
 //   NAME[=VALUE][,order=N][,row=N][,every=N][,gap=MS]
 // with NAME one of no-reply, delay (VALUE ms), split (VALUE like 20+16, gap=MS),
 // cut (VALUE bytes kept), extra (VALUE bytes), wrong-header, wrong-echo (VALUE word),
-// verbatim, garbage (VALUE bytes). Returns an empty text on success, else what is wrong.
+// verbatim, garbage (VALUE bytes); extra and garbage at most MAX_FAULT_BYTES. Returns an empty text on success, else what is wrong.
 QString ParseFaultRule(const QString& text, FaultRule* rule);
 
 // The rule in the same text form (for the log and the control channel's listing).

@@ -116,7 +116,14 @@ int main(int argc, char** argv) {
         where << QStringLiteral("device %1 %2").arg(options.device).arg(sensor.BaudRate());
         interpreter.vanish = [&serial] { serial.Close(); };
     }
-    interpreter.lineStatus = [&where] { return where; };
+    interpreter.lineStatus = [&where, &pty, &options] {
+        QStringList lines = where;
+        // Each line loses only its own frames: one nobody reads holds back no other.
+        if (options.pty)
+            lines << QStringLiteral("pty frames dropped %1 (no room at the reader)")
+                         .arg(pty.DroppedFrames());
+        return lines;
+    };
 
     sim::ControlServer control(&interpreter);
     if (options.controlStdin)

@@ -19,6 +19,9 @@ namespace {
 
 // Output that nobody reads is dropped beyond this, as bytes on a line without listener.
 constexpr int MAX_PENDING_BYTES = 65536;
+// Without pacing, a reader that has taken nothing for this long is gone: the line stops
+// holding the sensor back.
+constexpr qint64 STALL_LIMIT_NS = 1000000000;
 // Longest wait for the program to read the last reply before the line vanishes.
 constexpr qint64 CLOSE_WAIT_NS = 2000000000;
 constexpr qint64 CLOSE_SETTLE_NS = 20000000;
@@ -153,6 +156,8 @@ bool PtyLine::Open(const QString& linkPath) {
     lineFreeNs_ = 0;
     inputFreeNs_ = 0;
     stalled_ = false;
+    losing_ = false;
+    lostBytes_ = 0;
     readNotifier_ = new QSocketNotifier(masterFd_, QSocketNotifier::Read, this);
     connect(readNotifier_, &QSocketNotifier::activated, this, &PtyLine::OnReadable);
     sensor_->LineOpened();
@@ -166,10 +171,16 @@ int PtyLine::PendingBytes() const {
     return n;
 }
 
+bool PtyLine::ReaderGone() const {
+    return stalled_ && lineClock_.nsecsElapsed() - stalledSinceNs_ > STALL_LIMIT_NS;
+}
+
 qint64 PtyLine::BusyForNs() const {
     if (!IsOpen() || steps_.isEmpty())
         return 0;
-    bool timed = pacing_ && !stalled_;
+    if (!pacing_ && ReaderGone())
+        return 0; // the line drops its own output; it holds back no other line
+    bool timed = pacing_;
     qint64 end = lineFreeNs_;
     for (const Step& s : steps_) {
         if (s.baud > 0 || s.close)
@@ -224,11 +235,12 @@ void PtyLine::DeliverArrived() {
     }
 }
 
-void PtyLine::OnTransmit(const QByteArray& bytes, qint64 lateNs) {
+void PtyLine::OnTransmit(const QByteArray& bytes, qint64 lateNs, bool frameStart) {
     if (!IsOpen())
         return;
     Step step{bytes, 0, false};
     step.lateNs = lateNs;
+    step.frameStart = frameStart;
     steps_.append(step);
     // Nobody reads: drop the oldest output that has not started yet.
     int dropped = 0;
@@ -236,6 +248,8 @@ void PtyLine::OnTransmit(const QByteArray& bytes, qint64 lateNs) {
         const Step& s = steps_[i];
         if (s.written == 0 && s.startNs < 0 && s.baud == 0 && !s.close) {
             dropped += int(s.bytes.size());
+            if (s.frameStart)
+                ++droppedFrames_;
             steps_.removeAt(i);
         } else {
             ++i;
@@ -247,10 +261,32 @@ void PtyLine::OnTransmit(const QByteArray& bytes, qint64 lateNs) {
     Drain();
 }
 
+void PtyLine::Lose(Step& step, int bytes) {
+    step.written += bytes;
+    step.lost = true;
+    lostBytes_ += bytes;
+    if (!losing_) {
+        losing_ = true;
+        sensor_->Log().Append(LogDirection::Event, -1, {},
+                              QStringLiteral("the reader of the line has no room: bytes are lost"));
+    }
+}
+
+void PtyLine::ReaderTook() {
+    stalled_ = false;
+    if (!losing_)
+        return;
+    losing_ = false;
+    sensor_->Log().Append(LogDirection::Event, -1, {},
+                          QStringLiteral("the reader of the line takes bytes again; %1 bytes lost")
+                              .arg(lostBytes_));
+    lostBytes_ = 0;
+}
+
 void PtyLine::Drain() {
     DrainSteps();
     // Last, so that the sensor handing over its next frame finds the line settled.
-    if (readyOwed_ && (steps_.isEmpty() || !IsOpen())) {
+    if (readyOwed_ && (steps_.isEmpty() || !IsOpen() || (!pacing_ && ReaderGone()))) {
         readyOwed_ = false;
         sensor_->LineReady();
     }
@@ -308,19 +344,29 @@ void PtyLine::DrainSteps() {
         }
         if (allowed > 0) {
             const ssize_t n = ::write(masterFd_, s.bytes.constData() + s.written, size_t(allowed));
-            if (n < 0) {
-                if (errno != EAGAIN && errno != EINTR) {
-                    steps_.removeFirst(); // the line is broken; nothing to pace any more
-                    continue;
+            if (n < 0 && errno != EAGAIN && errno != EINTR) {
+                steps_.removeFirst(); // the line is broken; nothing to pace any more
+                continue;
+            }
+            if (n < 0 && errno == EAGAIN && pacing_) {
+                // Their time on the line is over and the reader has no room: a UART's
+                // transmitter does not wait for its receiver, the bytes are lost.
+                Lose(s, allowed);
+            } else if (n < 0) {
+                if (errno == EAGAIN && !stalled_) {
+                    stalled_ = true;
+                    stalledSinceNs_ = now;
                 }
-                stalled_ = true;
                 drainTimer_.StartNs(5000000); // the buffer is full; try again shortly
                 return;
+            } else {
+                ReaderTook();
+                s.written += int(n);
             }
-            stalled_ = false;
-            s.written += int(n);
         }
         if (s.written >= s.bytes.size()) {
+            if (s.lost && s.frameStart)
+                ++droppedFrames_;
             steps_.removeFirst();
             continue;
         }

@@ -24,7 +24,15 @@ class Sensor;
 // than the line carries it, so that a benchmark meets the physical limit of a real line. A
 // baud-rate change applies once the bytes before it have left. The sensor hands it a frame
 // of automatic sending only when the line is free (LineFlow), and such a frame continues
-// the line where the previous one ended. The sensor must outlive the line.
+// the line where the previous one ended.
+//
+// Like a UART's transmitter, a paced line never waits for its receiver: bytes whose time
+// on the line is over and for which the other side has no room (nobody reads the
+// pseudo-terminal) are lost, and the frames of automatic sending among them are counted
+// (DroppedFrames). So a line nobody reads never holds back the sensor's other lines.
+// Without pacing the line holds the sensor back while the reader is slow, up to
+// STALL_LIMIT_NS; a reader that takes nothing for longer is treated as gone, and the
+// line drops its own output beyond MAX_PENDING_BYTES. The sensor must outlive the line.
 class PtyLine : public QObject, public LineFlow {
     Q_OBJECT
 public:
@@ -46,6 +54,8 @@ public:
     // Bytes handed over and not yet written to the pseudo-terminal.
     int PendingBytes() const;
     qint64 BusyForNs() const override;
+    // Frames of automatic sending this line lost because its reader had no room for them.
+    qint64 DroppedFrames() const { return droppedFrames_; }
 
     // The sensor disappears, as an unplugged adapter would: the master side closes and
     // the symlink is removed. Open() brings it back (with a new device path).
@@ -62,11 +72,16 @@ private:
         qint64 startNs = -1; // paced: when the first byte starts on the line
         int written = 0;     // bytes of this step already written
         qint64 lateNs = -1;  // a frame of automatic sending due that long ago
+        bool frameStart = false; // the first piece of a frame of automatic sending
+        bool lost = false;       // some of its bytes found no room at the reader
     };
 
     void OnReadable();
     void DeliverArrived();
-    void OnTransmit(const QByteArray& bytes, qint64 lateNs);
+    void OnTransmit(const QByteArray& bytes, qint64 lateNs, bool frameStart);
+    void Lose(Step& step, int bytes);
+    void ReaderTook();
+    bool ReaderGone() const;
     void Drain();
     void DrainSteps();
     qint64 ByteNs() const { return qint64(10e9 / baud_); }
@@ -87,6 +102,10 @@ private:
     QElapsedTimer lineClock_;
     qint64 lineFreeNs_ = 0; // when the line will have sent everything written so far
     bool stalled_ = false;  // the pseudo-terminal took no more bytes (nobody reads)
+    qint64 stalledSinceNs_ = 0;
+    bool losing_ = false;   // bytes are being lost; logged when it starts and ends
+    qint64 droppedFrames_ = 0;
+    qint64 lostBytes_ = 0;  // since losing_ began
     mutable bool readyOwed_ = false; // BusyForNs said "busy, I will tell"
     // Paced input: bytes read from the program wait here until their line time is over.
     struct Arrival {

@@ -58,7 +58,8 @@ void Sensor::PowerCycle() {
     outgoing_.clear();
     sendTimer_.stop();
     framer_.Reset();
-    LoadEepromFile();
+    if (!settings_.eepromPath.isEmpty())
+        LoadEepromFile();
     model_.ram = model_.eeprom;
     const int old = baudIndex_;
     baudIndex_ = model_.eeprom.baudIndex <= 4 ? model_.eeprom.baudIndex : 1;
@@ -137,7 +138,7 @@ void Sensor::PumpOutgoing() {
             emit CloseLineRequested();
         } else {
             log_.Append(out.direction, out.order, out.bytes, out.note);
-            emit Transmit(out.bytes, out.lateNs);
+            emit Transmit(out.bytes, out.lateNs, out.autoFrame && out.firstPiece);
         }
     }
     if (!outgoing_.empty()) {

@@ -126,15 +126,18 @@ public:
     QString EepromError() const { return eepromError_; }
     // Stores the EEPROM image in its file now (also done after every EEPROM change).
     bool SaveEeprom();
-    // Reloads the EEPROM image from its file and copies it to RAM, as a power cycle does.
+    // Power off and on: automatic sending stops and the RAM is loaded from the EEPROM.
+    // The EEPROM keeps what was saved into it; with a file of its own the image is read
+    // from the file again, which may have been changed while the sensor was off.
     void PowerCycle();
 
 signals:
     // Bytes for the line, in order. lateNs >= 0 marks a frame of automatic sending that
     // was due that long ago: a paced line that was busy until then starts it where the
     // previous frame ended, so the simulator's own wake-up delay does not slow the
-    // stream. -1 for everything else.
-    void Transmit(const QByteArray& bytes, qint64 lateNs);
+    // stream. -1 for everything else. frameStart marks the first piece of a frame of
+    // automatic sending, so that a line which has to drop it can count it.
+    void Transmit(const QByteArray& bytes, qint64 lateNs, bool frameStart);
     // The line speed changes; emitted after the ORD_BAUDRATE echo was handed out, so a
     // line that paces its output applies it once those bytes have left.
     void BaudRateChanged(int baud);

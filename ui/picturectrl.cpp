@@ -21,16 +21,16 @@ protected:
         if (bg.isValid()) {
             painter.fillRect(rect(), bg);
         }
-        const QImage& image = owner->Image();
-        if (image.isNull()) {
+        const QImage& picture = owner->Image();
+        if (picture.isNull()) {
             return;
         }
-        QSize shown = image.size();
+        QSize shown = picture.size();
         shown.scale(size(), Qt::KeepAspectRatio);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(
             QRect(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown),
-            image);
+            picture);
     }
 
 private:

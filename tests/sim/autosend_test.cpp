@@ -231,6 +231,32 @@ INSTANTIATE_TEST_SUITE_P(
                std::to_string(int(std::lround(p.param.rate))) + "PerSecond";
     });
 
+// A pseudo-terminal nobody reads beside a TCP client that reads: the pseudo-terminal
+// fills up (some 20 KB) and then loses its own frames, counted on that line, while the
+// TCP client goes on getting every frame at the asked rate, numbered without a gap.
+TEST(AutoSendLines, AnUnreadPseudoTerminalHoldsBackNoOtherLine) {
+    constexpr double rate = 300; // what 115200 baud carries, so the pty fills in 2 s
+    AutoSendLine line(Line::Tcp, Numbered(rate, 115200));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    sim::PtyLine unread(line.sensor.get());
+    ASSERT_TRUE(unread.Open(dir.filePath("unread"))) << unread.ErrorString().toStdString();
+    line.Write(Request(50, {1}));
+    ASSERT_TRUE(WaitFor([&] { return unread.DroppedFrames() >= 30; }, 20000))
+        << "frames over TCP " << line.Frames() << ", sent " << line.sensor->Counters().sent;
+    const int atDrop = line.Frames();
+    ASSERT_TRUE(WaitFor([&] { return line.Frames() >= atDrop + int(rate / 2); }, 10000))
+        << "TCP stopped at " << line.Frames() << " frames";
+    const double measured = line.Rate();
+    StopAndCheck(line, 0);
+    if (!INSTRUMENTED) {
+        EXPECT_NEAR(measured, rate, rate * 0.03);
+    }
+    EXPECT_EQ(line.sensor->Counters().sent, line.Frames());
+    EXPECT_EQ(line.sensor->Counters().dropped, 0);
+    ExpectNumberedInOrder(line.received);
+}
+
 struct PartsCase {
     Line line;
     double partsPerSecond;

@@ -92,6 +92,45 @@ TEST(Control, CommandsChangeTheRunningSensor) {
     EXPECT_TRUE(control.Execute(QStringLiteral("status")).endsWith(QLatin1String("ok")));
 }
 
+// The byte counts of extra= and garbage= are bounded, on the command line and on the
+// control channel alike, and both help texts name every rule.
+TEST(FaultRules, SizesAreBoundedAndEveryRuleIsInBothHelpTexts) {
+    const struct {
+        const char* rule;
+        bool ok;
+    } cases[] = {
+        {"extra=65536", true},          {"extra=65537", false},
+        {"garbage=65536,order=5", true}, {"garbage=65537,order=5", false},
+        {"garbage=2147483647", false},   {"cut=30", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rule);
+        sim::FaultRule rule;
+        const QString error = sim::ParseFaultRule(QString::fromLatin1(c.rule), &rule);
+        EXPECT_EQ(error.isEmpty(), c.ok) << error.toStdString();
+        if (!c.ok) {
+            EXPECT_TRUE(error.contains("at most 65536 bytes")) << error.toStdString();
+        }
+        sim::SimOptions options;
+        EXPECT_EQ(sim::ParseOptions({"--fault", QString::fromLatin1(c.rule)}, &options).isEmpty(),
+                  c.ok);
+        sim::Sensor sensor(Quiet());
+        sim::ControlInterpreter control(&sensor);
+        const QString answer = control.Execute(QStringLiteral("fault ") + c.rule);
+        EXPECT_EQ(answer.startsWith("ok"), c.ok) << answer.toStdString();
+        EXPECT_EQ(sensor.CurrentFaults().rules.size(), c.ok ? 1 : 0);
+    }
+
+    sim::Sensor sensor(Quiet());
+    const QString controlHelp = sim::ControlInterpreter(&sensor).Execute("help");
+    const QString usage = sim::UsageText();
+    ASSERT_FALSE(sim::FaultNames().isEmpty());
+    for (const QString& name : sim::FaultNames()) {
+        EXPECT_TRUE(controlHelp.contains(name)) << name.toStdString();
+        EXPECT_TRUE(usage.contains(name)) << name.toStdString();
+    }
+}
+
 // The counters as the control channel shows them, after frames went out over TCP, and
 // reset-counters starting them and the numbering afresh.
 TEST_F(TcpSensor, StatusCountsAutomaticFramesAndResetStartsAfresh) {

@@ -326,6 +326,27 @@ TEST_F(Orders, EepromImageSurvivesARestartThroughItsFile) {
     EXPECT_EQ(Word(Exchange(Request(3)), 2), 500);
 }
 
+// A power cycle loads the RAM from the EEPROM, and the EEPROM keeps what was saved into
+// it, whether its image has a file or lives in the process only.
+TEST_F(Orders, PowerCycleKeepsTheSavedEepromWithOrWithoutAFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const bool withFile : {false, true}) {
+        SCOPED_TRACE(withFile ? "with a file" : "in memory");
+        sim::SensorSettings s = Quiet();
+        if (withFile)
+            s.eepromPath = dir.filePath("eeprom.txt");
+        Start(s);
+        Exchange(Request(1, {600, 0, 16, 0, 10, 100, 2, 1, 0, 0, 0, 1000, 0, 1000, 10, 90}));
+        Exchange(Request(6));
+        Exchange(Request(1, {900, 0, 16, 0, 10, 100, 2, 1, 0, 0, 0, 1000, 0, 1000, 10, 90}));
+        ASSERT_EQ(Word(Exchange(Request(3)), 2), 900);
+        sensor->PowerCycle();
+        EXPECT_EQ(Word(Exchange(Request(3)), 2), 600);
+        TearDown();
+    }
+}
+
 TEST_F(Orders, LoadEepromBringsTheStoredSetBackIntoRam) {
     Start();
     const QByteArray stored =
