@@ -68,7 +68,7 @@ void Broker::Post(int from, std::function<void()> what) {
     QMetaObject::invokeMethod(
         this,
         [this, from, what = std::move(what)] {
-            if (from == session.load()) {
+            if (from == session.load() && !closing) {
                 what();
             }
         },
@@ -130,8 +130,19 @@ void Broker::OnLog(mosquitto*, void* self, int level, const char* text) {
         return;
     }
     auto* broker = static_cast<Broker*>(self);
-    std::lock_guard<std::mutex> lock(broker->errorMutex);
-    broker->lastLibraryError = QString::fromUtf8(text);
+    const QString error = QString::fromUtf8(text);
+    {
+        std::lock_guard<std::mutex> lock(broker->errorMutex);
+        broker->lastLibraryError = error;
+    }
+    // An attempt the library gives up on without a word of its own (a certificate
+    // refused during the handshake ends its thread): failed now, not after attemptLimit.
+    broker->Post(broker->session.load(), [broker, error] {
+        if (broker->attempting && !broker->connected && !broker->stopped) {
+            broker->LibraryError();
+            broker->Failed(QStringLiteral("not reached: %1").arg(error));
+        }
+    });
 }
 
 void Broker::Start(const BrokerOptions& o) {
@@ -207,11 +218,21 @@ void Broker::Failed(const QString& reason) {
     }
 }
 
-void Broker::EndSession() {
+void Broker::EndSession(double goodbyeSeconds) {
     if (threadRunning) {
-        // Cancelled, not waited for: a thread in the middle of connecting to a host that
-        // does not answer would keep the run for as long as that takes.
-        mosquitto_disconnect(client);
+        const int current = session.load();
+        if (goodbyeSeen.load() != current) {
+            // The network thread ends by itself once its connection is closed; what it
+            // reports meanwhile belongs to a session that is over.
+            closing = true;
+            mosquitto_disconnect(client);
+            ui::WaitUntil([this, current] { return goodbyeSeen.load() == current; },
+                          goodbyeSeconds);
+            closing = false;
+        }
+        // Cancelled, not waited for: a thread still sending to a host that takes nothing,
+        // or pausing before a reconnection of its own, would hold the stop for as long as
+        // that takes. Once its connection is closed it holds nothing a cancel could lose.
         mosquitto_loop_stop(client, true);
         threadRunning = false;
     }
@@ -241,15 +262,8 @@ void Broker::Stop(double goodbyeSeconds) {
     retryTimer.stop();
     attemptTimer.stop();
     attempting = false;
-    if (connected && threadRunning) {
-        // A clean goodbye: the broker drops the last will. The network thread sends it
-        // and ends by itself.
-        connected = false;
-        const int before = session.load();
-        mosquitto_disconnect(client);
-        ui::WaitUntil([this, before] { return goodbyeSeen.load() == before; }, goodbyeSeconds);
-    }
-    EndSession();
+    // A connection that is up says goodbye, and the broker drops the last will.
+    EndSession(goodbyeSeconds);
 }
 
 } // namespace cli

@@ -74,7 +74,9 @@ private:
 
     void Attempt();
     void Failed(const QString& reason);
-    void EndSession();
+    // Ends the network thread of the session, after at most goodbyeSeconds for its
+    // connection to close.
+    void EndSession(double goodbyeSeconds = 0.5);
     QString Where() const;
     QString LibraryError();
 
@@ -84,6 +86,7 @@ private:
     bool connected = false;
     bool attempting = false;
     bool stopped = true;
+    bool closing = false; // the session is ending: its reports are dropped
     double retry = firstRetry;
     QTimer retryTimer;
     QTimer attemptTimer;

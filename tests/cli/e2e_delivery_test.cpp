@@ -83,7 +83,6 @@ TEST_F(PublishDeliveryTest, ABrokerDownAtTheStartLosesNothingFromTheFirstFrame) 
         ASSERT_TRUE(first.WaitSubscribed());
     }
     broker->Stop();
-    broker->extraConfig = "max_queued_messages 0\n";
     Start({"--drain-seconds", "5"});
     ASSERT_TRUE(WaitErr("not reached: Connection refused: frames wait in the queue"));
     ASSERT_TRUE(ui::WaitUntil([&] { return SensorSent() >= 50; }, 20.0))
