@@ -5,6 +5,7 @@
 #include <QMetaObject>
 
 #include <mosquitto.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -30,11 +31,24 @@ struct Library {
     ~Library() { mosquitto_lib_cleanup(); }
 };
 
+// While a report of the network thread is handed over: a cancel of the thread must not
+// take effect inside it (posting wakes the event loop with a write, a point of
+// cancellation), where the library holds its locks and the packet under way.
+class NoCancel {
+public:
+    NoCancel() { pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &previous); }
+    ~NoCancel() { pthread_setcancelstate(previous, nullptr); }
+    NoCancel(const NoCancel&) = delete;
+    NoCancel& operator=(const NoCancel&) = delete;
+
+private:
+    int previous = PTHREAD_CANCEL_ENABLE;
+};
+
 } // namespace
 
 Broker::Broker() {
     static Library library;
-    client = mosquitto_new(nullptr, true, this);
     retryTimer.setSingleShot(true);
     attemptTimer.setSingleShot(true);
     QObject::connect(&retryTimer, &QTimer::timeout, this, [this] { Attempt(); });
@@ -76,6 +90,7 @@ void Broker::Post(int from, std::function<void()> what) {
 }
 
 void Broker::OnConnect(mosquitto*, void* self, int code) {
+    const NoCancel noCancel;
     auto* broker = static_cast<Broker*>(self);
     broker->Post(broker->session.load(), [broker, code] {
         broker->attemptTimer.stop();
@@ -94,6 +109,7 @@ void Broker::OnConnect(mosquitto*, void* self, int code) {
 }
 
 void Broker::OnDisconnect(mosquitto*, void* self, int code) {
+    const NoCancel noCancel;
     auto* broker = static_cast<Broker*>(self);
     const QString reason = code == 0 ? QStringLiteral("disconnected") : ClientError(code);
     broker->goodbyeSeen.store(broker->session.load());
@@ -117,6 +133,7 @@ void Broker::OnDisconnect(mosquitto*, void* self, int code) {
 }
 
 void Broker::OnPublish(mosquitto*, void* self, int messageId) {
+    const NoCancel noCancel;
     auto* broker = static_cast<Broker*>(self);
     broker->Post(broker->session.load(), [broker, messageId] {
         if (broker->onAcknowledged) {
@@ -129,6 +146,7 @@ void Broker::OnLog(mosquitto*, void* self, int level, const char* text) {
     if (level != MOSQ_LOG_ERR || text == nullptr) {
         return;
     }
+    const NoCancel noCancel;
     auto* broker = static_cast<Broker*>(self);
     const QString error = QString::fromUtf8(text);
     {
@@ -157,11 +175,16 @@ void Broker::Attempt() {
         return;
     }
     EndSession();
+    // A new client for every session: nothing of an ended one (messages, addresses) is
+    // carried over or left behind.
+    if (client != nullptr) {
+        mosquitto_destroy(client);
+    }
+    client = mosquitto_new(options.clientId.toUtf8().constData(), true, this);
     if (client == nullptr) {
         Failed(QStringLiteral("the MQTT client could not be created"));
         return;
     }
-    mosquitto_reinitialise(client, options.clientId.toUtf8().constData(), true, this);
     mosquitto_int_option(client, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
     mosquitto_connect_callback_set(client, &Broker::OnConnect);
     mosquitto_disconnect_callback_set(client, &Broker::OnDisconnect);

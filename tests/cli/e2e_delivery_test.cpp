@@ -30,11 +30,18 @@ QList<qint64> Row(qint64 first, qint64 last) {
 class PublishDeliveryTest : public PublishTest {
 protected:
     QList<QByteArray> Data(mqtttest::Subscriber& s) { return Distinct(s.On(dataTopic)); }
-    // Whether the subscriber has every frame the sensor sent from its first on.
-    bool HasAllSent(mqtttest::Subscriber& s) {
+    // The sensor's numbers of the frames it sent (the first `sent`, all without) that the
+    // subscriber has not got.
+    QList<qint64> Missing(mqtttest::Subscriber& s, qint64 sent = -1) {
         const QList<qint64> numbers = SensorNumbers(Data(s));
-        return std::set<qint64>(numbers.begin(), numbers.end()).size() >=
-               static_cast<size_t>(SensorSent());
+        const std::set<qint64> got(numbers.begin(), numbers.end());
+        QList<qint64> missing;
+        for (qint64 n = 0; n < (sent < 0 ? SensorSent() : sent); ++n) {
+            if (!got.count(n)) {
+                missing << n;
+            }
+        }
+        return missing;
     }
     // Stops the publisher with SIGTERM and gives it the drain and the farewell, with room
     // for a loaded machine.
@@ -65,13 +72,15 @@ TEST_F(PublishDeliveryTest, FramesABrokerTookWithoutAcknowledgingAreSentAgainByT
     EXPECT_TRUE(err.contains("frames not taken by the broker yet")) << err.toStdString();
     broker->Signal(SIGCONT);
 
+    const qint64 sentBefore = SensorSent(); // the first run stopped the sensor's sending
     err.clear();
     Start();
-    ASSERT_TRUE(ui::WaitUntil([&] { return HasAllSent(subscriber); }, 30.0))
-        << "frames of the first run missing";
+    ASSERT_TRUE(ui::WaitUntil([&] { return Missing(subscriber, sentBefore).isEmpty(); }, 30.0))
+        << "frames of the first run missing: "
+        << testing::PrintToString(Missing(subscriber, sentBefore));
     StopWithin(30.0);
     EXPECT_EQ(publisher.exitCode(), 0) << err.toStdString();
-    ASSERT_TRUE(ui::WaitUntil([&] { return HasAllSent(subscriber); }, 20.0));
+    ASSERT_TRUE(ui::WaitUntil([&] { return Missing(subscriber).isEmpty(); }, 20.0));
     ExpectEverySentFrameInOrder(subscriber);
 }
 
@@ -93,7 +102,7 @@ TEST_F(PublishDeliveryTest, ABrokerDownAtTheStartLosesNothingFromTheFirstFrame) 
     ASSERT_TRUE(WaitData(subscriber, static_cast<int>(SensorSent()) + 20));
     StopWithin(30.0);
     EXPECT_EQ(publisher.exitCode(), 0) << err.toStdString();
-    ASSERT_TRUE(ui::WaitUntil([&] { return HasAllSent(subscriber); }, 20.0));
+    ASSERT_TRUE(ui::WaitUntil([&] { return Missing(subscriber).isEmpty(); }, 20.0));
     EXPECT_EQ(Seqs(Data(subscriber)), OneTo(SensorSent()));
     ExpectEverySentFrameInOrder(subscriber);
 }
