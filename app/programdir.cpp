@@ -11,26 +11,41 @@ QString ProgramDirectory() {
     return QCoreApplication::applicationDirPath();
 }
 
-QString SettingsDirectory(const QString& programDirectory, const QString& configDirectory) {
+bool IsSystemWideInstall(const QString& programDirectory) {
+    return QFileInfo::exists(
+        QDir(programDirectory).filePath(QString::fromLatin1(systemInstallMarker)));
+}
+
+QString SettingsDirectory(const QString& programDirectory, const QString& configDirectory,
+                          SettingsUse use) {
     const QFileInfo program(programDirectory);
-    const bool installed =
-        QFileInfo::exists(QDir(programDirectory).filePath(QString::fromLatin1(systemInstallMarker)));
-    if (!installed && program.isDir() && program.isWritable()) {
+    if (!IsSystemWideInstall(programDirectory) && program.isDir() && program.isWritable()) {
         return programDirectory;
     }
-    if (configDirectory.isEmpty() || !QDir().mkpath(configDirectory)) {
+    if (configDirectory.isEmpty()) {
+        return {};
+    }
+    if (use == SettingsUse::ReadOnly || QFileInfo(configDirectory).isDir()) {
+        return configDirectory;
+    }
+    // Its parents as the system makes them (~/.config is shared by many programs); the
+    // directory itself for its owner only from the moment it exists.
+    const QFileInfo config(configDirectory);
+    if (!QDir().mkpath(config.absolutePath()) ||
+        !QDir().mkdir(config.absoluteFilePath(),
+                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
         return {};
     }
     return configDirectory;
 }
 
-QString SettingsDirectory(const QString& programDirectory) {
+QString SettingsDirectory(const QString& programDirectory, SettingsUse use) {
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     if (config.isEmpty()) {
-        return SettingsDirectory(programDirectory, QString());
+        return SettingsDirectory(programDirectory, QString(), use);
     }
     return SettingsDirectory(programDirectory,
-                             QDir(config).filePath(QString::fromLatin1(configDirectoryName)));
+                             QDir(config).filePath(QString::fromLatin1(configDirectoryName)), use);
 }
 
 } // namespace app

@@ -4,6 +4,8 @@
 // settings and result flag, the grid calculation's flag and the calibration table in its
 // full and reduced forms, and the waits of the reference calibration.
 
+#include "calibration/factorypassword.h"
+
 #include <cstdint>
 
 namespace calibration {
@@ -25,15 +27,19 @@ struct CalibrationTimes {
 };
 
 struct CalibrationState {
-    uint16_t calibok = 0;     // 1 once the final measurement of a search succeeded
-    uint16_t gridok = 0;      // 1 after a calculation from the grid succeeded
-    uint16_t pmodold = 0;     // operator's settings when the calibration was entered
+    uint16_t calibok = 0; // 1 once the final measurement of a search succeeded
+    uint16_t gridok = 0;  // 1 after a calculation from the grid succeeded
+    uint16_t pmodold = 0; // operator's settings when the calibration was entered
     uint16_t averageold = 0;
     uint16_t evalmodeold = 0;
     uint16_t triggerold = 0;
     uint16_t biasBuf[biasEntries] = {};
     uint16_t biasBuf1001[tableWords] = {};
     CalibrationTimes times;
+    // The fewest PBKDF2 iterations of a stored factory password that counts; one made with
+    // fewer counts as none. Fixed for the program; tests lower it so that a check takes
+    // milliseconds.
+    int leastPasswordIterations = factoryPasswordIterations;
 };
 
 extern CalibrationState calibrationState;

@@ -1,19 +1,32 @@
 #include "calibration/factorypassword.h"
 
+#include "params/inifile.h"
+#include "params/wholefile.h"
+
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QStringList>
+
+#include <algorithm>
+
+#include <sys/stat.h>
 
 namespace calibration {
 
 namespace {
 
 constexpr char scheme[] = "pbkdf2-sha256";
+constexpr char settingsGroup[] = "Calibration";
+constexpr char settingsName[] = "factoryPassword";
 constexpr char settingsKey[] = "Calibration/factoryPassword";
+// The stored form is under 200 bytes; nothing past this is read of the system file.
+constexpr qint64 systemFileReadLimit = 4096;
 constexpr int saltBytes = 16;
 constexpr int keyBytes = 32;
 // A stored form asking for more would keep the operator waiting for minutes.
@@ -60,12 +73,77 @@ bool SameBytes(const QByteArray& a, const QByteArray& b) {
     }
     unsigned difference = 0;
     for (qsizetype i = 0; i < a.size(); ++i) {
-        difference |= static_cast<unsigned>(static_cast<uint8_t>(a[i]) ^ static_cast<uint8_t>(b[i]));
+        difference |=
+            static_cast<unsigned>(static_cast<uint8_t>(a[i]) ^ static_cast<uint8_t>(b[i]));
     }
     return difference == 0;
 }
 
+// Whether path is a file (or directory) of owner that nobody else may change: not a
+// symbolic link, no write permission for group or others.
+bool OwnedAndClosed(const QString& path, uid_t owner, bool directory) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
+        return false;
+    }
+    const bool rightKind = directory ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
+    return rightKind && st.st_uid == owner && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+QString ReadSystemFile(const FactoryPasswordSource& source) {
+    const QFileInfo info(source.systemFile);
+    if (!OwnedAndClosed(info.absolutePath(), source.trustedOwner, true) ||
+        !OwnedAndClosed(info.absoluteFilePath(), source.trustedOwner, false)) {
+        return {};
+    }
+    QFile file(source.systemFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QString::fromLatin1(file.read(systemFileReadLimit))
+        .section(QLatin1Char('\n'), 0, 0)
+        .trimmed();
+}
+
 } // namespace
+
+QString FactoryPasswordInForce(const FactoryPasswordSource& source) {
+    const QString stored =
+        source.installed ? ReadSystemFile(source)
+                         : LoadFactoryPasswordHash(FactoryPasswordFile(source.settingsDirectory));
+    if (FactoryPasswordIterations(stored) < std::max(1, source.leastIterations)) {
+        return {};
+    }
+    return stored;
+}
+
+bool SaveSystemFactoryPassword(const QString& file, const QString& stored, QString* error) {
+    const QFileInfo info(file);
+    if (stored.isEmpty()) {
+        if (info.exists() && !QFile::remove(file)) {
+            *error = QStringLiteral("%1 cannot be removed.").arg(file);
+            return false;
+        }
+        return true;
+    }
+    const QFileDevice::Permissions everyoneEnters =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+        QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+        QFileDevice::ExeOther;
+    // Set after making it too: the caller's umask must not keep the users out.
+    if (!info.dir().exists() && (!QDir().mkdir(info.absolutePath(), everyoneEnters) ||
+                                 !QFile::setPermissions(info.absolutePath(), everyoneEnters))) {
+        *error = QStringLiteral("The directory %1 cannot be made.").arg(info.absolutePath());
+        return false;
+    }
+    QString reason;
+    if (!params::WriteWholeFile(file, stored.toLatin1() + '\n', &reason,
+                                params::FileAccess::EveryoneReads)) {
+        *error = QStringLiteral("%1 cannot be written: %2").arg(file, reason);
+        return false;
+    }
+    return true;
+}
 
 QString FactoryPasswordFile(const QString& settingsDirectory) {
     return QDir(settingsDirectory).filePath(QStringLiteral("PelkoScope.ini"));
@@ -86,6 +164,11 @@ bool IsFactoryPasswordHash(const QString& stored) {
     return ParseStored(stored, &hash);
 }
 
+int FactoryPasswordIterations(const QString& stored) {
+    StoredHash hash;
+    return ParseStored(stored, &hash) ? hash.iterations : 0;
+}
+
 bool FactoryPasswordMatches(const QString& stored, const QString& entered) {
     StoredHash hash;
     if (!ParseStored(stored, &hash)) {
@@ -99,16 +182,10 @@ QString LoadFactoryPasswordHash(const QString& iniFile) {
     return settings.value(QLatin1String(settingsKey)).toString();
 }
 
-bool SaveFactoryPasswordHash(const QString& iniFile, const QString& stored) {
-    // QSettings rewrites the whole file through a temporary one and keeps other groups.
-    QSettings settings(iniFile, QSettings::IniFormat);
-    if (stored.isEmpty()) {
-        settings.remove(QLatin1String(settingsKey));
-    } else {
-        settings.setValue(QLatin1String(settingsKey), stored);
-    }
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+bool SaveFactoryPasswordHash(const QString& iniFile, const QString& stored, QString* error) {
+    params::IniChange change{QLatin1String(settingsGroup), QLatin1String(settingsName), stored};
+    change.remove = stored.isEmpty();
+    return params::ChangeIniFile(iniFile, {change}, error);
 }
 
 QString FactoryPasswordProblem(const QString& password) {

@@ -1,8 +1,9 @@
 #include "calibration/gridfile.h"
 
+#include "params/wholefile.h"
+
 #include <QFile>
 #include <QLocale>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -79,19 +80,12 @@ GridFileResult LoadGridFile(const QString& path, Grid* grid) {
     return ParseGridFile(text, grid) ? GridFileResult::Ok : GridFileResult::TooFewNumbers;
 }
 
-GridFileResult SaveGridFile(const QString& path, const Grid& grid) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return GridFileResult::NotWritten;
-    }
-    const QByteArray text = FormatGridFile(grid);
-    if (file.write(text) != text.size() || !file.commit()) {
-        return GridFileResult::NotWritten;
-    }
-    return GridFileResult::Ok;
+GridFileResult SaveGridFile(const QString& path, const Grid& grid, QString* reason) {
+    return params::WriteWholeFile(path, FormatGridFile(grid), reason) ? GridFileResult::Ok
+                                                                      : GridFileResult::NotWritten;
 }
 
-QString GridFileMessage(GridFileResult result, const QString& path) {
+QString GridFileMessage(GridFileResult result, const QString& path, const QString& reason) {
     switch (result) {
     case GridFileResult::Ok:
         return {};
@@ -104,7 +98,9 @@ QString GridFileMessage(GridFileResult result, const QString& path) {
                               "was not changed.")
             .arg(path);
     case GridFileResult::NotWritten:
-        return QStringLiteral("The calibration file can not be written: \n%1").arg(path);
+        return QStringLiteral("The calibration file can not be written: \n%1 \n%2 \nA file of "
+                              "that name is left as it was.")
+            .arg(path, reason.isEmpty() ? QStringLiteral("unknown reason") : reason);
     }
     return {};
 }

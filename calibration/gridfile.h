@@ -29,10 +29,13 @@ enum class GridFileResult { Ok, Unreadable, TooFewNumbers, NotWritten };
 // Reads and parses a file; *grid changes only on Ok.
 GridFileResult LoadGridFile(const QString& path, Grid* grid);
 
-// Writes the whole file or, on failure, leaves any earlier file as it was.
-GridFileResult SaveGridFile(const QString& path, const Grid& grid);
+// Writes the whole file or, on failure, leaves any earlier file as it was; the system's
+// reason in *reason then.
+GridFileResult SaveGridFile(const QString& path, const Grid& grid, QString* reason = nullptr);
 
-// The operator's message for a failed load or save of path (title "ATTENTION!").
-QString GridFileMessage(GridFileResult result, const QString& path);
+// The operator's message for a failed load or save of path (title "ATTENTION!"), with the
+// system's reason of a failed save.
+QString GridFileMessage(GridFileResult result, const QString& path,
+                        const QString& reason = QString());
 
 } // namespace calibration

@@ -6,8 +6,6 @@
 #include "app/paneldefs.h"
 #include "app/panelhandles.h"
 #include "app/programpaths.h"
-#include "ui/popups.h"
-#include "ui/userint.h"
 #include "calibration/calibcallbacks.h"
 #include "calibration/calibhelp.h"
 #include "calibration/calibstate.h"
@@ -16,6 +14,8 @@
 #include "panels/helpcallback.h"
 #include "panels/helptexts.h"
 #include "params/sensorparameters.h"
+#include "ui/popups.h"
+#include "ui/userint.h"
 
 #include <vector>
 
@@ -66,9 +66,10 @@ void SaveGridToDisk() {
         return;
     }
     const QString& path = app::programPaths.calibFileName;
-    const GridFileResult result = SaveGridFile(path, ReadGrid());
+    QString reason;
+    const GridFileResult result = SaveGridFile(path, ReadGrid(), &reason);
     if (result != GridFileResult::Ok) {
-        ui::MessagePopup(QStringLiteral("ATTENTION!"), GridFileMessage(result, path));
+        ui::MessagePopup(QStringLiteral("ATTENTION!"), GridFileMessage(result, path, reason));
     }
 }
 
@@ -116,9 +117,10 @@ int ButtonCallback(int, int, int event, void*, int, int) {
 void CalculateWithMessage() {
     CalculateCalibrationData();
     if (calibrationState.gridok == 1) {
-        ui::MessagePopup(QStringLiteral("INFO!"),
-                         QStringLiteral("Calculation successful. \nCalibration data can be saved to "
-                                        "EEPROM of sensor."));
+        ui::MessagePopup(
+            QStringLiteral("INFO!"),
+            QStringLiteral("Calculation successful. \nCalibration data can be saved to "
+                           "EEPROM of sensor."));
     }
 }
 

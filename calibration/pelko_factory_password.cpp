@@ -54,7 +54,12 @@ int main(int argc, char** argv) {
     io.error = [](const QString& text) { std::fputs(qPrintable(text), stderr); };
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
-    return calibration::RunFactoryPasswordTool(arguments,
-                                               app::SettingsDirectory(app::ProgramDirectory()), io,
-                                               calibration::factoryPasswordIterations);
+    calibration::PasswordToolPlace place;
+    place.installed = app::IsSystemWideInstall(app::ProgramDirectory());
+    // An installed program's own settings hold no password: none is made for it.
+    if (!place.installed) {
+        place.settingsDirectory = app::SettingsDirectory(app::ProgramDirectory());
+    }
+    place.root = geteuid() == 0;
+    return calibration::RunFactoryPasswordTool(arguments, place, io);
 }

@@ -3,10 +3,8 @@
 
 #include "app/paneldefs.h"
 #include "app/panelhandles.h"
+#include "app/programdir.h"
 #include "app/programpaths.h"
-#include "ui/eventwait.h"
-#include "ui/popups.h"
-#include "ui/userint.h"
 #include "calibration/calibcallbacks.h"
 #include "calibration/calibhelp.h"
 #include "calibration/calibstate.h"
@@ -17,6 +15,9 @@
 #include "panels/callbacks.h"
 #include "panels/helptexts.h"
 #include "panels/panelswitch.h"
+#include "ui/eventwait.h"
+#include "ui/popups.h"
+#include "ui/userint.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -71,7 +72,8 @@ bool MatchesWithoutFreezing(const QString& stored, const QString& entered) {
         match = FactoryPasswordMatches(stored, entered);
         done = true;
         // Wakes the waiting event loop.
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
     });
     ui::WaitUntil([&] { return done.load(); }, derivationLimit);
     worker.join();
@@ -92,8 +94,11 @@ void ClosePasswordPanel() {
 void CheckFactoryPassword() {
     QString entered;
     ui::GetCtrlVal(app::panelHandles.passwordpanel, uir::PASSWORDP::StringEnterPW, &entered);
-    const QString stored =
-        LoadFactoryPasswordHash(FactoryPasswordFile(app::programPaths.proj_dir));
+    FactoryPasswordSource source;
+    source.installed = app::IsSystemWideInstall(app::ProgramDirectory());
+    source.settingsDirectory = app::programPaths.proj_dir;
+    source.leastIterations = calibrationState.leastPasswordIterations;
+    const QString stored = FactoryPasswordInForce(source);
     if (!IsFactoryPasswordHash(stored)) {
         ClosePasswordPanel();
         ui::MessagePopup(attention,
@@ -110,7 +115,8 @@ void CheckFactoryPassword() {
     }
     ClosePasswordPanel();
     if (ui::ConfirmPopup(QStringLiteral("CONFIRM!"),
-                         QStringLiteral("Do you want to save  CALIB DATA as factory settings?")) == 1) {
+                         QStringLiteral("Do you want to save  CALIB DATA as factory settings?")) ==
+        1) {
         SendTable(1);
     } else {
         ui::MessagePopup(attention, QStringLiteral("Calibration data were not saved to EE."));

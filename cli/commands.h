@@ -2,10 +2,13 @@
 
 // The commands of pelko-cli. Each runs on a session whose line is open and whose
 // identification has come, writes its data to out and returns the exit code; a failure's
-// message is left in the session (or, for files, in *error).
+// message is left in the session, in out (EXIT_FILE for standard output) or, for files,
+// in *error. Every reply written out has been checked to answer its request (EXIT_ECHO
+// otherwise, and nothing of it is written).
 
 #include "cli/broker.h"
 #include "cli/options.h"
+#include "cli/output.h"
 #include "cli/session.h"
 #include "params/paramfile.h"
 
@@ -16,12 +19,15 @@
 
 namespace cli {
 
-// The identification text, one line.
-int RunId(Session& session, FILE* out);
+// The identification text, one line, control characters shown as '?'.
+int RunId(Session& session, Output& out);
+
+// text with every control character (a terminal would act on it) replaced by '?'.
+QString PrintableText(const QString& text);
 
 // Upload (with --eeprom from the EEPROM into RAM first), then the set as a parameter
 // file: written whole to options.file, or to out without a file.
-int RunGetParams(Session& session, const CliOptions& options, FILE* out, QString* error);
+int RunGetParams(Session& session, const CliOptions& options, Output& out, QString* error);
 
 // A parameter file's words, read before the line opens so that a bad file never reaches
 // the sensor: from options.file, or from in for "-".
@@ -31,13 +37,14 @@ params::ParaFileRead ReadParameterFile(const QString& file, FILE* in);
 int RunSendParams(Session& session, const CliOptions& options, const params::ParaBlock& block);
 
 // Polled data frames as record file lines, header first: options.count frames (0: until
-// Ctrl-C), one request every options.interval seconds.
-int RunRead(Session& session, const CliOptions& options, FILE* out);
+// Ctrl-C), one request every options.interval seconds. Output that cannot be written
+// ends it.
+int RunRead(Session& session, const CliOptions& options, Output& out);
 
 // The sensor's automatic sending as record file lines, header first, every frame kept:
 // until options.count frames, options.seconds or Ctrl-C; automatic sending is stopped
-// however it ends.
-int RunRecord(Session& session, const CliOptions& options, FILE* out);
+// however it ends; output that cannot be written (a reader gone) ends it at once.
+int RunRecord(Session& session, const CliOptions& options, Output& out);
 
 // The broker's address, credentials and TLS from the options, the password read from
 // --password-file or PELKO_MQTT_PASSWORD; run before the line opens, so that a missing
@@ -46,11 +53,11 @@ int PrepareBroker(const CliOptions& options, BrokerOptions* broker, QString* err
 
 // Every data frame into the broker until options.count frames, options.seconds or
 // Ctrl-C; the reason of a failure in *error.
-int RunPublish(Session& session, const CliOptions& options, const BrokerOptions& broker,
-               FILE* err, QString* error);
+int RunPublish(Session& session, const CliOptions& options, const BrokerOptions& broker, FILE* err,
+               QString* error);
 
 // The profile of the last piece.
-int RunProfile(Session& session, FILE* out);
+int RunProfile(Session& session, Output& out);
 
 // The profile as printed: 150 lines "INDEX\tVALUE" (the sensor's tenths as a decimal
 // with one place), then "MAX", "MIN" (as values in the same unit), "COUNT" (points the

@@ -4,8 +4,6 @@
 
 #include "cli/commands.h"
 
-#include "ui/eventwait.h"
-#include "ui/timer.h"
 #include "cli/interrupt.h"
 #include "link/autosend.h"
 #include "link/com232.h"
@@ -15,6 +13,8 @@
 #include "params/conversions.h"
 #include "params/sensorparameters.h"
 #include "recorder/recordfile.h"
+#include "ui/eventwait.h"
+#include "ui/timer.h"
 
 #include <QDateTime>
 #include <QTimer>
@@ -23,16 +23,10 @@ namespace cli {
 
 namespace {
 
-// A line leaves at once, so a pipe or a file sees each frame as it comes.
-void WriteLine(FILE* out, const QByteArray& line) {
-    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), out);
-    std::fflush(out);
-}
-
 // The frame in databuf into the measured values and out as a record line.
-void PrintFrame(FILE* out) {
+bool PrintFrame(Output& out) {
     params::CopyDatatoVars();
-    WriteLine(out, recorder::RecordDataLine(QDateTime::currentDateTime(), params::measuredData));
+    return out.Write(recorder::RecordDataLine(QDateTime::currentDateTime(), params::measuredData));
 }
 
 bool Enough(const CliOptions& options, int taken) {
@@ -41,9 +35,13 @@ bool Enough(const CliOptions& options, int taken) {
 
 } // namespace
 
-int RunRead(Session& session, const CliOptions& options, FILE* out) {
-    WriteLine(out, recorder::RecordHeaderLine());
+int RunRead(Session& session, const CliOptions& options, Output& out) {
+    if (!out.Write(recorder::RecordHeaderLine())) {
+        return EXIT_FILE;
+    }
     StopOnSignal stop;
+    StopWhenReaderGone readerGone(out);
+    const link::ReplyCheck check = session.ReplyCheck();
     link::transfer.poll = 1;
     int taken = 0;
     while (link::transfer.poll == 1) {
@@ -58,7 +56,13 @@ int RunRead(Session& session, const CliOptions& options, FILE* out) {
             return session.FailureExit();
         }
         link::GetRxBufData();
-        PrintFrame(out);
+        if (!check(link::ORD_GETDATA, 0, params::wordBuffers.databuf)) {
+            link::SetPopupTimeout();
+            return session.FailureExit();
+        }
+        if (!PrintFrame(out)) {
+            return EXIT_FILE;
+        }
         if (Enough(options, ++taken)) {
             break;
         }
@@ -68,12 +72,15 @@ int RunRead(Session& session, const CliOptions& options, FILE* out) {
             ui::WaitUntil([] { return link::transfer.poll == 0; }, left);
         }
     }
-    return EXIT_OK;
+    return out.Failed() ? EXIT_FILE : EXIT_OK;
 }
 
-int RunRecord(Session& session, const CliOptions& options, FILE* out) {
-    WriteLine(out, recorder::RecordHeaderLine());
+int RunRecord(Session& session, const CliOptions& options, Output& out) {
+    if (!out.Write(recorder::RecordHeaderLine())) {
+        return EXIT_FILE;
+    }
     StopOnSignal stop;
+    StopWhenReaderGone readerGone(out);
     QTimer limit;
     limit.setSingleShot(true);
     QObject::connect(&limit, &QTimer::timeout, [] { link::transfer.poll = 0; });
@@ -92,15 +99,18 @@ int RunRecord(Session& session, const CliOptions& options, FILE* out) {
         if (params::wordBuffers.databuf[0] != link::ECHO_HEAD) {
             continue;
         }
-        PrintFrame(out);
+        if (!PrintFrame(out)) {
+            break;
+        }
         if (Enough(options, ++taken)) {
             link::transfer.poll = 0;
         }
     }
-    if (session.Failed()) {
-        // The sensor must not go on sending should the line come back.
+    if (session.Failed() || out.Failed()) {
+        // Nobody takes the lines any more, or the line failed: the sensor must not go on
+        // sending, and nothing is waited for.
         link::StopAutoSend();
-        return session.FailureExit();
+        return out.Failed() ? EXIT_FILE : session.FailureExit();
     }
     // Also after Ctrl-C or the time limit: every frame the sensor sent before it took the
     // stop order belongs to the recording, those still on their way included, up to the
@@ -109,7 +119,9 @@ int RunRecord(Session& session, const CliOptions& options, FILE* out) {
     while (link::WaitAutoSendTail()) {
         link::GetRxBufData();
         if (!Enough(options, taken) && params::wordBuffers.databuf[0] == link::ECHO_HEAD) {
-            PrintFrame(out);
+            if (!PrintFrame(out)) {
+                return EXIT_FILE;
+            }
             ++taken;
         }
     }

@@ -1,5 +1,6 @@
 #include "cli/interrupt.h"
 
+#include "cli/output.h"
 #include "link/linkstate.h"
 
 #include <csignal>
@@ -9,6 +10,9 @@
 namespace cli {
 
 namespace {
+
+// How often a waiting loop looks whether the reader of its output has gone.
+constexpr int readerCheckMs = 200;
 
 int signalPipe[2] = {-1, -1};
 
@@ -51,6 +55,15 @@ StopOnSignal::~StopOnSignal() {
     ::close(signalPipe[0]);
     ::close(signalPipe[1]);
     signalPipe[0] = signalPipe[1] = -1;
+}
+
+StopWhenReaderGone::StopWhenReaderGone(Output& output) {
+    QObject::connect(&watch, &QTimer::timeout, [&output] {
+        if (output.ReaderGone()) {
+            link::transfer.poll = 0;
+        }
+    });
+    watch.start(readerCheckMs);
 }
 
 } // namespace cli

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <memory>
 
 namespace cli {
+
+class Output;
 
 // While one lives, Ctrl-C (SIGINT) and SIGTERM end the loop under way as the program's
 // STOP button does (poll = 0) instead of ending the process, so that a recording stops
@@ -23,6 +26,19 @@ public:
 private:
     std::unique_ptr<QSocketNotifier> notifier;
     bool caught = false;
+};
+
+// While one lives, a reader of the output that goes away (a pipe into head that has had
+// its lines) ends the loop under way as STOP does, also while no frame comes, so that the
+// sensor's automatic sending is stopped at once instead of at the next frame.
+class StopWhenReaderGone {
+public:
+    explicit StopWhenReaderGone(Output& output);
+    StopWhenReaderGone(const StopWhenReaderGone&) = delete;
+    StopWhenReaderGone& operator=(const StopWhenReaderGone&) = delete;
+
+private:
+    QTimer watch;
 };
 
 } // namespace cli

@@ -16,21 +16,27 @@ namespace {
 
 constexpr qint64 maxParameterInput = 1 << 20; // far more than 140 lines
 
-bool Write(FILE* out, const QByteArray& bytes) {
-    const size_t n = std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), out);
-    return n == static_cast<size_t>(bytes.size()) && std::fflush(out) == 0;
-}
-
 } // namespace
 
-int RunId(Session& session, FILE* out) {
-    Write(out, session.Identification().toLocal8Bit() + '\n');
-    return EXIT_OK;
+QString PrintableText(const QString& text) {
+    QString shown = text;
+    for (QChar& c : shown) {
+        if (c.category() == QChar::Other_Control) {
+            c = QLatin1Char('?');
+        }
+    }
+    return shown;
 }
 
-int RunGetParams(Session& session, const CliOptions& options, FILE* out, QString* error) {
+int RunId(Session& session, Output& out) {
+    // The text comes from the sensor: an escape sequence in it must not reach a terminal.
+    return out.Write(PrintableText(session.Identification()).toLocal8Bit() + '\n') ? EXIT_OK
+                                                                                   : EXIT_FILE;
+}
+
+int RunGetParams(Session& session, const CliOptions& options, Output& out, QString* error) {
     link::transfer.target = options.eeprom ? link::EEPROM : link::RAM;
-    link::GetPara();
+    link::GetPara(session.ReplyCheck());
     if (link::transfer.comecho == 0 || session.Failed()) {
         return session.FailureExit();
     }
@@ -41,11 +47,7 @@ int RunGetParams(Session& session, const CliOptions& options, FILE* out, QString
     params::CopyVarsToPP(params::sensorParameters, pp);
     std::copy(pp, pp + params::anzpara, block.begin());
     if (options.file.isEmpty()) {
-        if (!Write(out, params::FormatParaFile(block.data()))) {
-            *error = QStringLiteral("standard output cannot be written");
-            return EXIT_FILE;
-        }
-        return EXIT_OK;
+        return out.Write(params::FormatParaFile(block.data())) ? EXIT_OK : EXIT_FILE;
     }
     const params::ParaFileWrite written = params::WriteParaFile(options.file, block.data());
     if (!written.ok) {

@@ -29,20 +29,17 @@ QByteArray FormatProfile(const double* profileBuf, uint16_t maxprof, uint16_t mi
     return text;
 }
 
-int RunProfile(Session& session, FILE* out) {
-    link::GetProfile();
+int RunProfile(Session& session, Output& out) {
+    link::GetProfile(session.ReplyCheck());
     // The program draws what came and shows a time-out per missing block; a script gets
     // the whole profile or none.
     if (session.Failed()) {
         return session.FailureExit();
     }
     const link::TransferState& t = link::transfer;
-    const QByteArray text =
-        FormatProfile(t.profileBuf, t.maxprof, t.minprof, t.anzprof,
-                      params::measuredData.dataPPDouble);
-    std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), out);
-    std::fflush(out);
-    return EXIT_OK;
+    const QByteArray text = FormatProfile(t.profileBuf, t.maxprof, t.minprof, t.anzprof,
+                                          params::measuredData.dataPPDouble);
+    return out.Write(text) ? EXIT_OK : EXIT_FILE;
 }
 
 } // namespace cli

@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/exitcodes.h"
 #include "cli/options.h"
+#include "cli/output.h"
 #include "cli/session.h"
 
 #include <QCoreApplication>
@@ -23,7 +24,7 @@ QString FileMessage(const QString& file, const QString& reason) {
 }
 
 int RunCommand(Session& session, const CliOptions& options, const params::ParaBlock& block,
-               const BrokerOptions& broker, FILE* out, FILE* err, QString* fileError) {
+               const BrokerOptions& broker, Output& out, FILE* err, QString* fileError) {
     switch (options.command) {
     case Command::Id:
         return RunId(session, out);
@@ -53,13 +54,13 @@ int RunCli(const QStringList& arguments, FILE* in, FILE* out, FILE* err) {
         return Fail(err, EXIT_USAGE, parsed.error + QStringLiteral(" (see pelko-cli --help)"));
     }
     const CliOptions& options = parsed.options;
-    if (options.help) {
-        std::fputs(UsageText().toLocal8Bit().constData(), out);
-        return EXIT_OK;
-    }
-    if (options.version) {
-        std::fprintf(out, "pelko-cli %s\n", qPrintable(QCoreApplication::applicationVersion()));
-        return EXIT_OK;
+    Output output(out);
+    if (options.help || options.version) {
+        const QString text =
+            options.help
+                ? UsageText()
+                : QStringLiteral("pelko-cli %1\n").arg(QCoreApplication::applicationVersion());
+        return output.Write(text.toLocal8Bit()) ? EXIT_OK : Fail(err, EXIT_FILE, output.Error());
     }
 
     params::ParaBlock block{};
@@ -87,9 +88,13 @@ int RunCli(const QStringList& arguments, FILE* in, FILE* out, FILE* err) {
         return Fail(err, code, session.Message());
     }
     QString fileError;
-    const int code = RunCommand(session, options, block, broker, out, err, &fileError);
+    int code = RunCommand(session, options, block, broker, output, err, &fileError);
+    if (!output.Finish() && code == EXIT_OK) {
+        code = EXIT_FILE; // the disk refused what the system had taken
+    }
     if (code == EXIT_FILE) {
-        return Fail(err, code, FileMessage(options.file, fileError));
+        return Fail(err, code,
+                    output.Failed() ? output.Error() : FileMessage(options.file, fileError));
     }
     if (code == EXIT_BROKER) {
         return Fail(err, code, fileError);

@@ -58,8 +58,7 @@ void CliPanels::ShowChildPanel(int n) {
         return;
     }
     const link::LinkState& s = link::linkState;
-    const std::shared_ptr<link::Transport>& line =
-        link::IsTcpLink() ? s.conversation : s.comPort;
+    const std::shared_ptr<link::Transport>& line = link::IsTcpLink() ? s.conversation : s.comPort;
     failure.happened = true;
     failure.order = link::frameBuffers.order;
     failure.argument = link::DecodeWord(link::frameBuffers.szWriteBuf, 2);
@@ -84,10 +83,11 @@ int CliPopups::FileSelect(const ui::FileSelectRequest& request, QString* path) {
     return ui::FILE_SELECT_NONE;
 }
 
-std::unique_ptr<link::Transport> CliOpener::OpenSerial(uint16_t comport, int32_t baud,
-                                                       int* code) {
+std::unique_ptr<link::Transport> CliOpener::OpenSerial(uint16_t comport, int32_t baud, int* code) {
+    (void)comport;
     if (devicePath.isEmpty()) {
-        return LinkOpener::OpenSerial(comport, baud, code);
+        *code = link::SER_INVALID_PORT;
+        return nullptr;
     }
     auto port = std::make_unique<link::SerialTransport>();
     *code = port->Open(devicePath, baud);
@@ -114,6 +114,19 @@ QString RequestText(uint16_t order, uint16_t argument) {
     return QStringLiteral("order %1").arg(order);
 }
 
+QString WrongReplyReason(uint16_t order, uint16_t index, const uint16_t* words) {
+    if (words[0] != link::ECHO_HEAD) {
+        return QStringLiteral("word 0 is %1, not %2").arg(words[0]).arg(link::ECHO_HEAD);
+    }
+    if (words[1] != order) {
+        return QStringLiteral("word 1 is %1, not %2").arg(words[1]).arg(order);
+    }
+    if (order == link::ORD_GETVEC && words[2] != index) {
+        return QStringLiteral("it carries row %1, not row %2").arg(words[2]).arg(index);
+    }
+    return {};
+}
+
 Session::Session(const LineOptions& line) : options(line) {
     link::ResetLinkState();
     params::ResetParameterState();
@@ -138,7 +151,7 @@ int Session::Configure() {
         }
     } else {
         const QString program = app::ProgramDirectory();
-        directory = app::SettingsDirectory(program);
+        directory = app::SettingsDirectory(program, app::SettingsUse::ReadOnly);
         if (directory.isEmpty()) {
             directory = program;
         }
@@ -162,13 +175,13 @@ int Session::Configure() {
         break;
     case LineKind::Settings: {
         const QString file = app::programPaths.conSettingsFileName;
-        const QString from = link::LoadComSettings()
-                                 ? QStringLiteral("from %1").arg(file)
-                                 : QStringLiteral("defaults, no %1").arg(file);
+        const QString from = link::LoadComSettings() ? QStringLiteral("from %1").arg(file)
+                                                     : QStringLiteral("defaults, no %1").arg(file);
         if (link::IsTcpLink()) {
             lineText = QStringLiteral("tcp %1:%2, %3").arg(s.ipBuf, s.portNumStr, from);
         } else {
-            const QString device = link::SerialDevicePath(s.comport);
+            const QString device = link::FindSerialDevicePath(s.comport);
+            opener.devicePath = device;
             lineText = QStringLiteral("serial port %1 (%2) at %3, %4")
                            .arg(s.comport)
                            .arg(device.isEmpty() ? QStringLiteral("no device") : device,
@@ -182,7 +195,8 @@ int Session::Configure() {
 
 int Session::Open() {
     if (!link::OpenLineWithCurrentSettings()) {
-        message = QStringLiteral("line not opened (%1): %2").arg(lineText, link::linkState.szStatus);
+        message =
+            QStringLiteral("line not opened (%1): %2").arg(lineText, link::linkState.szStatus);
         return EXIT_NOT_OPENED;
     }
     if (!link::ReadIdentification()) {
@@ -194,17 +208,32 @@ int Session::Open() {
 int Session::Reopen() {
     link::CloseLink();
     panels.failure = {};
+    wrongReply.clear();
     panels.statuses.clear();
     popups.messages.clear();
     message.clear();
     return Open();
 }
 
+link::ReplyCheck Session::ReplyCheck() {
+    return [this](uint16_t order, uint16_t index, const uint16_t* words) {
+        const QString reason = WrongReplyReason(order, index, words);
+        if (!reason.isEmpty() && !Failed() && wrongReply.isEmpty()) {
+            wrongReply = reason;
+        }
+        return reason.isEmpty();
+    };
+}
+
 int Session::FailureExit() {
     const CliPanels::Failure& f = panels.failure;
     const QString request = RequestText(f.order, f.argument);
-    const QString status = panels.statuses.isEmpty() ? QStringLiteral("TIMEOUT")
-                                                     : panels.statuses.last();
+    if (!wrongReply.isEmpty()) {
+        message = QStringLiteral("wrong reply to %1 (%2): %3").arg(request, lineText, wrongReply);
+        return EXIT_ECHO;
+    }
+    const QString status =
+        panels.statuses.isEmpty() ? QStringLiteral("TIMEOUT") : panels.statuses.last();
     if (!f.lineOpen) {
         const QString why = popups.messages.isEmpty()
                                 ? status

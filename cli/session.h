@@ -5,11 +5,12 @@
 // turned into one clear line and an exit code. The link reports to the operator panels
 // and popups; here they are kept for that message instead of shown.
 
-#include "ui/popups.h"
 #include "cli/exitcodes.h"
 #include "cli/options.h"
 #include "link/linkpanels.h"
 #include "link/opener.h"
+#include "link/transactions.h"
+#include "ui/popups.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,10 +25,10 @@ class CliPanels final : public link::LinkPanels {
 public:
     struct Failure {
         bool happened = false;
-        uint16_t order = 0;     // order of the request that failed
-        uint16_t argument = 0;  // its word 2: the row or block
-        int32_t received = 0;   // reply bytes that came (36 - bytesToRead)
-        bool lineOpen = true;   // the line was still open
+        uint16_t order = 0;    // order of the request that failed
+        uint16_t argument = 0; // its word 2: the row or block
+        int32_t received = 0;  // reply bytes that came (36 - bytesToRead)
+        bool lineOpen = true;  // the line was still open
     };
 
     void ShowStatus(const QString& text) override;
@@ -47,13 +48,12 @@ public:
     QStringList messages;
 };
 
-// A serial device named on the command line is opened as it is, without a port number
-// of the program's settings.
+// The serial device is the one the session chose: named on the command line, or found
+// through the program's port numbering without saving it (a command writes no settings).
 class CliOpener final : public link::LinkOpener {
 public:
-    std::unique_ptr<link::Transport> OpenSerial(uint16_t comport, int32_t baud,
-                                                int* code) override;
-    QString devicePath; // empty: the program's port numbering
+    std::unique_ptr<link::Transport> OpenSerial(uint16_t comport, int32_t baud, int* code) override;
+    QString devicePath; // empty: no device, the port cannot be opened
 };
 
 // The device a --serial argument names: a path that exists as given (relative to the
@@ -63,6 +63,11 @@ QString DeviceFromArgument(const QString& argument);
 
 // Order code and its argument as they appear in messages: "ORD_GETVEC row 5".
 QString RequestText(uint16_t order, uint16_t argument);
+
+// Why a reply's decoded words do not answer the request (order, and index = word 2 of
+// the request): word 0 must be the reply header 170, word 1 the order, and a teach row
+// must be the row asked for. Empty when they do.
+QString WrongReplyReason(uint16_t order, uint16_t index, const uint16_t* words);
 
 class Session {
 public:
@@ -86,6 +91,9 @@ public:
     int FailureExit();
     // Whether an exchange has failed since the session began.
     bool Failed() const { return panels.failure.happened; }
+    // The check of every reply taken into an output (link::ReplyCheck): a reply that does
+    // not answer its request is refused, and the first such becomes the failure's reason.
+    link::ReplyCheck ReplyCheck();
 
     // "tcp 127.0.0.1:5000", "serial /dev/ttyUSB0 at 19200 baud", ...
     QString LineText() const { return lineText; }
@@ -99,6 +107,7 @@ private:
     CliOpener opener;
     QString lineText;
     QString message;
+    QString wrongReply; // why the first refused reply was refused
 };
 
 } // namespace cli

@@ -1,39 +1,50 @@
 # Installation and the Debian package (cpack -G DEB).
 #
-# The program, the command-line tool and the simulator live in /usr/lib/pelko-scope with
-# the panel file beside them; /usr/bin holds links to them. Each program finds its files
-# beside its real path and keeps its settings in the user's configuration directory
-# (~/.config/PelkoScope), as the file system-wide-install beside it tells.
+# The program, the command-line tool, the simulator and the factory password command live
+# in /usr/lib/pelko-scope with the panel file beside them; /usr/bin (and /usr/sbin for the
+# command root runs) holds links to them. Each program finds its files beside its real path
+# and keeps its settings in the user's configuration directory (~/.config/PelkoScope), as
+# the file system-wide-install beside it tells; the factory password is then read only
+# from /etc/pelko/factory-password. The README and the guides it links to go to
+# /usr/share/doc/pelko-scope with the same relative paths, so its links work there.
 #
 # Packaging takes what is built: build first (cmake --build build), then
 # cmake --build build --target package, or cpack -G DEB in the build directory.
 
 set(PELKO_LIBEXEC_DIR lib/pelko-scope)
 
-install(TARGETS PelkoScope pelko-cli pelko-sim RUNTIME DESTINATION ${PELKO_LIBEXEC_DIR})
+install(TARGETS PelkoScope pelko-cli pelko-sim pelko-factory-password
+  RUNTIME DESTINATION ${PELKO_LIBEXEC_DIR})
 install(FILES ${PROJECT_SOURCE_DIR}/app/PelkoV47.uir DESTINATION ${PELKO_LIBEXEC_DIR})
 # The mark of an install for all users (app/programdir.h): the programs keep their
 # settings in each user's configuration directory, also when root, who could write here.
 file(WRITE ${CMAKE_BINARY_DIR}/system-wide-install
   "PelkoScope and pelko-cli in this directory are installed for all users: each user's\n"
-  "settings live in ~/.config/PelkoScope, never here.\n")
+  "settings live in ~/.config/PelkoScope, never here, and the factory password in\n"
+  "/etc/pelko/factory-password (set by pelko-factory-password --system as root).\n")
 install(FILES ${CMAKE_BINARY_DIR}/system-wide-install DESTINATION ${PELKO_LIBEXEC_DIR})
 
 # Relative links, so that the tree works wherever it is unpacked.
 set(PELKO_LINK_DIR ${CMAKE_BINARY_DIR}/package-links)
 file(MAKE_DIRECTORY ${PELKO_LINK_DIR})
-foreach(pair "pelko-scope=PelkoScope" "pelko-cli=pelko-cli" "pelko-sim=pelko-sim")
+foreach(pair "pelko-scope=PelkoScope=bin" "pelko-cli=pelko-cli=bin" "pelko-sim=pelko-sim=bin"
+    "pelko-factory-password=pelko-factory-password=sbin")
   string(REPLACE "=" ";" pair "${pair}")
   list(GET pair 0 name)
   list(GET pair 1 target)
-  file(CREATE_LINK ../${PELKO_LIBEXEC_DIR}/${target} ${PELKO_LINK_DIR}/${name} SYMBOLIC)
-  install(FILES ${PELKO_LINK_DIR}/${name} DESTINATION bin)
+  list(GET pair 2 where)
+  file(MAKE_DIRECTORY ${PELKO_LINK_DIR}/${where})
+  file(CREATE_LINK ../${PELKO_LIBEXEC_DIR}/${target} ${PELKO_LINK_DIR}/${where}/${name} SYMBOLIC)
+  install(FILES ${PELKO_LINK_DIR}/${where}/${name} DESTINATION ${where})
 endforeach()
 
 install(FILES ${PROJECT_SOURCE_DIR}/branding/pelko-scope.desktop DESTINATION share/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/branding/pelko-scope.svg
   DESTINATION share/icons/hicolor/scalable/apps)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION share/doc/pelko-scope)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+  DESTINATION share/doc/pelko-scope)
+file(GLOB PELKO_GUIDES ${PROJECT_SOURCE_DIR}/docs/*.md ${PROJECT_SOURCE_DIR}/docs/*.png)
+install(FILES ${PELKO_GUIDES} DESTINATION share/doc/pelko-scope/docs)
 # pelko-publish@NAME: one sensor's frames to the MQTT broker, settings in
 # /etc/pelko/NAME.conf as the example shows.
 install(FILES "${PROJECT_SOURCE_DIR}/cli/systemd/pelko-publish@.service"

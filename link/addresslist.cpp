@@ -81,7 +81,9 @@ QStringList ReadAddressListFile(const QString& path) {
 }
 
 bool WriteAddressListFile(const QString& path, const QStringList& entries) {
-    return params::WriteWholeFile(path, FormatAddressList(entries));
+    // Like every file of the settings directory, for its owner only.
+    return params::WriteWholeFile(path, FormatAddressList(entries), nullptr,
+                                  params::FileAccess::OwnerOnly);
 }
 
 QStringList LoadAddressList() {

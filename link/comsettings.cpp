@@ -126,7 +126,9 @@ std::optional<ComSettings> ReadComSettingsFile(const QString& path) {
 }
 
 bool WriteComSettingsFile(const QString& path, const ComSettings& settings) {
-    return params::WriteWholeFile(path, FormatComSettings(settings));
+    // Like every file of the settings directory, for its owner only.
+    return params::WriteWholeFile(path, FormatComSettings(settings), nullptr,
+                                  params::FileAccess::OwnerOnly);
 }
 
 bool LoadComSettings() {

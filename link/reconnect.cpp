@@ -8,6 +8,7 @@
 #include "link/linkstate.h"
 #include "link/transactions.h"
 #include "link/transport.h"
+#include "params/inifile.h"
 
 #include <QDateTime>
 #include <QSettings>
@@ -24,9 +25,9 @@ const char* const settingKey = "Link/ReconnectAutomatically";
 
 struct Reconnect {
     bool enabled = false;
-    bool proven = false;     // the line in use has answered with the identification
+    bool proven = false; // the line in use has answered with the identification
     bool retrying = false;
-    bool attempting = false; // an attempt is waiting for the line or the sensor
+    bool attempting = false;  // an attempt is waiting for the line or the sensor
     bool timeoutOwed = false; // ended during an attempt: "TIMEOUT" once it failed
     int attempts = 0;
     int intervalMs = reconnectIntervalMs;
@@ -48,7 +49,8 @@ void Arm() {
 }
 
 bool LineInUseOpen() {
-    const std::shared_ptr<Transport>& line = IsTcpLink() ? linkState.conversation : linkState.comPort;
+    const std::shared_ptr<Transport>& line =
+        IsTcpLink() ? linkState.conversation : linkState.comPort;
     return line && line->IsOpen();
 }
 
@@ -153,12 +155,10 @@ bool LoadReconnectSetting(const QString& iniFile) {
            value == QStringLiteral("1");
 }
 
-bool SaveReconnectSetting(const QString& iniFile, bool on) {
-    // QSettings rewrites the whole file through a temporary one and keeps other groups.
-    QSettings settings(iniFile, QSettings::IniFormat);
-    settings.setValue(QString::fromLatin1(settingKey), on);
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+bool SaveReconnectSetting(const QString& iniFile, bool on, QString* error) {
+    const QString key = QString::fromLatin1(settingKey);
+    return params::ChangeIniFile(
+        iniFile, {{key.section('/', 0, 0), key.section('/', 1), on ? "true" : "false"}}, error);
 }
 
 void SetReconnectEnabled(bool on) {

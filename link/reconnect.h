@@ -26,8 +26,9 @@ inline constexpr char reconnectingText[] = "RECONNECTING...";
 // The choice in the program's own settings file (PelkoScope.ini, [Link]
 // ReconnectAutomatically); off when the file or the key is missing or unreadable.
 bool LoadReconnectSetting(const QString& iniFile);
-// Keeps the other groups of the file. Returns whether the file was written.
-bool SaveReconnectSetting(const QString& iniFile, bool on);
+// Keeps the other groups of the file, written whole or not at all. Returns whether the
+// file was written; the reason in *error when not.
+bool SaveReconnectSetting(const QString& iniFile, bool on, QString* error = nullptr);
 
 // Switching off ends the retrying at once (an attempt under way still finishes).
 void SetReconnectEnabled(bool on);

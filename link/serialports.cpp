@@ -1,6 +1,7 @@
 #include "link/serialports.h"
 
 #include "app/programpaths.h"
+#include "params/inifile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -187,18 +188,13 @@ PortMap LoadPortMap(const QString& iniFile) {
     return map;
 }
 
-bool SavePortMap(const QString& iniFile, const PortMap& map) {
-    // QSettings writes the whole file through a temporary one and renames it, so a crash
-    // leaves either the old or the new map, and other groups of the file are kept.
-    QSettings settings(iniFile, QSettings::IniFormat);
-    settings.remove(QString::fromLatin1(portGroup));
-    settings.beginGroup(QString::fromLatin1(portGroup));
+bool SavePortMap(const QString& iniFile, const PortMap& map, QString* error) {
+    const QString group = QString::fromLatin1(portGroup);
+    QList<params::IniChange> changes{{group, QString(), QString(), true}};
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        settings.setValue(QString::number(it.key()), it.value());
+        changes.append({group, QString::number(it.key()), it.value()});
     }
-    settings.endGroup();
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+    return params::ChangeIniFile(iniFile, changes, error);
 }
 
 QList<SerialPortEntry> SerialPortList() {
@@ -225,7 +221,7 @@ QList<SerialPortEntry> SerialPortList() {
     return list;
 }
 
-int AddSerialDevice(const QString& path) {
+int AddSerialDevice(const QString& path, QString* error) {
     const QString device = NormalisedDevicePath(path);
     if (device.isEmpty()) {
         return 0;
@@ -234,19 +230,31 @@ int AddSerialDevice(const QString& path) {
     PortMap map = LoadPortMap(file);
     const int before = static_cast<int>(map.size());
     const int number = AssignPortNumber(map, device);
-    if (number > 0 && map.size() != before && !SavePortMap(file, map)) {
+    if (number > 0 && map.size() != before && !SavePortMap(file, map, error)) {
         return 0;
     }
     return number;
 }
 
-QString SerialDevicePath(uint16_t number) {
+namespace {
+
+QString DevicePathOf(uint16_t number, bool saveNewNumbers) {
     const QString file = PortSettingsFile();
     PortMap map = LoadPortMap(file);
-    if (!map.contains(number) && NumberNewPorts(map, PortsOnMachine())) {
+    if (!map.contains(number) && NumberNewPorts(map, PortsOnMachine()) && saveNewNumbers) {
         SavePortMap(file, map);
     }
     return map.value(number);
+}
+
+} // namespace
+
+QString SerialDevicePath(uint16_t number) {
+    return DevicePathOf(number, true);
+}
+
+QString FindSerialDevicePath(uint16_t number) {
+    return DevicePathOf(number, false);
 }
 
 } // namespace link

@@ -51,19 +51,25 @@ QString NormalisedDevicePath(const QString& typed);
 QString PortSettingsFile();
 
 PortMap LoadPortMap(const QString& iniFile);
-bool SavePortMap(const QString& iniFile, const PortMap& map);
+// The map replaces the group [SerialPorts]; the file is written whole or not at all and
+// keeps its other groups. The reason in *error when it cannot be written.
+bool SavePortMap(const QString& iniFile, const PortMap& map, QString* error = nullptr);
 
 // The ports for the selector: every numbered device and every port on the machine (new
 // ones are numbered and saved first), by number.
 QList<SerialPortEntry> SerialPortList();
 
 // Adds a device by path and returns its number (the one it had, or a new one, saved);
-// 0 when the path is unusable or the settings file cannot be written.
-int AddSerialDevice(const QString& path);
+// 0 when the path is unusable or the settings file cannot be written (the reason in
+// *error).
+int AddSerialDevice(const QString& path, QString* error = nullptr);
 
 // The device path of a port number; ports on the machine that have no number yet are
-// numbered first. Empty when the number has no device.
+// numbered first (and saved). Empty when the number has no device.
 QString SerialDevicePath(uint16_t number);
+// The same without saving the new numbers, for a caller that writes no file (pelko-cli):
+// the next save gives the same ports the same numbers.
+QString FindSerialDevicePath(uint16_t number);
 
 } // namespace link
 } // namespace pelko

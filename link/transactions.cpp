@@ -1,6 +1,5 @@
 #include "link/transactions.h"
 
-#include "ui/eventwait.h"
 #include "link/com232.h"
 #include "link/diagnostics.h"
 #include "link/frame.h"
@@ -9,6 +8,7 @@
 #include "link/reconnect.h"
 #include "params/conversions.h"
 #include "params/sensorparameters.h"
+#include "ui/eventwait.h"
 
 inline namespace pelko {
 namespace link {
@@ -26,6 +26,11 @@ void Build(uint16_t ord, uint16_t index = 0) {
 
 bool ReplyComplete() {
     return linkState.bytesToRead == 0;
+}
+
+// The reply just decoded into words passes the caller's check (or there is none).
+bool ReplyTaken(const ReplyCheck& check, const uint16_t* words) {
+    return !check || check(frameBuffers.order, DecodeWord(frameBuffers.szWriteBuf, 2), words);
 }
 
 // Words 2.. of a profile reply into the profile: blocks 0-8 carry points 16k .. 16k+15,
@@ -63,7 +68,7 @@ void CheckEcho(int echoWords) {
     }
 }
 
-void Befehl3plus4() {
+void Befehl3plus4(const ReplyCheck& check) {
     FlushSerialQueues();
     WriteFrame();
     WaitReply(linkState.times.replyLimit);
@@ -72,6 +77,10 @@ void Befehl3plus4() {
         return;
     }
     GetRxBufPara();
+    if (!ReplyTaken(check, params::wordBuffers.pp)) {
+        SetPopupTimeout();
+        return;
+    }
     if (params::CopyPPtoVars() == params::ReplyKind::TeachRowOutOfRange) {
         SetPopupTimeout();
     }
@@ -112,7 +121,7 @@ void SendPara() {
     }
 }
 
-void GetPara() {
+void GetPara(const ReplyCheck& check) {
     transfer.poll = 0;
     transfer.comecho = 1;
     FlushSerialQueues();
@@ -125,13 +134,13 @@ void GetPara() {
         }
     }
     Build(ORD_GETPARA);
-    Befehl3plus4();
+    Befehl3plus4(check);
     if (transfer.comecho == 0) {
         return;
     }
     for (uint16_t row = 0; row < params::anzVec; ++row) {
         Build(ORD_GETVEC, row);
-        Befehl3plus4();
+        Befehl3plus4(check);
         if (transfer.comecho == 0) {
             return;
         }
@@ -158,7 +167,7 @@ void GetData() {
     }
 }
 
-void GetProfile() {
+void GetProfile(const ReplyCheck& check) {
     transfer.poll = 0;
     FlushSerialQueues();
     for (uint16_t block = 0; block < 10; ++block) {
@@ -166,6 +175,8 @@ void GetProfile() {
         GetDataFrame();
         if (ReplyComplete()) {
             GetRxBufData();
+        }
+        if (ReplyComplete() && ReplyTaken(check, params::wordBuffers.databuf)) {
             StoreProfileBlock(block, params::wordBuffers.databuf, transfer);
         } else {
             SetPopupTimeout();
@@ -177,6 +188,8 @@ void GetProfile() {
     GetDataFrame();
     if (ReplyComplete()) {
         GetRxBufData();
+    }
+    if (ReplyComplete() && ReplyTaken(check, params::wordBuffers.databuf)) {
         params::CopyDatatoVars();
         Panels().SetPanelData();
     } else {

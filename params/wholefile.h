@@ -9,8 +9,14 @@
 
 namespace params {
 
+// Who may read the file written: as the system's defaults make it (and an existing file
+// was), its owner only (settings that other users of the machine must not read: 0600),
+// or every user while only its owner may change it (0644, whatever the umask).
+enum class FileAccess { Default, OwnerOnly, EveryoneReads };
+
 // True when the file now holds exactly `bytes`; otherwise false, with the reason in
 // `error` when given.
-bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error = nullptr,
+                    FileAccess access = FileAccess::Default);
 
 } // namespace params

@@ -6,8 +6,6 @@
 // Usage: link_bench [seconds of live loop per line, default 3]
 
 #include "app/programpaths.h"
-#include "ui/eventwait.h"
-#include "ui/timer.h"
 #include "link/com232.h"
 #include "link/comsettings.h"
 #include "link/connection.h"
@@ -16,6 +14,8 @@
 #include "link/linkstate.h"
 #include "link/serialports.h"
 #include "link/transactions.h"
+#include "ui/eventwait.h"
+#include "ui/timer.h"
 
 #include "bench/countingpanels.h"
 #include "bench/cpuclock.h"
@@ -88,7 +88,7 @@ void Transfers(const char* name) {
     const double sendEeprom = time(link::SendPara);
     const bool okEeprom = link::transfer.comecho == 1;
     link::transfer.target = link::RAM;
-    const double getRam = time(link::GetPara);
+    const double getRam = time([] { link::GetPara(); });
     const bool okGet = link::transfer.comecho == 1;
     std::printf("%-22s SEND RAM %7.1f ms%s  SEND EEPROM %7.1f ms%s  GET %7.1f ms%s\n", name,
                 sendRam, okRam ? "" : " (failed)", sendEeprom, okEeprom ? "" : " (failed)", getRam,

@@ -5,9 +5,9 @@
 
 #include "app/paneldefs.h"
 #include "app/panelhandles.h"
+#include "link/linkstate.h"
 #include "ui/popups.h"
 #include "ui/userint.h"
-#include "link/linkstate.h"
 
 #include <QFileInfo>
 
@@ -84,16 +84,19 @@ void AskForSerialDevice() {
         QStringLiteral("Path of the serial device, \ne.g. /dev/ttyUSB0 or /dev/serial/by-id/..."),
         &path);
     int number = 0;
+    QString reason;
     const QString device = NormalisedDevicePath(path);
     if (answered != 0 && !device.isEmpty()) {
         // A directory (the "/dev/" offered at first, confirmed as it is) is no device.
         if (!QFileInfo(device).isDir()) {
-            number = AddSerialDevice(device);
+            number = AddSerialDevice(device, &reason);
         }
         if (number == 0) {
-            ui::MessagePopup(QStringLiteral("ATTENTION!"),
-                             QStringLiteral("The device \n%1\ncannot be added to the serial ports.")
-                                 .arg(device));
+            // The settings file that could not be written says why.
+            ui::MessagePopup(
+                QStringLiteral("ATTENTION!"),
+                QStringLiteral("The device \n%1\ncannot be added to the serial ports.%2")
+                    .arg(device, reason.isEmpty() ? QString() : QStringLiteral("\n") + reason));
         }
     }
     if (number > 0) {

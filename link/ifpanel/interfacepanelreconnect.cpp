@@ -2,11 +2,11 @@
 
 #include "app/paneldefs.h"
 #include "app/panelhandles.h"
-#include "ui/popups.h"
-#include "ui/userint.h"
 #include "link/ifpanel/interfacepanel.h"
 #include "link/reconnect.h"
 #include "link/serialports.h"
+#include "ui/popups.h"
+#include "ui/userint.h"
 
 inline namespace pelko {
 namespace link {
@@ -20,10 +20,11 @@ void ShowReconnectSetting() {
 void ChooseReconnect(bool on) {
     SetReconnectEnabled(on);
     // Saved at once, unlike the connection settings: the choice needs no proven line.
-    if (!SaveReconnectSetting(PortSettingsFile(), on)) {
+    QString reason;
+    if (!SaveReconnectSetting(PortSettingsFile(), on, &reason)) {
         ui::MessagePopup(QStringLiteral("ATTENTION!"),
-                         QStringLiteral("The setting could not be saved to \n%1")
-                             .arg(PortSettingsFile()));
+                         QStringLiteral("The setting could not be saved to \n%1\n%2")
+                             .arg(PortSettingsFile(), reason));
     }
 }
 

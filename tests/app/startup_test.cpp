@@ -3,13 +3,14 @@
 // the main window, also while the live loop runs.
 
 #include "app/programdir.h"
-#include "ui/eventloop.h"
 #include "app/winmain.h"
 #include "link/addresslist.h"
 #include "link/comsettings.h"
 #include "link/frame.h"
+#include "tests/filemode.h"
 #include "tests/guard.h"
 #include "tests/panels/programfixture.h"
+#include "ui/eventloop.h"
 
 #include <QApplication>
 #include <QDir>
@@ -296,8 +297,14 @@ TEST(SettingsDirectory, ProgramDirectoryUnlessItCannotBeWritten) {
     EXPECT_FALSE(QDir(config).exists());
     // A program directory that cannot take files (here: one that is not there) sends the
     // settings to the configuration directory, which is made.
+    // Only for reading (pelko-cli), nothing is made.
+    EXPECT_EQ(app::SettingsDirectory(base.path() + "/gone", config, app::SettingsUse::ReadOnly),
+              config);
+    EXPECT_FALSE(QDir(config).exists());
     EXPECT_EQ(app::SettingsDirectory(base.path() + "/gone", config), config);
     EXPECT_TRUE(QDir(config).exists());
+    // The settings hold a password hash: nobody but the user may look into it.
+    EXPECT_EQ(testfs::FileMode(config), 0700);
     EXPECT_EQ(app::SettingsDirectory(base.path() + "/gone", QString()), QString());
     // Installed for all users: the package's marker beside the program decides, also for
     // root, who can write anywhere.

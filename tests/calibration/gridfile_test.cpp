@@ -2,6 +2,7 @@
 // file never changes the grid.
 
 #include "calibration/gridfile.h"
+#include "tests/fulldisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,6 +117,30 @@ TEST(GridFile, SaveThatCannotBeMadeIsSaidSo) {
     QFile f(notADirectory);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "earlier");
+}
+
+// The disk fills up in the middle of the new file: the save says so with the system's
+// reason, and the earlier file stays whole, so the next load still takes it.
+TEST(GridFile, AFullDiskLeavesTheEarlierFileWhole) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("CalibData.cfg");
+    Grid earlier = SampleGrid();
+    for (auto& row : earlier) {
+        row = {1234.5678, 2345.6789}; // 100 cells of 10 characters and a line end: 1100 bytes
+    }
+    ASSERT_EQ(SaveGridFile(path, earlier), GridFileResult::Ok);
+    ASSERT_EQ(QFileInfo(path).size(), 1100);
+    QString reason;
+    {
+        const testfs::FullDisk full(1024);
+        EXPECT_EQ(SaveGridFile(path, SampleGrid(), &reason), GridFileResult::NotWritten);
+    }
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_TRUE(GridFileMessage(GridFileResult::NotWritten, path, reason).contains(reason));
+    Grid loaded = DefaultGrid();
+    ASSERT_EQ(LoadGridFile(path, &loaded), GridFileResult::Ok);
+    EXPECT_EQ(loaded, earlier);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"CalibData.cfg"});
 }
 
 } // namespace

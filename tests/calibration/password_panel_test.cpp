@@ -23,7 +23,10 @@ protected:
         Connect();
         EnterOtherSystem();
     }
+    // The program's floor of iterations lowered to the test's count, so a check takes
+    // milliseconds instead of a second.
     void SetPassword(const QString& password, int iterations = 1000) {
+        calibrationState.leastPasswordIterations = iterations;
         ASSERT_TRUE(calibration::SaveFactoryPasswordHash(
             calibration::FactoryPasswordFile(app::programPaths.proj_dir),
             calibration::HashFactoryPassword(password, iterations)));

@@ -4,18 +4,19 @@
 // simulated sensor of this test over real TCP on loopback or a real pseudo-terminal. The
 // test waits for the program in the event loop, so the sensor answers meanwhile.
 
-#include "ui/eventwait.h"
 #include "link/frame.h"
 #include "sim/faults.h"
 #include "sim/ptyline.h"
 #include "sim/sensor.h"
 #include "sim/tcpserver.h"
+#include "ui/eventwait.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 enum class SimLine { Tcp, Pty };
@@ -49,16 +50,36 @@ inline QList<QByteArray> SentFrames(sim::Sensor& sensor) {
     QList<QByteArray> values;
     for (const sim::LogEntry& e : sensor.Log().EntriesOf(sim::LogDirection::Unsolicited)) {
         const auto word = [&e](int w) {
-            return (static_cast<uint8_t>(e.bytes[2 * w]) << 8) | static_cast<uint8_t>(e.bytes[2 * w + 1]);
+            return (static_cast<uint8_t>(e.bytes[2 * w]) << 8) |
+                   static_cast<uint8_t>(e.bytes[2 * w + 1]);
         };
         values << QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8\t%9")
-                      .arg(word(2)).arg(word(3)).arg(word(4)).arg(word(5)).arg(word(6))
+                      .arg(word(2))
+                      .arg(word(3))
+                      .arg(word(4))
+                      .arg(word(5))
+                      .arg(word(6))
                       .arg(QString::number(word(7) / 10.0, 'f', 1))
                       .arg(QString::number(word(11) / 10.0, 'f', 1))
-                      .arg(word(8)).arg(word(9))
+                      .arg(word(8))
+                      .arg(word(9))
                       .toLatin1();
     }
     return values;
+}
+
+// Word 2 of the last request (ORD_AUTOSEND: 1 start, 0 stop).
+inline int LastArgument(sim::Sensor& sensor) {
+    const QList<QByteArray> requests = sensor.Log().Requests();
+    const QByteArray last = requests.isEmpty() ? QByteArray() : requests.last();
+    return last.size() < 6 ? -1
+                           : (static_cast<uint8_t>(last[4]) << 8) | static_cast<uint8_t>(last[5]);
+}
+
+// Whether the sensor has taken the stop of automatic sending (it may still be on its way
+// when pelko-cli has ended).
+inline bool AutomaticSendingStops(sim::Sensor& sensor) {
+    return ui::WaitUntil([&sensor] { return !sensor.AutoSending(); }, 10.0);
 }
 
 class CliTest : public ::testing::Test {
@@ -88,7 +109,8 @@ protected:
         if (!pty) {
             pty = std::make_unique<sim::PtyLine>(sensor.get());
             pty->SetPacing(false);
-            EXPECT_TRUE(pty->Open(dir.filePath("pelko-sensor"))) << pty->ErrorString().toStdString();
+            EXPECT_TRUE(pty->Open(dir.filePath("pelko-sensor")))
+                << pty->ErrorString().toStdString();
         }
         return {"--serial", pty->LinkPath(), "--baud", QString::number(sensor->BaudRate())};
     }
@@ -97,20 +119,46 @@ protected:
     // killed and the test fails). The settings directory is the test's own unless the
     // arguments name one, so no run reads the settings of the build directory.
     CliResult Run(QStringList arguments, const QByteArray& input = {}, double limitSeconds = 30.0) {
-        if (!arguments.contains("--settings")) {
-            arguments = QStringList{"--settings", SettingsDir()} + arguments;
-        }
         QProcess process;
-        process.start(QStringLiteral(PELKO_CLI), arguments);
-        CliResult result;
-        if (!process.waitForStarted(10000)) {
-            ADD_FAILURE() << "pelko-cli did not start";
-            return result;
+        if (!Start(process, arguments)) {
+            return {};
         }
         process.write(input);
         process.closeWriteChannel();
+        return Finish(process, limitSeconds);
+    }
+
+    // Starts pelko-cli as Run does; prepare may change the process first (its standard
+    // output into a file). False, with the test failed, when it did not start.
+    bool Start(QProcess& process, QStringList arguments,
+               const std::function<void(QProcess&)>& prepare = {}) {
+        if (!arguments.contains("--settings")) {
+            arguments = QStringList{"--settings", SettingsDir()} + arguments;
+        }
+        if (prepare) {
+            prepare(process);
+        }
+        process.start(QStringLiteral(PELKO_CLI), arguments);
+        if (!process.waitForStarted(10000)) {
+            ADD_FAILURE() << "pelko-cli did not start";
+            return false;
+        }
+        return true;
+    }
+
+    // Waits for a started pelko-cli to end, as Run does; meanwhile() may act on it while
+    // it runs (read its output, close it) and is called after every batch of events.
+    CliResult Finish(QProcess& process, double limitSeconds = 30.0,
+                     const std::function<void()>& meanwhile = {}) {
+        CliResult result;
         result.finished = ui::WaitUntil(
-            [&process] { return process.state() == QProcess::NotRunning; }, limitSeconds);
+            [&] {
+                if (meanwhile) {
+                    meanwhile();
+                }
+                return process.state() == QProcess::NotRunning;
+            },
+            limitSeconds);
         if (!result.finished) {
             process.kill();
             process.waitForFinished(5000);

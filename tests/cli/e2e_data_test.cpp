@@ -17,28 +17,17 @@ QByteArray RecordValues(const QByteArray& line) {
     return line.split('\t').mid(2).join('\t');
 }
 
-// Word 2 of the last request (ORD_AUTOSEND: 1 start, 0 stop).
-int LastArgument(sim::Sensor& sensor) {
-    const QList<QByteArray> requests = sensor.Log().Requests();
-    const QByteArray last = requests.isEmpty() ? QByteArray() : requests.last();
-    return last.size() < 6 ? -1 : (static_cast<uint8_t>(last[4]) << 8) | static_cast<uint8_t>(last[5]);
-}
-
-// Whether the sensor has taken the stop of automatic sending (it may still be on its way
-// when pelko-cli has ended).
-bool AutomaticSendingStops(sim::Sensor& sensor) {
-    return ui::WaitUntil([&sensor] { return !sensor.AutoSending(); }, 10.0);
-}
-
 TEST_P(CliLineTest, ReadPrintsTheHeaderThenOneLinePerPolledFrame) {
-    const CliResult r = Run(Line(GetParam()) + QStringList{"read", "--count", "3", "--interval", "0"});
+    const CliResult r =
+        Run(Line(GetParam()) + QStringList{"read", "--count", "3", "--interval", "0"});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QList<QByteArray> lines = r.out.split('\n');
     ASSERT_EQ(lines.size(), 5);
     EXPECT_EQ(lines[0] + '\n', recorder::RecordHeaderLine());
     const QRegularExpression dateTime("^\\d\\d-\\d\\d-\\d{4}\t\\d\\d:\\d\\d:\\d\\d\t");
     for (int i = 1; i <= 3; ++i) {
-        EXPECT_TRUE(dateTime.match(QString::fromLatin1(lines[i])).hasMatch()) << lines[i].toStdString();
+        EXPECT_TRUE(dateTime.match(QString::fromLatin1(lines[i])).hasMatch())
+            << lines[i].toStdString();
         // The reference target at power 500 without noise.
         EXPECT_EQ(RecordValues(lines[i]), "2000\t2500\t150\t943\t1325\t100.0\t0.0\t255\t34\r");
     }
@@ -48,7 +37,8 @@ TEST_P(CliLineTest, ReadPrintsTheHeaderThenOneLinePerPolledFrame) {
 
 TEST_F(CliTest, ReadEndsAtTheFirstMissingFrameWithoutALineForIt) {
     sensor->SetSilentAfterFrames(4); // two frames, then nothing
-    const CliResult r = Run(Line(SimLine::Tcp) + QStringList{"read", "--count", "5", "--interval", "0"});
+    const CliResult r =
+        Run(Line(SimLine::Tcp) + QStringList{"read", "--count", "5", "--interval", "0"});
     EXPECT_EQ(r.exitCode, 4);
     EXPECT_EQ(r.out.count('\n'), 3) << r.out.toStdString(); // header and two frames
     EXPECT_TRUE(r.err.contains("no reply to ORD_GETDATA")) << r.err.toStdString();
@@ -57,7 +47,8 @@ TEST_F(CliTest, ReadEndsAtTheFirstMissingFrameWithoutALineForIt) {
 TEST_P(CliLineTest, RecordKeepsEveryFrameTheSensorSentInOrder) {
     sensor->SetNoise(true); // every frame differs
     sensor->SetAutoSendRate(500);
-    const CliResult r = Run(Line(GetParam()) + QStringList{"record", "--triggered", "--count", "300"});
+    const CliResult r =
+        Run(Line(GetParam()) + QStringList{"record", "--triggered", "--count", "300"});
 
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     QList<QByteArray> lines = r.out.split('\n');
@@ -79,7 +70,8 @@ TEST_P(CliLineTest, RecordKeepsEveryFrameTheSensorSentInOrder) {
 TEST_P(CliLineTest, RecordEndsAfterItsSecondsWithEveryFrameSentAndStopsAutomaticSending) {
     sensor->SetNoise(true); // every frame differs
     sensor->SetAutoSendRate(500);
-    const CliResult r = Run(Line(GetParam()) + QStringList{"record", "--triggered", "--seconds", "0.5"});
+    const CliResult r =
+        Run(Line(GetParam()) + QStringList{"record", "--triggered", "--seconds", "0.5"});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     ASSERT_TRUE(AutomaticSendingStops(*sensor));
     EXPECT_EQ(LastArgument(*sensor), 0);
@@ -96,15 +88,18 @@ TEST_P(CliLineTest, RecordEndsAfterItsSecondsWithEveryFrameSentAndStopsAutomatic
 
 TEST_F(CliTest, CtrlCEndsARecordingWithEveryLineAndAutomaticSendingStopped) {
     QProcess process;
-    process.start(QStringLiteral(PELKO_CLI),
-                  QStringList{"--settings", SettingsDir()} + Line(SimLine::Pty) +
-                      QStringList{"record", "--triggered"});
+    process.start(QStringLiteral(PELKO_CLI), QStringList{"--settings", SettingsDir()} +
+                                                 Line(SimLine::Pty) +
+                                                 QStringList{"record", "--triggered"});
     ASSERT_TRUE(process.waitForStarted(10000));
     QByteArray out;
-    ASSERT_TRUE(ui::WaitUntil([&] {
-        out += process.readAllStandardOutput();
-        return out.count('\n') >= 4;
-    }, 30.0)) << "no frames printed";
+    ASSERT_TRUE(ui::WaitUntil(
+        [&] {
+            out += process.readAllStandardOutput();
+            return out.count('\n') >= 4;
+        },
+        30.0))
+        << "no frames printed";
     ::kill(static_cast<pid_t>(process.processId()), SIGINT);
     ASSERT_TRUE(ui::WaitUntil([&] { return process.state() == QProcess::NotRunning; }, 30.0));
     out += process.readAllStandardOutput();
@@ -117,15 +112,18 @@ TEST_F(CliTest, CtrlCEndsARecordingWithEveryLineAndAutomaticSendingStopped) {
 
 TEST_F(CliTest, ALineLostDuringARecordingEndsItWithTheNoReplyCode) {
     QProcess process;
-    process.start(QStringLiteral(PELKO_CLI),
-                  QStringList{"--settings", SettingsDir()} + Line(SimLine::Tcp) +
-                      QStringList{"record", "--triggered"});
+    process.start(QStringLiteral(PELKO_CLI), QStringList{"--settings", SettingsDir()} +
+                                                 Line(SimLine::Tcp) +
+                                                 QStringList{"record", "--triggered"});
     ASSERT_TRUE(process.waitForStarted(10000));
     QByteArray out;
-    ASSERT_TRUE(ui::WaitUntil([&] {
-        out += process.readAllStandardOutput();
-        return out.count('\n') >= 3;
-    }, 30.0)) << "no frames printed";
+    ASSERT_TRUE(ui::WaitUntil(
+        [&] {
+            out += process.readAllStandardOutput();
+            return out.count('\n') >= 3;
+        },
+        30.0))
+        << "no frames printed";
     server->DropClient();
     ASSERT_TRUE(ui::WaitUntil([&] { return process.state() == QProcess::NotRunning; }, 30.0));
     EXPECT_EQ(process.exitCode(), 4);

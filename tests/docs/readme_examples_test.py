@@ -3,8 +3,9 @@
 
 The simulator is started with the README's own options, its fixed ports and pseudo-terminal
 link swapped for free ports and a link in a temporary directory, and every example is run
-with sh as written (with the same swaps). An example shown with `$ ` and its output must
-print exactly that output; one shown without output must succeed and print something.
+with sh as written (with the same swaps, and build/bin/ for the programs of the build under
+test). An example shown with `$ ` and its output must print exactly that output; one shown
+without output must succeed and print something.
 """
 import os
 import re
@@ -14,7 +15,8 @@ import sys
 import tempfile
 import time
 
-TCP_PORT, CONTROL_PORT, LINK = "5000", "5001", "/tmp/pelko-sensor"
+TCP_PORT, CONTROL_PORT, LINK = "5000", "5001", '"$XDG_RUNTIME_DIR/pelko-sensor"'
+BUILD_BIN = "build/bin/"
 
 
 def simulator_section(readme):
@@ -59,12 +61,13 @@ def examples(block):
 
 def main():
     readme, sim = sys.argv[1], sys.argv[2]
+    bin_dir = os.path.dirname(os.path.abspath(sim)) + "/"
     for tool in ("socat", "xxd"):
         if shutil.which(tool) is None:
             print(f"{tool} is not installed; skipped")
             return 77
     runs = [e for block in sh_blocks(simulator_section(readme)) for e in examples(block)]
-    start = [c for c, _ in runs if c.startswith("build/bin/pelko-sim ")]
+    start = [c for c, _ in runs if c.startswith(BUILD_BIN + "pelko-sim ")]
     if len(start) != 1:
         print("the section must start the simulator once with build/bin/pelko-sim")
         return 1
@@ -97,7 +100,8 @@ def main():
         for command, expected in runs:
             command = (command.replace(f"127.0.0.1:{TCP_PORT}", f"127.0.0.1:{ports['tcp']}")
                        .replace(f"127.0.0.1:{CONTROL_PORT}", f"127.0.0.1:{ports['control']}")
-                       .replace(LINK, link))
+                       .replace(LINK, link)
+                       .replace(BUILD_BIN, bin_dir))
             try:
                 done = subprocess.run(["sh", "-c", command], capture_output=True, text=True,
                                       timeout=15)

@@ -5,12 +5,15 @@ Builds pelko-scope_<version>_<arch>.deb with cpack from the build tree, unpacks 
 scratch root (dpkg-deb -x), checks its files, links and dependencies, then starts the
 unpacked programs against the unpacked simulator: PelkoScope (offscreen) finds its panel
 file beside its real path and connects with the settings of the user's configuration
-directory, pelko-cli reads the same settings, and neither writes beside the programs.
-Needs neither root nor the network.
+directory, pelko-cli reads the same settings, and neither writes beside the programs;
+the installed factory password command refuses a user's settings. The README and the
+guides it links to are installed, with every link of theirs leading to a file of the
+package. Needs neither root nor the network.
 """
 
 import argparse
 import os
+import re
 import select
 import signal
 import stat
@@ -25,13 +28,20 @@ EXPECTED_FILES = {
     LIB + "/PelkoV47.uir",
     LIB + "/pelko-cli",
     LIB + "/pelko-sim",
+    LIB + "/pelko-factory-password",
     LIB + "/system-wide-install",
     "usr/bin/pelko-scope",
     "usr/bin/pelko-cli",
     "usr/bin/pelko-sim",
+    "usr/sbin/pelko-factory-password",
     "usr/share/applications/pelko-scope.desktop",
     "usr/share/icons/hicolor/scalable/apps/pelko-scope.svg",
     "usr/share/doc/pelko-scope/README.md",
+    "usr/share/doc/pelko-scope/CHANGELOG.md",
+    "usr/share/doc/pelko-scope/docs/operator.md",
+    "usr/share/doc/pelko-scope/docs/troubleshooting.md",
+    "usr/share/doc/pelko-scope/docs/installing.md",
+    "usr/share/doc/pelko-scope/docs/simulator.md",
     "usr/share/doc/pelko-scope/examples/pelko-publish.conf.example",
     "usr/lib/systemd/system/pelko-publish@.service",
 }
@@ -39,9 +49,11 @@ LINKS = {
     "usr/bin/pelko-scope": "../lib/pelko-scope/PelkoScope",
     "usr/bin/pelko-cli": "../lib/pelko-scope/pelko-cli",
     "usr/bin/pelko-sim": "../lib/pelko-scope/pelko-sim",
+    "usr/sbin/pelko-factory-password": "../lib/pelko-scope/pelko-factory-password",
 }
+DOC = "usr/share/doc/pelko-scope/"
 # Where a Debian package may put files.
-STANDARD_PLACES = ("usr/bin/", "usr/lib/pelko-scope/", "usr/share/applications/",
+STANDARD_PLACES = ("usr/bin/", "usr/sbin/", "usr/lib/pelko-scope/", "usr/share/applications/",
                    "usr/share/icons/hicolor/", "usr/share/doc/pelko-scope/",
                    "usr/lib/systemd/system/")
 RUNTIME_PACKAGES = ("libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6network6",
@@ -132,23 +144,42 @@ def check_publish_unit(root):
             check(name + "=" in example, "the example settings lack %s" % name)
 
 
+def check_doc_links(root):
+    """Every relative link of the installed README and guides leads to an installed file."""
+    for top, _, files in os.walk(os.path.join(root, DOC)):
+        for name in files:
+            if not name.endswith(".md"):
+                continue
+            text = open(os.path.join(top, name), encoding="utf-8").read()
+            for target in re.findall(r"\]\(([^)\s]+)\)", text):
+                path = target.split("#")[0]
+                if not path or re.match(r"[a-z]+:", path):
+                    continue
+                check(os.path.exists(os.path.join(top, path)),
+                      "%s links to %s, which is not installed" %
+                      (os.path.relpath(os.path.join(top, name), root), target))
+
+
 def check_contents(root):
     found = set()
     for top, _, files in os.walk(root):
         for name in files:
             found.add(os.path.relpath(os.path.join(top, name), root))
-    check(found == EXPECTED_FILES,
+    # The guides may grow; the ones named above must be there.
+    guides = {f for f in found if f.startswith(DOC + "docs/")}
+    check(found - guides == EXPECTED_FILES - guides and EXPECTED_FILES <= found,
           "files differ:\n  missing %s\n  unexpected %s" %
-          (sorted(EXPECTED_FILES - found), sorted(found - EXPECTED_FILES)))
+          (sorted(EXPECTED_FILES - found), sorted(found - EXPECTED_FILES - guides)))
     for path in found:
         check(path.startswith(STANDARD_PLACES), "%s is outside the standard places" % path)
     for link, target in LINKS.items():
         check(os.path.islink(os.path.join(root, link)), "%s is not a link" % link)
         check(os.readlink(os.path.join(root, link)) == target, "%s points elsewhere" % link)
-    for program in ("PelkoScope", "pelko-cli", "pelko-sim"):
+    for program in ("PelkoScope", "pelko-cli", "pelko-sim", "pelko-factory-password"):
         mode = os.stat(os.path.join(root, LIB, program)).st_mode
         check(mode & stat.S_IXOTH, "%s is not executable for all" % program)
     check_publish_unit(root)
+    check_doc_links(root)
     entry = open(os.path.join(root, "usr/share/applications/pelko-scope.desktop")).read()
     for line in ("Name=PELKO-Scope", "Exec=pelko-scope", "Icon=pelko-scope", "Type=Application"):
         check(line + "\n" in entry, "desktop entry lacks %s" % line)
@@ -224,11 +255,27 @@ def run_programs(root, scratch):
     finally:
         stop(sim)
 
+    # The installed program reads the factory password only from the system file, so its
+    # command will not write a user's settings, where it would count for nothing.
+    before = sorted(os.listdir(settings))
+    refused = subprocess.run([os.path.join(root, "usr/sbin/pelko-factory-password")],
+                             input="abcdef\n", capture_output=True, text=True, env=env,
+                             timeout=LIMIT)
+    check(refused.returncode == 2 and "--system" in refused.stderr,
+          "the installed pelko-factory-password answered %d: %s" %
+          (refused.returncode, refused.stderr))
+    check(sorted(os.listdir(settings)) == before, "pelko-factory-password wrote settings")
+
     check(sorted(os.listdir(os.path.join(root, LIB))) == beside,
           "files were written beside the programs: %s" % os.listdir(os.path.join(root, LIB)))
     written = sorted(os.listdir(settings))
     check("ComSettings.cfg" in written, "settings directory lost ComSettings.cfg")
-    # The port numbering is written when the machine has serial ports to number.
+    # The port numbering is written when the machine has serial ports to number; every
+    # settings file is for its user only.
+    for name in written:
+        mode = stat.S_IMODE(os.stat(os.path.join(settings, name)).st_mode)
+        check(name == "ComSettings.cfg" or mode == 0o600,
+              "%s has mode %o, readable by others" % (name, mode))
     print("settings directory holds: %s" % ", ".join(written))
 
 

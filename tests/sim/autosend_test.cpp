@@ -22,8 +22,15 @@ using namespace simtest;
 
 namespace {
 
+// gcc names the address sanitizer by a macro, clang by a feature.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool INSTRUMENTED = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool INSTRUMENTED = true;
+#else
+constexpr bool INSTRUMENTED = false;
+#endif
 #else
 constexpr bool INSTRUMENTED = false;
 #endif
