@@ -2,16 +2,17 @@
 
 #include "link/com232.h"
 
-#include "ui/eventwait.h"
-#include "ui/timer.h"
 #include "link/autosend.h"
 #include "link/diagnostics.h"
 #include "link/frame.h"
 #include "link/linkpanels.h"
 #include "link/linkstate.h"
+#include "link/linkstatus.h"
 #include "link/openerrors.h"
 #include "link/reconnect.h"
 #include "link/transport.h"
+#include "ui/eventwait.h"
+#include "ui/timer.h"
 
 #include <algorithm>
 
@@ -104,7 +105,8 @@ void WriteFrameWithin(int tcpWriteMs) {
     if (IsTcpLink()) {
         const std::shared_ptr<Transport> conversation = s.conversation;
         if (conversation) {
-            diagnostics.staleBytes += static_cast<uint64_t>(std::max(0, conversation->BytesWaiting()));
+            diagnostics.staleBytes +=
+                static_cast<uint64_t>(std::max(0, conversation->BytesWaiting()));
             conversation->FlushInput();
         }
         s.bytesToRead = frameSize;
@@ -153,7 +155,8 @@ void WaitReply(double limitSeconds) {
 void SetPopupTimeout() {
     transfer.poll = 0;
     transfer.comecho = 0;
-    Panels().ShowStatus(QStringLiteral("TIMEOUT"));
+    Panels().ShowStatus(QString::fromLatin1(timeoutText));
+    Panels().ValuesNotCurrent();
     Panels().ShowChildPanel(1);
     NoteTimeoutReaction();
 }

@@ -1,7 +1,8 @@
 #include "recorder/linewriter.h"
 
+#include "params/wholefile.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 namespace recorder {
 
@@ -37,13 +38,9 @@ bool StartFileWith(const QString& path, const QByteArray& firstLine, QString* re
     }
     // Lines of the file before still waiting for the disk go first.
     recordLineSync.Finish();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(firstLine) != firstLine.size() ||
-        !file.commit()) {
-        *reason = file.errorString();
-        return false;
-    }
-    return true;
+    // Whole or not at all: a header that did not reach the disk (it is full) must neither
+    // replace the old file nor pass for a started one.
+    return params::WriteWholeFile(path, firstLine, reason);
 }
 
 } // namespace recorder

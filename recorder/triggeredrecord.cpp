@@ -2,12 +2,11 @@
 // continuously), and every frame it sends becomes a line.
 
 #include "app/paneldefs.h"
-#include "ui/popups.h"
-#include "ui/userint.h"
 #include "link/autosend.h"
 #include "link/frame.h"
 #include "link/linkstate.h"
 #include "link/transactions.h"
+#include "panels/currentvalues.h"
 #include "panels/panelswitch.h"
 #include "panels/scopedisplay.h"
 #include "params/conversions.h"
@@ -17,6 +16,8 @@
 #include "recorder/recorderstate.h"
 #include "recorder/recordpanel.h"
 #include "recorder/tofile.h"
+#include "ui/popups.h"
+#include "ui/userint.h"
 
 namespace recorder {
 
@@ -59,6 +60,7 @@ void StartTriggeredRecording() {
     ui::SetCtrlAttribute(RecPanel(), R::ButtonStartTrigRec, ui::attr::CmdButtonColor,
                          panels::runningStartColour);
     TriggeredRecord();
+    panels::TriggerLampOut();
     if (recorderState.fileError.isEmpty()) {
         ui::MessagePopup(QString::fromLatin1(infoTitle), QString::fromLatin1(fileSavedText));
     }

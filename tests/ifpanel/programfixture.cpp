@@ -4,9 +4,6 @@
 #include "app/panelhandles.h"
 #include "app/programpaths.h"
 #include "app/startup.h"
-#include "ui/callbacks.h"
-#include "ui/eventwait.h"
-#include "ui/userint.h"
 #include "branding/logo.h"
 #include "link/com232.h"
 #include "link/comsettings.h"
@@ -14,9 +11,14 @@
 #include "panels/chartbuffers.h"
 #include "panels/panelswitch.h"
 #include "params/sensorparameters.h"
+#include "ui/callbacks.h"
+#include "ui/eventwait.h"
+#include "ui/timer.h"
+#include "ui/userint.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 
 namespace iftest {
 
@@ -109,6 +111,23 @@ void ProgramTest::StartProgram() {
 
 int ProgramTest::InterfacePanel() {
     return app::panelHandles.interfacepanel;
+}
+
+void ProgramTest::RunLiveFrames(int frames) {
+    const int start = sensor->RequestCount();
+    const double t0 = ui::Timer();
+    bool timedOut = false;
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, [&] {
+        timedOut = ui::Timer() - t0 > 20.0;
+        if (sensor->RequestCount() - start >= frames || timedOut) {
+            Click(app::panelHandles.mainpanel, uir::MAINP::ButtonStop);
+        }
+    });
+    stopper.start(5);
+    Click(app::panelHandles.mainpanel, uir::MAINP::ButtonGo); // returns after STOP
+    EXPECT_FALSE(timedOut);
+    EXPECT_EQ(link::transfer.poll, 0);
 }
 
 } // namespace iftest

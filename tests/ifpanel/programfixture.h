@@ -6,7 +6,6 @@
 // in a temporary directory of each test.
 
 #include "app/paneldefs.h"
-#include "ui/scriptedpopups.h"
 #include "link/linkstate.h"
 #include "link/opener.h"
 #include "panels/programlinkpanels.h"
@@ -14,6 +13,7 @@
 #include "sim/sensor.h"
 #include "sim/tcpserver.h"
 #include "tests/operatortest.h"
+#include "ui/scriptedpopups.h"
 
 #include <QByteArray>
 #include <QList>
@@ -65,6 +65,8 @@ protected:
     void StartProgram();
 
     static int InterfacePanel();
+    // Presses GO, and STOP once `frames` more requests reached the sensor; fails after 20 s.
+    void RunLiveFrames(int frames);
 
     QTemporaryDir dir;
     ui::ScriptedPopups popups;

@@ -1,18 +1,15 @@
 // The scope from end to end over TCP and a pseudo-terminal, against a sensor whose set is
-// in GF evaluation: start-up shows the GF chart and display, and GO draws the chart of the SOURCE the operator chose, with the band of
-// the teach-table row in No.
+// in GF evaluation: start-up shows the GF chart and display, and GO draws the chart of the SOURCE
+// the operator chose, with the band of the teach-table row in No.
 
 #include "app/panelhandles.h"
-#include "ui/eventwait.h"
-#include "ui/timer.h"
-#include "ui/userint.h"
 #include "link/linkstate.h"
 #include "link/serialports.h"
 #include "sim/memory.h"
 #include "sim/model.h"
 #include "tests/ifpanel/programfixture.h"
-
-#include <QTimer>
+#include "ui/eventwait.h"
+#include "ui/userint.h"
 
 namespace {
 
@@ -32,24 +29,6 @@ protected:
         ram.teach[0] = 900; // row 0: GF 90.0, GF TOL 5.0, in tenths
         ram.teach[1] = 50;
         StartProgram();
-    }
-
-    // Presses GO and STOP once `frames` more frames were asked for; fails after 20 s.
-    void RunLiveFrames(int frames) {
-        const int start = sensor->RequestCount();
-        const double t0 = ui::Timer();
-        bool timedOut = false;
-        QTimer stopper;
-        QObject::connect(&stopper, &QTimer::timeout, [&] {
-            timedOut = ui::Timer() - t0 > 20.0;
-            if (sensor->RequestCount() - start >= frames || timedOut) {
-                Click(app::panelHandles.mainpanel, uir::MAINP::ButtonStop);
-            }
-        });
-        stopper.start(5);
-        Click(app::panelHandles.mainpanel, uir::MAINP::ButtonGo); // returns after STOP
-        EXPECT_FALSE(timedOut);
-        EXPECT_EQ(link::transfer.poll, 0);
     }
 
     static QList<double> Trace(int chart, int trace) {

@@ -28,14 +28,43 @@ TEST_F(MonitorPanel, ShowMonitorDataDrawsTheFiguresOfTheLastNValues) {
     const TrendCase cases[] = {
         {"ten parts, one bad",
          {100, 101, 99, 100, 120, 100, 100, 98, 102, 100},
-         100.0, 1.5, 102.0, std::sqrt(370.0 / 9.0), 10.0, green, green, green, 97.0, 121.0},
+         100.0,
+         1.5,
+         102.0,
+         std::sqrt(370.0 / 9.0),
+         10.0,
+         green,
+         green,
+         green,
+         97.0,
+         121.0},
         {"none good", {10, 20, 30}, 30.0, 2.0, 20.0, 10.0, 100.0, red, green, red, 9.0, 31.0},
-        {"all zeros", std::vector<double>(4, 0.0), 0.0, 0.0, 0.0, 0.0, 100.0, red, green, red,
-         0.0, 1.0},
-        {"band edges +0.001 good, +0.002 bad", {105.001, 105.002}, 105.002, 2.1, 105.0015,
-         0.001 / std::sqrt(2.0), 50.0, red, red, red, 104.001, 106.002},
-        {"n = 2, lower edge", {94.999, 100.0}, 94.999, 0.0, 97.4995, 5.001 / std::sqrt(2.0), 0.0,
-         green, green, green, 93.999, 101.0},
+        {"all zeros", std::vector<double>(4, 0.0), 0.0, 0.0, 0.0, 0.0, 100.0, red, green, red, 0.0,
+         1.0},
+        {"band edges +0.001 good, +0.002 bad",
+         {105.001, 105.002},
+         105.002,
+         2.1,
+         105.0015,
+         0.001 / std::sqrt(2.0),
+         50.0,
+         red,
+         red,
+         red,
+         104.001,
+         106.002},
+        {"n = 2, lower edge",
+         {94.999, 100.0},
+         94.999,
+         0.0,
+         97.4995,
+         5.001 / std::sqrt(2.0),
+         0.0,
+         green,
+         green,
+         green,
+         93.999,
+         101.0},
     };
     SetTeachRow(100.0, 5.0, 2.0);
     for (const TrendCase& c : cases) {
@@ -91,6 +120,29 @@ TEST_F(MonitorPanel, TeachRowAndTrendLengthAreReadAtEachEvaluation) {
     Flush();
     EXPECT_EQ(PointsPerScreen(), 3);
     EXPECT_EQ(Trace(), QList<double>({50, 100, 100}));
+}
+
+// The colours carry their legend, with the limits of the teach row as they stand now: on
+// opening, and at each evaluation after an edit of the row.
+TEST_F(MonitorPanel, TheLegendNamesTheLimitsTheColoursMean) {
+    const auto legend = [&] {
+        QString text;
+        ui::GetCtrlVal(M(), MP::MonitorLegend, &text);
+        return text;
+    };
+    SetTeachRow(100.0, 2.0, 3.0);
+    OpenMonitor();
+    EXPECT_TRUE(legend().contains("98.0 ... 102.0  (100.0 +/- 2.0)")) << legend().toStdString();
+    EXPECT_TRUE(legend().contains("PP  up to 3.0")) << legend().toStdString();
+    EXPECT_TRUE(legend().contains("big GF display is green when a vector"))
+        << legend().toStdString();
+
+    SetTeachRow(85.5, 1.5, 2.5);
+    SetNewest({85.0, 86.0});
+    SetTrendValues(2);
+    monitor::ShowMonitorData();
+    EXPECT_TRUE(legend().contains("84.0 ... 87.0  (85.5 +/- 1.5)")) << legend().toStdString();
+    EXPECT_TRUE(legend().contains("PP  up to 2.5")) << legend().toStdString();
 }
 
 TEST_F(MonitorPanel, ResetShowsNZerosOnZeroToTwoHundred) {

@@ -5,6 +5,7 @@
 #include "tests/panels/programfixture.h"
 
 #include "panels/paneltransfer.h"
+#include "panels/teachtable.h"
 #include "params/conversions.h"
 
 #include <array>
@@ -119,10 +120,14 @@ TEST_F(TeachTable, HeadingsFollowEvaluationAndTriggerMode) {
         int evalmode, trigger;
         HeadingTexts headings;
     } cases[] = {
-        {1, 0, {"GF", "GF TOL", "", ""}},     {1, 1, {"GF", "GF TOL", "PP TOL", ""}},
-        {1, 2, {"GF", "GF TOL", "", ""}},     {1, 4, {"GF", "GF TOL", "PP TOL", ""}},
-        {1, 5, {"GF", "GF TOL", "", ""}},     {0, 1, normInt},
-        {0, 4, normInt},                      {1, 1, {"GF", "GF TOL", "PP TOL", ""}},
+        {1, 0, {"GF", "GF TOL", "", ""}},
+        {1, 1, {"GF", "GF TOL", "PP TOL", ""}},
+        {1, 2, {"GF", "GF TOL", "", ""}},
+        {1, 4, {"GF", "GF TOL", "PP TOL", ""}},
+        {1, 5, {"GF", "GF TOL", "", ""}},
+        {0, 1, normInt},
+        {0, 4, normInt},
+        {1, 1, {"GF", "GF TOL", "PP TOL", ""}},
         {0, 0, normInt},
     };
     for (const auto& c : cases) {
@@ -130,6 +135,17 @@ TEST_F(TeachTable, HeadingsFollowEvaluationAndTriggerMode) {
         Choose(Para(), PARAP::Evalmode, c.evalmode);
         Choose(Para(), PARAP::EditTrigger, c.trigger);
         EXPECT_EQ(Headings(), c.headings);
+        // A column without a heading is one the sensor does not use: its cells are greyed.
+        for (int column = 1; column <= 4; ++column) {
+            for (int row : {1, 31}) {
+                int colour = -1;
+                ui::GetTableCellAttribute(Tt(), TTP::TeachTable, ui::MakePoint(column, row),
+                                          ui::attr::CellBgColor, &colour);
+                EXPECT_EQ(colour, c.headings[column - 1].isEmpty() ? panels::unusedCellColour
+                                                                   : panels::usedCellColour)
+                    << "column " << column << ", row " << row;
+            }
+        }
     }
 }
 
@@ -154,7 +170,7 @@ TEST_F(TeachTable, CellsTakeWhatTheModesWordCarries) {
         double held;
         uint16_t word;
     } cases[] = {
-        {0, "65535", 65535, 65535}, {0, "65536", 65535, 65535}, {0, "0", 0, 0},
+        {0, "65535", 65535, 65535},   {0, "65536", 65535, 65535},   {0, "0", 0, 0},
         {1, "6553.5", 6553.5, 65535}, {1, "6553.6", 6553.5, 65535}, {1, "6553.46", 6553.5, 65535},
         {1, "6553.4", 6553.4, 65534}, {1, "65535", 6553.5, 65535},
     };

@@ -6,10 +6,11 @@
 #include "tests/panels/operator.h"
 #include "tests/panels/simlinefixture.h"
 
-#include "ui/callbacks.h"
 #include "link/frame.h"
 #include "recorder/recorderstate.h"
 #include "recorder/recordpanel.h"
+#include "sim/model.h"
+#include "ui/callbacks.h"
 
 #include <QFile>
 
@@ -20,6 +21,23 @@ namespace R = uir::RECP;
 namespace G = uir::GRAPHP;
 
 inline const QString fileSaved = QStringLiteral("File has been saved!");
+
+// The values of a data frame as the record file writes them, CH_REF to TEMP.
+inline QByteArray ValuesOf(const QByteArray& frame) {
+    const auto word = [&](int i) {
+        return (static_cast<uint8_t>(frame[2 * i]) << 8) | static_cast<uint8_t>(frame[2 * i + 1]);
+    };
+    QByteArray v;
+    for (int w :
+         {sim::DATA_CH_REF, sim::DATA_CH_DIR, sim::DATA_CH_DIF, sim::DATA_NORM, sim::DATA_INT}) {
+        v += QByteArray::number(word(w)) + '\t';
+    }
+    v += QByteArray::number(word(sim::DATA_GF) / 10.0, 'f', 1) + '\t';
+    v += QByteArray::number(word(sim::DATA_PP) / 10.0, 'f', 1) + '\t';
+    v += QByteArray::number(word(sim::DATA_VEC)) + '\t';
+    v += QByteArray::number(word(sim::DATA_TEMP));
+    return v;
+}
 
 class RecorderTest : public SimLineTest {
 protected:
@@ -71,7 +89,8 @@ protected:
         return values;
     }
     static int HeaderLines() {
-        return static_cast<int>(FileLines().count(QByteArray("DATE\tTIME\tCH_REF\tCH_DIR\tCH_DIF\tNORM\tINT\tGF\tPP\tVECTOR\tTEMP\t")));
+        return static_cast<int>(FileLines().count(
+            QByteArray("DATE\tTIME\tCH_REF\tCH_DIR\tCH_DIF\tNORM\tINT\tGF\tPP\tVECTOR\tTEMP\t")));
     }
 
     static int Attribute(int control, int attribute) {

@@ -15,22 +15,6 @@ using Requests_t = QList<std::pair<int, int>>;
 
 const Requests_t startThenStop = {{link::ORD_AUTOSEND, 1}, {link::ORD_AUTOSEND, 0}};
 
-// The values of a data frame as the record file writes them, CH_REF to TEMP.
-QByteArray ValuesOf(const QByteArray& frame) {
-    const auto word = [&](int i) {
-        return (static_cast<uint8_t>(frame[2 * i]) << 8) | static_cast<uint8_t>(frame[2 * i + 1]);
-    };
-    QByteArray v;
-    for (int w : {sim::DATA_CH_REF, sim::DATA_CH_DIR, sim::DATA_CH_DIF, sim::DATA_NORM, sim::DATA_INT}) {
-        v += QByteArray::number(word(w)) + '\t';
-    }
-    v += QByteArray::number(word(sim::DATA_GF) / 10.0, 'f', 1) + '\t';
-    v += QByteArray::number(word(sim::DATA_PP) / 10.0, 'f', 1) + '\t';
-    v += QByteArray::number(word(sim::DATA_VEC)) + '\t';
-    v += QByteArray::number(word(sim::DATA_TEMP));
-    return v;
-}
-
 // A data frame of automatic sending with the given NORM and word 0.
 QByteArray DataFrame(uint16_t norm, uint16_t head = link::ECHO_HEAD) {
     return AutoSentFrame(sim::DATA_NORM, norm, head);
@@ -103,11 +87,10 @@ TEST_P(TriggeredRecording, EveryFrameSentIsALineInOrder) {
     EXPECT_EQ(sent.dropped, 0);
     for (qsizetype i = 0; i < frames.size(); ++i) {
         const QByteArray& f = frames[i];
-        const uint32_t number = static_cast<uint32_t>(static_cast<uint8_t>(f[26]) << 8 |
-                                                      static_cast<uint8_t>(f[27])) |
-                                static_cast<uint32_t>(static_cast<uint8_t>(f[28]) << 8 |
-                                                      static_cast<uint8_t>(f[29]))
-                                    << 16;
+        const uint32_t number =
+            static_cast<uint32_t>(static_cast<uint8_t>(f[26]) << 8 | static_cast<uint8_t>(f[27])) |
+            static_cast<uint32_t>(static_cast<uint8_t>(f[28]) << 8 | static_cast<uint8_t>(f[29]))
+                << 16;
         ASSERT_EQ(number, static_cast<uint32_t>(i)) << "frame " << i << " is out of sequence";
     }
     QList<QByteArray> expected;
@@ -120,9 +103,9 @@ TEST_P(TriggeredRecording, EveryFrameSentIsALineInOrder) {
     EXPECT_EQ(recorded, expected);
     EXPECT_EQ(HeaderLines(), 1);
     EXPECT_EQ(Number(Rec(), R::DispFrameCount), static_cast<double>(recorded.size()));
-    const QString warning = QStringLiteral(" Make sure, that the file is not opened by any other program.") +
-                            QString(42, QLatin1Char(' ')) +
-                            QStringLiteral("\n Otherwise it can not be saved.");
+    const QString warning =
+        QStringLiteral(" Make sure, that the file is not opened by any other program.") +
+        QString(42, QLatin1Char(' ')) + QStringLiteral("\n Otherwise it can not be saved.");
     EXPECT_EQ(popups.messageTexts(), (QList<QString>{warning, fileSaved}));
     EXPECT_EQ(Attribute(R::ButtonStartTrigRec, ui::attr::CmdButtonColor), 0xE0E0E0);
     EXPECT_EQ(Dimmed(Rec(), R::ButtonStartTrigRec), 0);
@@ -140,8 +123,9 @@ TEST_F(RecorderTest, TriggeredRecordingKeepsTheGoodFramesOfAMessyStream) {
     sensor->Model().ram.para[sim::PARA_TRIGGER] = sim::TRIG_EXT1; // nothing of its own
     OpenRecorder();
     Choose(Rec(), R::EditSelectDataRec, recorder::MODE_TRIGGERED);
-    const QByteArray first = DataFrame(601) + DataFrame(602) + QByteArray("\xDE\xAD\x00", 3) + DataFrame(603) +
-                             DataFrame(999, 0x00BB) + DataFrame(604) + DataFrame(605).left(20);
+    const QByteArray first = DataFrame(601) + DataFrame(602) + QByteArray("\xDE\xAD\x00", 3) +
+                             DataFrame(603) + DataFrame(999, 0x00BB) + DataFrame(604) +
+                             DataFrame(605).left(20);
     const QByteArray rest = DataFrame(605).mid(20) + DataFrame(606);
     int step = 0;
     WhileBusy([&] {
