@@ -3,6 +3,7 @@
 #include "ui/eventwait.h"
 
 #include <QMetaObject>
+#include <QTimer>
 
 #include <mosquitto.h>
 #include <pthread.h>
@@ -17,6 +18,12 @@ namespace {
 
 // Seconds between keep-alive packets: a broker that is gone is noticed within 1.5 times.
 constexpr int keepAlive = 10;
+// Received messages held for the event loop's thread at most: a few seconds' stall of a
+// hundred sensors at their fastest fits, a thread that stopped taking them does not.
+constexpr size_t inboxLimit = 200000;
+// Milliseconds received messages wait to be handed over together: at a hundred sensors'
+// rate, waking the event loop's thread for each one costs more than handling it.
+constexpr int inboxBatchMs = 20;
 
 // The reason of a client library error; for MOSQ_ERR_ERRNO read in the thread that met it.
 QString ClientError(int code) {
@@ -89,9 +96,14 @@ void Broker::Post(int from, std::function<void()> what) {
         Qt::QueuedConnection);
 }
 
-void Broker::OnConnect(mosquitto*, void* self, int code) {
+void Broker::OnConnect(mosquitto* m, void* self, int code) {
     const NoCancel noCancel;
     auto* broker = static_cast<Broker*>(self);
+    if (code == 0) {
+        for (const auto& [filter, qos] : broker->subscriptions) {
+            mosquitto_subscribe(m, nullptr, filter.constData(), qos);
+        }
+    }
     broker->Post(broker->session.load(), [broker, code] {
         broker->attemptTimer.stop();
         if (code != 0) {
@@ -142,6 +154,58 @@ void Broker::OnPublish(mosquitto*, void* self, int messageId) {
     });
 }
 
+void Broker::OnMessage(mosquitto*, void* self, const mosquitto_message* message) {
+    const NoCancel noCancel;
+    auto* broker = static_cast<Broker*>(self);
+    bool wake = false;
+    {
+        std::lock_guard<std::mutex> lock(broker->inboxMutex);
+        if (broker->inbox.size() >= inboxLimit) {
+            ++broker->dropped;
+            return;
+        }
+        wake = !broker->deliveryDue;
+        broker->deliveryDue = true;
+        broker->inbox.emplace_back(
+            QByteArray(message->topic),
+            QByteArray(static_cast<const char*>(message->payload), message->payloadlen));
+    }
+    // One wake for a batch: the event loop's thread takes everything that came within
+    // inboxBatchMs of the first. Messages of a session that ended still count: they were
+    // received.
+    if (wake) {
+        QMetaObject::invokeMethod(
+            broker,
+            [broker] {
+                QTimer::singleShot(inboxBatchMs, broker, [broker] { broker->DeliverMessages(); });
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void Broker::DeliverMessages() {
+    std::vector<std::pair<QByteArray, QByteArray>> batch;
+    {
+        std::lock_guard<std::mutex> lock(inboxMutex);
+        batch.swap(inbox);
+        deliveryDue = false;
+    }
+    for (const auto& [topic, payload] : batch) {
+        if (onMessage) {
+            onMessage(topic, payload);
+        }
+    }
+}
+
+long long Broker::MessagesDropped() const {
+    std::lock_guard<std::mutex> lock(inboxMutex);
+    return dropped;
+}
+
+void Broker::Subscribe(const QByteArray& filter, int qos) {
+    subscriptions.emplace_back(filter, qos);
+}
+
 void Broker::OnLog(mosquitto*, void* self, int level, const char* text) {
     if (level != MOSQ_LOG_ERR || text == nullptr) {
         return;
@@ -190,12 +254,15 @@ void Broker::Attempt() {
     mosquitto_disconnect_callback_set(client, &Broker::OnDisconnect);
     mosquitto_publish_callback_set(client, &Broker::OnPublish);
     mosquitto_log_callback_set(client, &Broker::OnLog);
+    mosquitto_message_callback_set(client, &Broker::OnMessage);
     // The network thread never reconnects by itself before it is ended: a lost
     // connection is tried again from here, with a fresh session.
     mosquitto_reconnect_delay_set(client, 3600, 3600, false);
-    int code = mosquitto_will_set(client, options.willTopic.constData(),
-                                  static_cast<int>(options.willPayload.size()),
-                                  options.willPayload.constData(), 1, true);
+    int code = options.willTopic.isEmpty()
+                   ? MOSQ_ERR_SUCCESS
+                   : mosquitto_will_set(client, options.willTopic.constData(),
+                                        static_cast<int>(options.willPayload.size()),
+                                        options.willPayload.constData(), 1, true);
     if (code == MOSQ_ERR_SUCCESS && !options.username.isEmpty()) {
         code = mosquitto_username_pw_set(client, options.username.toUtf8().constData(),
                                          options.password.isNull() ? nullptr

@@ -17,8 +17,11 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 struct mosquitto;
+struct mosquitto_message;
 
 namespace cli {
 
@@ -26,10 +29,10 @@ struct BrokerOptions {
     QString host;
     int port = 1883;
     QString clientId;
-    QString username;    // empty: none
-    QByteArray password; // never shown, never logged
-    QString cafile;      // empty: plain TCP
-    QByteArray willTopic;
+    QString username;       // empty: none
+    QByteArray password;    // never shown, never logged
+    QString cafile;         // empty: plain TCP
+    QByteArray willTopic;   // empty: no last will
     QByteArray willPayload; // retained, QoS 1
 };
 
@@ -40,8 +43,6 @@ public:
 
     // Begins connecting; the connection is kept from then on until Stop.
     void Start(const BrokerOptions& options);
-    // The will of the connections made from now on (the status a dying publisher leaves).
-    void SetWill(const QByteArray& payload) { options.willPayload = payload; }
     bool Connected() const { return connected; }
     // An attempt to connect is under way (not a pause between attempts).
     bool Connecting() const { return attempting; }
@@ -51,12 +52,21 @@ public:
     // Ends the connection without the last will: a connection that is up says goodbye
     // (at most goodbyeSeconds are given to it); the network thread is ended in any case.
     void Stop(double goodbyeSeconds = 1.0);
+    // A topic filter to receive, asked for again at every connection (a restarted broker
+    // has forgotten it). Given before Start.
+    void Subscribe(const QByteArray& filter, int qos);
+    // Messages taken from the broker and not handed to onMessage because the event
+    // loop's thread fell too far behind: dropped rather than let memory grow.
+    long long MessagesDropped() const;
 
     // Reports, in the event loop's thread.
     std::function<void()> onConnected;
     std::function<void(const QString& reason)> onLost;       // a connection that was up
     std::function<void(const QString& reason)> onNotReached; // an attempt that failed
     std::function<void(int messageId)> onAcknowledged;
+    // A message on a subscribed topic, in the order they came; those that come within
+    // 20 ms of each other are handed over together, in one turn of the event loop.
+    std::function<void(const QByteArray& topic, const QByteArray& payload)> onMessage;
 
     // The pauses between attempts, seconds: the first, and the longest.
     static constexpr double firstRetry = 1.0;
@@ -69,6 +79,8 @@ private:
     static void OnDisconnect(mosquitto*, void* self, int code);
     static void OnPublish(mosquitto*, void* self, int messageId);
     static void OnLog(mosquitto*, void* self, int level, const char* text);
+    static void OnMessage(mosquitto*, void* self, const mosquitto_message* message);
+    void DeliverMessages();
     // Runs what in the event loop's thread, unless the session it came from has ended.
     void Post(int session, std::function<void()> what);
 
@@ -98,6 +110,13 @@ private:
     // network thread.
     std::mutex errorMutex;
     QString lastLibraryError;
+    // Fixed before Start, read by the network thread at each connection.
+    std::vector<std::pair<QByteArray, int>> subscriptions;
+    // Messages from the network thread waiting for the event loop's thread.
+    mutable std::mutex inboxMutex;
+    std::vector<std::pair<QByteArray, QByteArray>> inbox;
+    bool deliveryDue = false; // a delivery of the inbox is on its way
+    long long dropped = 0;
 };
 
 } // namespace cli

@@ -66,26 +66,6 @@ const CommandOption* CommandOptionOf(const QString& name) {
     return nullptr;
 }
 
-// HOST:PORT, with an IPv6 address in brackets ("[::1]:5000").
-QString ParseHostPort(const QString& name, const QString& text, QString* hostOut, int* portOut) {
-    const int colon = static_cast<int>(text.lastIndexOf(QLatin1Char(':')));
-    if (colon <= 0) {
-        return QStringLiteral("%1 needs HOST:PORT, not \"%2\"").arg(name, text);
-    }
-    QString host = text.left(colon);
-    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']'))) {
-        host = host.mid(1, host.size() - 2);
-    }
-    bool ok = false;
-    const int port = text.mid(colon + 1).toInt(&ok);
-    if (host.isEmpty() || !ok || port < 1 || port > 65535) {
-        return QStringLiteral("%1 needs HOST:PORT with a port 1-65535, not \"%2\"").arg(name, text);
-    }
-    *hostOut = host;
-    *portOut = port;
-    return {};
-}
-
 QString ParseBaud(const QString& text, uint16_t* index) {
     bool ok = false;
     const int baud = text.toInt(&ok);
@@ -350,6 +330,25 @@ private:
 };
 
 } // namespace
+
+QString ParseHostPort(const QString& name, const QString& text, QString* hostOut, int* portOut) {
+    const int colon = static_cast<int>(text.lastIndexOf(QLatin1Char(':')));
+    if (colon <= 0) {
+        return QStringLiteral("%1 needs HOST:PORT, not \"%2\"").arg(name, text);
+    }
+    QString host = text.left(colon);
+    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']'))) {
+        host = host.mid(1, host.size() - 2);
+    }
+    bool ok = false;
+    const int port = text.mid(colon + 1).toInt(&ok);
+    if (host.isEmpty() || !ok || port < 1 || port > 65535) {
+        return QStringLiteral("%1 needs HOST:PORT with a port 1-65535, not \"%2\"").arg(name, text);
+    }
+    *hostOut = host;
+    *portOut = port;
+    return {};
+}
 
 ParsedArguments ParseArguments(const QStringList& arguments) {
     return Parser(arguments).Run();

@@ -66,6 +66,10 @@ struct ParsedArguments {
 // sensor: 9600, 19200, 38400, 57600 or 115200, counts 0 or more, times 0 or more).
 ParsedArguments ParseArguments(const QStringList& arguments);
 
+// HOST:PORT, with an IPv6 address in brackets ("[::1]:5000"), as option `name` takes it:
+// empty with *host and *port set, else the message.
+QString ParseHostPort(const QString& name, const QString& text, QString* host, int* port);
+
 // The command's name as typed ("get-params").
 QString CommandName(Command command);
 
