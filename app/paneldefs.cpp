@@ -23,6 +23,7 @@ constexpr ui::ControlContract kMAINP[] = {
     {MAINP::SelectFILE, "SelectFILE", CtrlKind::Toggle},
     {MAINP::Banner, "Banner", CtrlKind::Decoration},
     {MAINP::Logo, "Logo", CtrlKind::Picture},
+    {MAINP::DispLastTransfer, "DispLastTransfer", CtrlKind::TextMessage},
 };
 constexpr ui::ControlContract kPARAP[] = {
     {PARAP::SlidePower, "SlidePower", CtrlKind::Slide},
@@ -152,10 +153,12 @@ constexpr ui::ControlContract kCALIBP3[] = {
 constexpr ui::ControlContract kGFPANEL[] = {
     {GFPANEL::DispGFBig, "DispGFBig", CtrlKind::NumDisplay},
     {GFPANEL::DispID, "DispID", CtrlKind::TextDisplay},
+    {GFPANEL::DispGFBigCaption, "DispGFBigCaption", CtrlKind::TextMessage},
 };
 constexpr ui::ControlContract kVECPANEL[] = {
     {VECPANEL::DispVecBig, "DispVecBig", CtrlKind::NumDisplay},
     {VECPANEL::DispID, "DispID", CtrlKind::TextDisplay},
+    {VECPANEL::DispVecBigCaption, "DispVecBigCaption", CtrlKind::TextMessage},
 };
 constexpr ui::ControlContract kSCALEAXISP[] = {
     {SCALEAXISP::ScaleYMax, "ScaleYMax", CtrlKind::Numeric},
@@ -180,6 +183,7 @@ constexpr ui::ControlContract kMONITORP[] = {
     {MONITORP::ButtonMonitorVecBig, "ButtonMonitorVecBig", CtrlKind::Command},
     {MONITORP::DispID, "DispID", CtrlKind::TextDisplay},
     {MONITORP::ButtonMonitorClose, "ButtonMonitorClose", CtrlKind::Command},
+    {MONITORP::MonitorLegend, "MonitorLegend", CtrlKind::TextMessage},
 };
 constexpr ui::ControlContract kPASSWORDP[] = {
     {PASSWORDP::StringEnterPW, "StringEnterPW", CtrlKind::String},

@@ -6,7 +6,8 @@
 
 namespace uir {
 
-// main window: panel switch, transfer buttons, memory choice, header (held in app::panelHandles.mainpanel)
+// main window: panel switch, transfer buttons, memory choice, header (held in
+// app::panelHandles.mainpanel)
 namespace MAINP {
 constexpr int Resource = 8;
 constexpr int ButtonConnect = 1;
@@ -24,6 +25,7 @@ constexpr int SelectEEPROM = 12;
 constexpr int SelectFILE = 13;
 constexpr int Banner = 14;
 constexpr int Logo = 15;
+constexpr int DispLastTransfer = 16;
 } // namespace MAINP
 
 // sensor parameters (held in app::panelHandles.parapanel)
@@ -185,6 +187,7 @@ namespace GFPANEL {
 constexpr int Resource = 5;
 constexpr int DispGFBig = 1;
 constexpr int DispID = 2;
+constexpr int DispGFBigCaption = 3;
 } // namespace GFPANEL
 
 // big vector-number display (held in app::panelHandles.vecpanel)
@@ -192,6 +195,7 @@ namespace VECPANEL {
 constexpr int Resource = 15;
 constexpr int DispVecBig = 1;
 constexpr int DispID = 2;
+constexpr int DispVecBigCaption = 3;
 } // namespace VECPANEL
 
 // axis scaling of the calibration graph (held in app::panelHandles.scaleaxispanel)
@@ -222,6 +226,7 @@ constexpr int ButtonMonitorGfBig = 11;
 constexpr int ButtonMonitorVecBig = 12;
 constexpr int DispID = 13;
 constexpr int ButtonMonitorClose = 14;
+constexpr int MonitorLegend = 15;
 } // namespace MONITORP
 
 // factory password entry (held in app::panelHandles.passwordpanel)

@@ -4,15 +4,15 @@
 #include "app/panelhandles.h"
 #include "app/programdir.h"
 #include "app/startup.h"
+#include "link/com232.h"
+#include "link/ifpanel/interfacepaneldiag.h"
+#include "link/linkpanels.h"
+#include "link/reconnect.h"
+#include "panels/panelswitch.h"
+#include "panels/programlinkpanels.h"
 #include "ui/eventloop.h"
 #include "ui/userint.h"
 #include "ui/widgetpopups.h"
-#include "link/com232.h"
-#include "link/linkpanels.h"
-#include "panels/panelswitch.h"
-#include "panels/programlinkpanels.h"
-#include "link/ifpanel/interfacepaneldiag.h"
-#include "link/reconnect.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,6 +33,10 @@ int RunProgram(const QString& panelDirectory, const QString& settingsDirectory) 
         return -1;
     }
     PlaceChildPanels();
+    // A line-side laptop's screen may be smaller than the main window and the monitor:
+    // they are then shown smaller, every control within reach.
+    ui::FitPanelToScreen(panelHandles.mainpanel);
+    ui::FitPanelToScreen(panelHandles.monitorpanel);
     panels::ShowChildPanel(panels::PANEL_PARAMETERS);
     ui::DisplayPanel(panelHandles.datapanel);
     ui::DisplayPanel(panelHandles.mainpanel);

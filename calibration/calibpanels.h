@@ -13,9 +13,10 @@ namespace calibration {
 class CalibPanels {
 public:
     virtual ~CalibPanels() = default;
-    // The parameter variables onto the parameter panel.
+    // The parameter variables onto the parameter panel, the panels adapted to them.
     virtual void SetPanelValues() {}
-    // A measurement's CH_DIR and CH_REF into the scope's displays of these channels.
+    // A measurement's CH_DIR and CH_REF into the scope's displays of these channels and
+    // their bars.
     virtual void ShowChannels(uint16_t chDir, uint16_t chRef) {
         (void)chDir;
         (void)chRef;

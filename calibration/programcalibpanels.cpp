@@ -2,19 +2,20 @@
 
 #include "app/paneldefs.h"
 #include "app/panelhandles.h"
+#include "panels/currentvalues.h"
+#include "panels/parapanelmodes.h"
 #include "ui/userint.h"
-#include "panels/paneltransfer.h"
 
 namespace calibration {
 
+// The panels adapt to the calibration's settings as to a received set, so that what is
+// dimmed or shown always follows the values on view.
 void ProgramCalibPanels::SetPanelValues() {
-    panels::SetPanelValues();
+    panels::ShowChangedSet();
 }
 
 void ProgramCalibPanels::ShowChannels(uint16_t chDir, uint16_t chRef) {
-    const int scope = app::panelHandles.datapanel;
-    ui::SetCtrlVal(scope, uir::DATAP::DispChDir, static_cast<unsigned>(chDir));
-    ui::SetCtrlVal(scope, uir::DATAP::DispChRef, static_cast<unsigned>(chRef));
+    panels::ShowChannelPair(chDir, chRef);
 }
 
 void ProgramCalibPanels::ShowPower(uint16_t power) {

@@ -38,6 +38,13 @@ void CalibCanBeDone();
 // With calibok = 1: ORD_CALIBREF with the power and the final CH_DIR and CH_REF.
 void ConfirmCalibration();
 
+// The operator is told what the comparison settings did to the sensor: they stay in force
+// after the calibration (nothing puts the operator's back).
+inline constexpr char textComparisonSettings[] =
+    "The sensor now works with the comparison settings in its RAM: \n"
+    "PMODE DYN, AVERAGE 4096, EVALMODE GF, TRIGGER CONT. \n"
+    "They stay in force until you change them and SEND the parameters.";
+
 // One run of the start button between its colouring: the search, then the confirmation
 // and the success message when the search completed with calibok = 1.
 void RunReferenceCalibration();

@@ -2,16 +2,18 @@
 
 #include "app/paneldefs.h"
 #include "app/panelhandles.h"
-#include "ui/popups.h"
-#include "ui/userint.h"
 #include "calibration/calibcallbacks.h"
 #include "calibration/calibhelp.h"
 #include "calibration/refcalib.h"
+#include "link/linkstate.h"
 #include "panels/callbacks.h"
 #include "panels/helpcallback.h"
 #include "panels/helptexts.h"
+#include "panels/operatorset.h"
 #include "panels/panelswitch.h"
 #include "panels/paneltransfer.h"
+#include "ui/popups.h"
+#include "ui/userint.h"
 
 namespace calibration {
 
@@ -23,8 +25,12 @@ using ui::EVENT_RIGHT_CLICK;
 int CBF_ButtonCalibrate(int, int, int event, void*, int, int) {
     switch (event) {
     case EVENT_COMMIT:
-        panels::GetPanelValues();
-        SaveOperatorSettings();
+        // During a run the panels show the calibration's settings, not the operator's:
+        // saving them would make the restore at the end put them back for good.
+        if (!panels::OperatorSetHeld()) {
+            panels::GetPanelValues();
+            SaveOperatorSettings();
+        }
         panels::ShowChildPanel(panels::PANEL_CALIBRATION);
         break;
     case EVENT_RIGHT_CLICK:
@@ -39,7 +45,10 @@ int CBF_ButtonStartCalib(int panel, int control, int event, void*, int, int) {
     case EVENT_COMMIT:
         panels::SetButtonsDimmed(1);
         ui::SetCtrlAttribute(panel, control, ui::attr::CmdButtonColor, panels::runningStartColour);
-        RunReferenceCalibration();
+        {
+            const panels::OperatorSetHold hold;
+            RunReferenceCalibration();
+        }
         ui::SetCtrlAttribute(panel, control, ui::attr::CmdButtonColor, panels::idleStartColour);
         panels::SetButtonsDimmed(0);
         break;
@@ -62,8 +71,14 @@ int CBF_ButtonCalibToOtherSystem(int, int, int event, void*, int, int) {
         ui::DisplayPanel(h.calibpanel3);
         ui::HidePanel(h.calibpanel1);
         panels::SetButtonsDimmed(1);
-        SendComparisonSettings();
+        {
+            const panels::OperatorSetHold hold;
+            SendComparisonSettings();
+        }
         panels::SetButtonsDimmed(0);
+        if (link::transfer.comecho == 1) {
+            ui::MessagePopup(QStringLiteral("INFO!"), QString::fromLatin1(textComparisonSettings));
+        }
         break;
     }
     case EVENT_RIGHT_CLICK:

@@ -14,6 +14,7 @@
 #include "link/linkstate.h"
 #include "panels/callbacks.h"
 #include "panels/helptexts.h"
+#include "panels/operatorset.h"
 #include "panels/panelswitch.h"
 #include "ui/eventwait.h"
 #include "ui/popups.h"
@@ -44,6 +45,7 @@ void SendTable(int toFactory) {
     const int button = uir::CALIBP3::ButtonSendCalibData;
     ui::SetCtrlAttribute(panel, button, ui::attr::CmdButtonColor, panels::runningStartColour);
     panels::SetButtonsDimmed(1);
+    const panels::OperatorSetHold hold;
     CalculateCalibrationData();
     if (calibrationState.gridok == 1) {
         SaveCalibData(toFactory);
@@ -109,6 +111,14 @@ void CheckFactoryPassword() {
     ui::SetWaitCursor(true);
     const bool match = MatchesWithoutFreezing(stored, entered);
     ui::SetWaitCursor(false);
+    // The operator closed the panel while the check ran (closing and opening again both
+    // empty the field): the entry was given up, so neither the question nor the
+    // wrong-password message belongs anywhere any more.
+    QString still;
+    ui::GetCtrlVal(app::panelHandles.passwordpanel, uir::PASSWORDP::StringEnterPW, &still);
+    if (!ui::IsPanelVisible(app::panelHandles.passwordpanel) || still != entered) {
+        return;
+    }
     if (!match) {
         ui::MessagePopup(attention, QStringLiteral("Wrong password. \nPlease try again."));
         return;

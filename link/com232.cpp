@@ -8,6 +8,7 @@
 #include "link/frame.h"
 #include "link/linkpanels.h"
 #include "link/linkstate.h"
+#include "link/linkstatus.h"
 #include "link/openerrors.h"
 #include "link/reconnect.h"
 #include "link/transport.h"
@@ -194,7 +195,8 @@ void WaitReply(double limitSeconds) {
 void SetPopupTimeout() {
     transfer.poll = 0;
     transfer.comecho = 0;
-    Panels().ShowStatus(QStringLiteral("TIMEOUT"));
+    Panels().ShowStatus(QString::fromLatin1(timeoutText));
+    Panels().ValuesNotCurrent();
     Panels().ShowChildPanel(1);
     NoteTimeoutReaction();
 }

@@ -26,6 +26,9 @@ public:
     virtual void ShowReceivedSet() {}
     // A decoded data frame into the displays and chart buffers.
     virtual void SetPanelData() {}
+    // The values on show are no longer current: the exchange that should have brought the
+    // next frame failed, or the line went. They stay on show, marked, until the next frame.
+    virtual void ValuesNotCurrent() {}
     // Redraws the scope chart of the chosen signal.
     virtual void ShowGraph() {}
     virtual void HideProfileChart() {}

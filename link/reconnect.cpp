@@ -6,6 +6,7 @@
 #include "link/frame.h"
 #include "link/linkpanels.h"
 #include "link/linkstate.h"
+#include "link/linkstatus.h"
 #include "link/transactions.h"
 #include "link/transport.h"
 #include "params/inifile.h"
@@ -84,7 +85,7 @@ void EndRetrying(bool showTimeout) {
     if (state.attempting) {
         state.timeoutOwed = showTimeout;
     } else if (showTimeout) {
-        Panels().ShowStatus(QStringLiteral("TIMEOUT"));
+        Panels().ShowStatus(QString::fromLatin1(timeoutText));
     }
 }
 
@@ -140,7 +141,7 @@ void Attempt() {
         Panels().ShowStatus(QString::fromLatin1(reconnectingText));
         Arm();
     } else if (state.timeoutOwed) {
-        Panels().ShowStatus(QStringLiteral("TIMEOUT"));
+        Panels().ShowStatus(QString::fromLatin1(timeoutText));
     }
 }
 

@@ -39,7 +39,10 @@ bool OpenSerialPort() {
     s.ret = 0;
     s.comPort = std::move(port);
     CountLineLoss(*s.comPort);
-    QObject::connect(s.comPort.get(), &Transport::linkLost, [] { NoteLineLost(); });
+    QObject::connect(s.comPort.get(), &Transport::linkLost, [] {
+        Panels().ValuesNotCurrent();
+        NoteLineLost();
+    });
     FlushInQ();
     FlushOutQ();
     return true;

@@ -2,7 +2,6 @@
 
 #include "link/com232.h"
 
-#include "ui/popups.h"
 #include "link/autosend.h"
 #include "link/diagnostics.h"
 #include "link/linkpanels.h"
@@ -11,6 +10,7 @@
 #include "link/openerrors.h"
 #include "link/reconnect.h"
 #include "link/transport.h"
+#include "ui/popups.h"
 
 inline namespace pelko {
 namespace link {
@@ -50,6 +50,8 @@ bool ConnectToSensorServer() {
     CountLineLoss(*line);
     QObject::connect(line, &Transport::dataArrived, line,
                      [line] { ClientTCPCB(line->Handle(), TCP_EVENT_DATAREADY, 0, nullptr); });
+    // The values on show are marked before the server's message comes up over them.
+    QObject::connect(line, &Transport::linkLost, line, [] { Panels().ValuesNotCurrent(); });
     QObject::connect(line, &Transport::linkLost, line,
                      [line] { ClientTCPCB(line->Handle(), TCP_EVENT_DISCONNECT, 0, nullptr); });
     // After the operator has seen the server's message.

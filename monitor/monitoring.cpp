@@ -2,16 +2,17 @@
 
 #include "app/paneldefs.h"
 #include "app/panelhandles.h"
-#include "ui/userint.h"
 #include "link/autosend.h"
 #include "link/frame.h"
 #include "link/linkpanels.h"
 #include "link/linkstate.h"
 #include "link/transactions.h"
 #include "monitor/monitorpanel.h"
+#include "panels/currentvalues.h"
 #include "panels/panelswitch.h"
 #include "params/conversions.h"
 #include "params/sensorparameters.h"
+#include "ui/userint.h"
 
 namespace monitor {
 
@@ -60,6 +61,7 @@ void RunMonitor() {
         StartMonitoring();
     }
     link::StopAutoSend();
+    panels::TriggerLampOut();
     ColourStartButton(panels::idleStartColour);
     panels::SetButtonsDimmed(0);
     // Neither STOP nor leaving ended the loop: the line failed, and the main window with

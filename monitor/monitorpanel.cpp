@@ -2,12 +2,12 @@
 
 #include "app/paneldefs.h"
 #include "app/panelhandles.h"
-#include "ui/userint.h"
 #include "link/linkstate.h"
 #include "link/transactions.h"
 #include "monitor/monitoring.h"
 #include "panels/chartbuffers.h"
 #include "params/sensorparameters.h"
+#include "ui/userint.h"
 
 #include <span>
 
@@ -36,8 +36,8 @@ void SetBackground(int control, bool good) {
 void DrawTrend(std::span<const double> values, AxisRange axis) {
     const int panel = Panel();
     const int n = static_cast<int>(values.size());
-    ui::SetAxisScalingMode(panel, M::GraphMonitor, ui::Axis::LeftY, ui::ScaleMode::Manual,
-                           axis.min, axis.max);
+    ui::SetAxisScalingMode(panel, M::GraphMonitor, ui::Axis::LeftY, ui::ScaleMode::Manual, axis.min,
+                           axis.max);
     ui::SetCtrlAttribute(panel, M::GraphMonitor, ui::attr::PointsPerScreen, n);
     ui::PlotStripChart(panel, M::GraphMonitor, values.data(), n);
 }
@@ -57,6 +57,18 @@ bool ExchangeUnderWay() {
 }
 
 } // namespace
+
+QString ColourLegend(const TrendLimits& limits) {
+    const auto number = [](double v) { return QString::number(v, 'f', 1); };
+    return QStringLiteral("GREEN: within teach-table row 0\n"
+                          "   GF, GF TREND  %1 ... %2  (%3 +/- %4)\n"
+                          "   PP  up to %5\n"
+                          "RED: outside.\n"
+                          "The big GF display is green when a vector\n"
+                          "is recognised, red when none is (V-No 255).")
+        .arg(number(limits.setPoint - limits.tolerance), number(limits.setPoint + limits.tolerance),
+             number(limits.setPoint), number(limits.tolerance), number(limits.ppTolerance));
+}
 
 TrendLimits ReadTrendLimits() {
     return {TeachCell(1), TeachCell(2), TeachCell(3)};
@@ -82,6 +94,7 @@ void ShowMonitorData() {
     SetBackground(M::DispMonitorGf, WithinBand(m.dataGfDouble, limits));
     SetBackground(M::DispMonitorPP, PeakToPeakGood(m.dataPPDouble, limits));
     SetBackground(M::DispGfTrend, f.meanGood);
+    ui::SetCtrlVal(panel, M::MonitorLegend, ColourLegend(limits));
     DrawTrend(values, f.axis);
 }
 
@@ -107,6 +120,7 @@ void ChangePanelMonitor() {
 
 void OpenMonitor() {
     link::transfer.poll = 0;
+    ui::SetCtrlVal(Panel(), M::MonitorLegend, ColourLegend(ReadTrendLimits()));
     ui::DisplayPanel(Panel());
     ui::HidePanel(app::panelHandles.mainpanel);
 }

@@ -5,6 +5,8 @@
 
 #include "monitor/trendstatistics.h"
 
+#include <QString>
+
 namespace monitor {
 
 // Background colours of the displays: within the limits, outside them.
@@ -14,6 +16,11 @@ constexpr int badColour = 0xFF0000;
 // The chart's range after a reset.
 constexpr double resetAxisMin = 0.0;
 constexpr double resetAxisMax = 200.0;
+
+// What green and red mean on the monitor, with the limits they are judged by now, and why
+// the big GF display may show the same value in the other colour (it shows whether a
+// vector is recognised).
+QString ColourLegend(const TrendLimits& limits);
 
 // Set-point, tolerance and PP tolerance from the first row of the teach table as it
 // stands on the panel (edits there count from the next frame on).

@@ -8,10 +8,10 @@
 
 namespace panels {
 
-constexpr int chartSamples = 100;                      // samples per chart buffer
-constexpr int chartTraces = 3;                         // traces per sample, interleaved
+constexpr int chartSamples = 100;                       // samples per chart buffer
+constexpr int chartTraces = 3;                          // traces per sample, interleaved
 constexpr int chartValues = chartSamples * chartTraces; // 300
-constexpr int trendLength = 1000;                      // gloss-factor history
+constexpr int trendLength = 1000;                       // gloss-factor history
 
 // Sample k (0 oldest, 99 newest) of a chart buffer lies at 3k, 3k+1, 3k+2:
 //   rawbuf   CH_REF, CH_DIR, CH_DIF
@@ -39,6 +39,9 @@ struct ScopeState {
     uint16_t source = SOURCE_NORM; // copy of the SOURCE selector, read anew at every use
     int16_t scale = 0;             // scope charts: 0 fixed Y range, 1 auto-zoom
     int16_t scaleprof = 0;         // profile chart: 0 fixed scale, 1 auto-zoom
+    // The values on show are no longer current (a failed exchange, a lost line) and are
+    // drawn faded until the next frame.
+    bool valuesNotCurrent = false;
 };
 
 extern ScopeState scopeState;

@@ -2,7 +2,7 @@
 
 #include "app/paneldefs.h"
 #include "app/panelhandles.h"
-#include "ui/userint.h"
+#include "app/programpaths.h"
 #include "link/linkstate.h"
 #include "link/reconnect.h"
 #include "link/targetselect.h"
@@ -12,6 +12,10 @@
 #include "panels/helptexts.h"
 #include "panels/panelswitch.h"
 #include "panels/parafile.h"
+#include "panels/transferline.h"
+#include "ui/userint.h"
+
+#include <QFileInfo>
 
 namespace panels {
 
@@ -59,18 +63,32 @@ int CBF_ButtonTeachTable(int, int, int event, void*, int, int) {
     return 0;
 }
 
+// Every exchange of a transfer ends with comecho = 1 only when each echo came.
+TransferOutcome LinkOutcome() {
+    return link::transfer.comecho == 1 ? TransferOutcome::Done : TransferOutcome::Failed;
+}
+
+QString ParaFileName() {
+    return QFileInfo(app::programPaths.paraFileName).fileName();
+}
+
 // With the FILE target the parameter file takes the place of the sensor.
 int CBF_ButtonSend(int, int, int event, void*, int, int) {
     switch (event) {
-    case EVENT_COMMIT:
+    case EVENT_COMMIT: {
         SetButtonsDimmed(1);
-        if (link::transfer.target == link::DATFILE) {
-            SendParaToFile();
+        const uint16_t target = link::transfer.target;
+        TransferOutcome outcome;
+        if (target == link::DATFILE) {
+            outcome = SendParaToFile();
         } else {
             link::SendPara();
+            outcome = LinkOutcome();
         }
+        ShowTransferLine(true, target, outcome, ParaFileName());
         SetButtonsDimmed(0);
         break;
+    }
     case EVENT_RIGHT_CLICK:
         ShowHelp(InfoButtonSend);
         break;
@@ -80,15 +98,20 @@ int CBF_ButtonSend(int, int, int event, void*, int, int) {
 
 int CBF_ButtonGet(int, int, int event, void*, int, int) {
     switch (event) {
-    case EVENT_COMMIT:
+    case EVENT_COMMIT: {
         SetButtonsDimmed(1);
-        if (link::transfer.target == link::DATFILE) {
-            ReadParaFromFile();
+        const uint16_t target = link::transfer.target;
+        TransferOutcome outcome;
+        if (target == link::DATFILE) {
+            outcome = ReadParaFromFile();
         } else {
             link::GetPara();
+            outcome = LinkOutcome();
         }
+        ShowTransferLine(false, target, outcome, ParaFileName());
         SetButtonsDimmed(0);
         break;
+    }
     case EVENT_RIGHT_CLICK:
         ShowHelp(InfoButtonGet);
         break;

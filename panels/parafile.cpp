@@ -1,12 +1,12 @@
 #include "panels/parafile.h"
 
 #include "app/programpaths.h"
-#include "ui/popups.h"
 #include "panels/paneltransfer.h"
 #include "panels/parapanelmodes.h"
 #include "params/conversions.h"
 #include "params/paramfile.h"
 #include "params/sensorparameters.h"
+#include "ui/popups.h"
 
 #include <algorithm>
 
@@ -42,33 +42,36 @@ void Attention(const QString& text) {
 
 } // namespace
 
-void SendParaToFile() {
+TransferOutcome SendParaToFile() {
     QString path;
     if (!ChooseParaFile(&path)) {
-        return;
+        return TransferOutcome::Cancelled;
     }
     GetPanelValues();
     params::CopyVarsToPP();
     const params::ParaFileWrite written = params::WriteParaFile(path, params::wordBuffers.pp);
     if (!written.ok) {
         Attention(QStringLiteral(" The parameters were not saved. \n %1").arg(written.reason));
+        return TransferOutcome::Failed;
     }
+    return TransferOutcome::Done;
 }
 
-void ReadParaFromFile() {
+TransferOutcome ReadParaFromFile() {
     QString path;
     if (!ChooseParaFile(&path)) {
-        return;
+        return TransferOutcome::Cancelled;
     }
     const params::ParaFileRead read = params::ReadParaFile(path);
     if (!read.ok) {
         Attention(QStringLiteral(" The parameter file was not loaded; no value has changed. \n %1")
                       .arg(read.reason));
-        return;
+        return TransferOutcome::Failed;
     }
     std::copy(read.words.begin(), read.words.end(), params::wordBuffers.pp);
     params::CopyFileParatoVars();
     ShowReceivedSet();
+    return TransferOutcome::Done;
 }
 
 } // namespace panels

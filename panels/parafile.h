@@ -5,13 +5,15 @@
 // sensor. A file that cannot be saved or is not a whole parameter set is reported in an
 // "ATTENTION!" popup; a refused file changes no value.
 
+#include "panels/transferline.h"
+
 namespace panels {
 
 // Asks for a file and saves the parameter panel and teach table to it.
-void SendParaToFile();
+TransferOutcome SendParaToFile();
 
 // Asks for a file and, when it holds a whole parameter set, shows that set in the panels
 // as a received set is shown.
-void ReadParaFromFile();
+TransferOutcome ReadParaFromFile();
 
 } // namespace panels

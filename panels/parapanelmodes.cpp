@@ -2,11 +2,11 @@
 
 #include "app/paneldefs.h"
 #include "app/panelhandles.h"
-#include "ui/userint.h"
 #include "panels/paneltransfer.h"
 #include "panels/scopedisplay.h"
 #include "panels/teachtable.h"
 #include "params/sensorparameters.h"
+#include "ui/userint.h"
 
 #include <iterator>
 
@@ -27,19 +27,19 @@ constexpr struct {
 // What each trigger mode (0 CONT, 1 SELF, 2-5 EXT1-EXT4) makes usable or shows. ST TRSH is
 // the self-trigger's threshold; SELF and EXT3 measure a profile of each piece.
 struct TriggerRow {
-    bool externTeach;   // usable (else set to off and dimmed)
-    bool average;       // usable
-    bool stTrsh;        // usable
-    bool profileRange;  // usable; also the PROFILE button and PP display shown
-    bool triggered;     // trigger LED shown, MONITOR button shown in GF evaluation
+    bool externTeach;  // usable (else set to off and dimmed)
+    bool average;      // usable
+    bool stTrsh;       // usable
+    bool profileRange; // usable; also the PROFILE button and PP display shown
+    bool triggered;    // trigger LED shown, MONITOR button shown in GF evaluation
 };
 constexpr TriggerRow triggerRows[] = {
-    {true, true, false, false, false},  // CONT
-    {true, false, true, true, true},    // SELF
-    {false, true, false, false, true},  // EXT1
-    {false, true, false, false, true},  // EXT2
-    {false, false, false, true, true},  // EXT3
-    {false, true, false, false, true},  // EXT4
+    {true, true, false, false, false}, // CONT
+    {true, false, true, true, true},   // SELF
+    {false, true, false, false, true}, // EXT1
+    {false, true, false, false, true}, // EXT2
+    {false, false, false, true, true}, // EXT3
+    {false, true, false, false, true}, // EXT4
 };
 
 void SetDimmed(int panel, int control, bool dimmed) {
@@ -52,7 +52,10 @@ void SetVisible(int panel, int control, bool visible) {
 
 } // namespace
 
-void InitEval() {
+namespace {
+
+// InitEval up to its closing adaptations.
+void AdaptToEvalmode() {
     const app::PanelHandles& h = app::panelHandles;
     params::SensorParameters& vars = params::sensorParameters;
     ui::GetCtrlVal(h.parapanel, uir::PARAP::Evalmode, &vars.evalmode);
@@ -66,6 +69,44 @@ void InitEval() {
     }
     ui::GetCtrlVal(h.parapanel, uir::PARAP::EditPmode, &vars.pmod);
     SetDimmed(h.parapanel, uir::PARAP::SlidePower, vars.pmod != 0);
+}
+
+// InitTrigger up to the teach table's labels.
+void AdaptToTrigger() {
+    const app::PanelHandles& h = app::panelHandles;
+    params::SensorParameters& vars = params::sensorParameters;
+    ui::GetCtrlVal(h.parapanel, uir::PARAP::Evalmode, &vars.evalmode);
+    ui::GetCtrlVal(h.parapanel, uir::PARAP::EditTrigger, &vars.trigger);
+    if (vars.trigger < std::size(triggerRows)) {
+        const TriggerRow& row = triggerRows[vars.trigger];
+        if (!row.externTeach) {
+            // Only the control: the TRIGGER list follows at the next InitExteach.
+            ui::SetCtrlVal(h.parapanel, uir::PARAP::ExternTeach, 0);
+        }
+        SetDimmed(h.parapanel, uir::PARAP::ExternTeach, !row.externTeach);
+        SetDimmed(h.parapanel, uir::PARAP::EditAverage, !row.average);
+        SetDimmed(h.parapanel, uir::PARAP::EditStTrsh, !row.stTrsh);
+        SetDimmed(h.parapanel, uir::PARAP::ProfileBeg, !row.profileRange);
+        SetDimmed(h.parapanel, uir::PARAP::ProfileEnd, !row.profileRange);
+        SetVisible(h.datapanel, uir::DATAP::ButtonProfile, row.profileRange);
+        SetVisible(h.datapanel, uir::DATAP::DispPP, row.profileRange);
+        SetVisible(h.mainpanel, uir::MAINP::ButtonMonitor, row.triggered && vars.evalmode != 0);
+        SetVisible(h.datapanel, uir::DATAP::LedTrig, row.triggered);
+    }
+}
+
+// The external-teach switch first, so that the TRIGGER list can hold the trigger mode.
+void ShowSetValues() {
+    ui::SetCtrlVal(app::panelHandles.parapanel, uir::PARAP::ExternTeach,
+                   static_cast<unsigned>(params::sensorParameters.extteach));
+    InitExteach();
+    SetPanelValues();
+}
+
+} // namespace
+
+void InitEval() {
+    AdaptToEvalmode();
     InitExteach();
     InitTrigger();
     DispVis();
@@ -97,35 +138,22 @@ void InitExteach() {
 }
 
 void InitTrigger() {
-    const app::PanelHandles& h = app::panelHandles;
-    params::SensorParameters& vars = params::sensorParameters;
-    ui::GetCtrlVal(h.parapanel, uir::PARAP::Evalmode, &vars.evalmode);
-    ui::GetCtrlVal(h.parapanel, uir::PARAP::EditTrigger, &vars.trigger);
-    if (vars.trigger < std::size(triggerRows)) {
-        const TriggerRow& row = triggerRows[vars.trigger];
-        if (!row.externTeach) {
-            // Only the control: the TRIGGER list follows at the next InitExteach.
-            ui::SetCtrlVal(h.parapanel, uir::PARAP::ExternTeach, 0);
-        }
-        SetDimmed(h.parapanel, uir::PARAP::ExternTeach, !row.externTeach);
-        SetDimmed(h.parapanel, uir::PARAP::EditAverage, !row.average);
-        SetDimmed(h.parapanel, uir::PARAP::EditStTrsh, !row.stTrsh);
-        SetDimmed(h.parapanel, uir::PARAP::ProfileBeg, !row.profileRange);
-        SetDimmed(h.parapanel, uir::PARAP::ProfileEnd, !row.profileRange);
-        SetVisible(h.datapanel, uir::DATAP::ButtonProfile, row.profileRange);
-        SetVisible(h.datapanel, uir::DATAP::DispPP, row.profileRange);
-        SetVisible(h.mainpanel, uir::MAINP::ButtonMonitor, row.triggered && vars.evalmode != 0);
-        SetVisible(h.datapanel, uir::DATAP::LedTrig, row.triggered);
-    }
+    AdaptToTrigger();
     InitTableLabel();
 }
 
 void ShowReceivedSet() {
-    ui::SetCtrlVal(app::panelHandles.parapanel, uir::PARAP::ExternTeach,
-                   static_cast<unsigned>(params::sensorParameters.extteach));
-    InitExteach();
-    SetPanelValues();
+    ShowSetValues();
     InitEval();
+}
+
+void ShowChangedSet() {
+    ShowSetValues();
+    AdaptToEvalmode();
+    InitExteach();
+    AdaptToTrigger();
+    SetTableLabels();
+    DispVis();
 }
 
 } // namespace panels

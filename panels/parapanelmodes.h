@@ -27,4 +27,10 @@ void InitTrigger();
 // TRIGGER list can hold the received trigger mode, then the values, then the adaptations.
 void ShowReceivedSet();
 
+// Shows a set the program itself changed (the calibrations drive the sensor with settings
+// of their own and put the operator's back): as a received set, so that what is dimmed or
+// shown follows the values on view, but without the MAXVEC-No. notice, which is about the
+// operator's own entries.
+void ShowChangedSet();
+
 } // namespace panels

@@ -2,22 +2,35 @@
 
 #include "app/paneldefs.h"
 #include "app/panelhandles.h"
-#include "ui/userint.h"
+#include "link/linkstatus.h"
+#include "panels/currentvalues.h"
 #include "panels/panelswitch.h"
 #include "panels/paneltransfer.h"
 #include "panels/parapanelmodes.h"
 #include "panels/profiledisplay.h"
 #include "panels/scopedisplay.h"
+#include "ui/userint.h"
 
 namespace panels {
 
+namespace {
+
+// A status that says the sensor is not reached stands out from the identification.
+void ShowStatusIn(int panel, int control, const QString& text) {
+    ui::SetCtrlVal(panel, control, text);
+    ui::SetCtrlAttribute(panel, control, ui::attr::TextColor,
+                         link::IsLinkFaultStatus(text) ? faultStatusColour : 0x000000);
+}
+
+} // namespace
+
 void ProgramLinkPanels::ShowStatus(const QString& text) {
-    ui::SetCtrlVal(app::panelHandles.datapanel, uir::DATAP::DispStatus, text);
+    ShowStatusIn(app::panelHandles.datapanel, uir::DATAP::DispStatus, text);
     ShowInterfaceStatus(text);
 }
 
 void ProgramLinkPanels::ShowInterfaceStatus(const QString& text) {
-    ui::SetCtrlVal(app::panelHandles.interfacepanel, uir::INTERFACEP::DispInterfaceStatus, text);
+    ShowStatusIn(app::panelHandles.interfacepanel, uir::INTERFACEP::DispInterfaceStatus, text);
 }
 
 void ProgramLinkPanels::ShowChildPanel(int n) {
@@ -34,6 +47,10 @@ void ProgramLinkPanels::ShowReceivedSet() {
 
 void ProgramLinkPanels::SetPanelData() {
     panels::SetPanelData();
+}
+
+void ProgramLinkPanels::ValuesNotCurrent() {
+    MarkValuesNotCurrent();
 }
 
 void ProgramLinkPanels::ShowGraph() {

@@ -4,6 +4,9 @@
 
 namespace panels {
 
+// Red for the status texts that say the sensor is not reached (TIMEOUT, RECONNECTING...).
+inline constexpr int faultStatusColour = 0xD00000;
+
 // What the sensor exchanges hand to the panels, carried out on the program's panels.
 class ProgramLinkPanels final : public link::LinkPanels {
 public:
@@ -14,6 +17,7 @@ public:
     void GetPanelValues() override;
     void ShowReceivedSet() override;
     void SetPanelData() override;
+    void ValuesNotCurrent() override;
     void ShowGraph() override;
     void HideProfileChart() override;
     void ShowProfileChart() override;

@@ -2,11 +2,12 @@
 
 #include "app/paneldefs.h"
 #include "app/panelhandles.h"
-#include "ui/userint.h"
 #include "panels/chartbuffers.h"
+#include "panels/currentvalues.h"
 #include "panels/scopeband.h"
 #include "panels/scopescale.h"
 #include "params/sensorparameters.h"
+#include "ui/userint.h"
 
 namespace panels {
 
@@ -91,6 +92,9 @@ void WriteDisplays() {
     ui::SetCtrlVal(scope, uir::DATAP::LedTrig, static_cast<unsigned>(d.dataTrigger));
     ui::SetCtrlAttribute(h.gfpanel, uir::GFPANEL::DispGFBig, ui::attr::TextBgColor,
                          d.dataVec == noVector ? gfBad : gfGood);
+    // Read from a distance the colour alone does not say why it is red or green.
+    ui::SetCtrlVal(h.gfpanel, uir::GFPANEL::DispGFBigCaption, GfCaption(d.dataVec));
+    ui::SetCtrlVal(h.vecpanel, uir::VECPANEL::DispVecBigCaption, VecCaption(d.dataVec));
 }
 
 } // namespace
@@ -104,6 +108,7 @@ int ReadSource() {
 
 void SetPanelData() {
     WriteDisplays();
+    MarkValuesCurrent();
     const int source = ReadSource();
     const Band band = BandOfChosenRow(source);
     // Only the chosen signal carries its band; the others receive zeros for this frame.

@@ -2,8 +2,8 @@
 
 #include "app/paneldefs.h"
 #include "app/panelhandles.h"
-#include "ui/userint.h"
 #include "panels/parachecks.h"
+#include "ui/userint.h"
 
 namespace panels {
 
@@ -115,6 +115,17 @@ void ColourRowLabels() {
 }
 
 void InitTableLabel() {
+    SetTableHeadings();
+    MaxvecCheck();
+    ColourRowLabels();
+}
+
+void SetTableLabels() {
+    SetTableHeadings();
+    ColourRowLabels();
+}
+
+void SetTableHeadings() {
     const int para = app::panelHandles.parapanel;
     params::SensorParameters& vars = params::sensorParameters;
     ui::GetCtrlVal(para, uir::PARAP::EditTrigger, &vars.trigger);
@@ -124,10 +135,14 @@ void InitTableLabel() {
         for (int column = 1; column <= 4; ++column) {
             ui::SetTableColumnAttribute(Tt(), uir::TTP::TeachTable, column,
                                         ui::attr::ColumnLabelText, headings[column - 1]);
+            // A column the sensor does not use in this mode (no heading) is greyed, so
+            // that the values it still carries do not read as settings.
+            ui::SetTableCellRangeAttribute(
+                Tt(), uir::TTP::TeachTable, ui::MakeRect(1, column, params::anzVec, 1),
+                ui::attr::CellBgColor,
+                headings[column - 1].isEmpty() ? unusedCellColour : usedCellColour);
         }
     }
-    MaxvecCheck();
-    ColourRowLabels();
 }
 
 } // namespace panels

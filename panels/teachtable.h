@@ -13,11 +13,15 @@
 namespace panels {
 
 // Default tolerances TEACH DATA TO writes.
-constexpr double normTolDefault = 25;     // N TOL
-constexpr double intTolStat = 100;        // I TOL with PMODE STAT
-constexpr double intTolDyn = 20;          // I TOL with PMODE DYN
-constexpr double gfTolDefault = 2.0;      // GF TOL
-constexpr double ppTolDefault = 3.0;      // PP TOL, trigger SELF or EXT3
+constexpr double normTolDefault = 25; // N TOL
+constexpr double intTolStat = 100;    // I TOL with PMODE STAT
+constexpr double intTolDyn = 20;      // I TOL with PMODE DYN
+constexpr double gfTolDefault = 2.0;  // GF TOL
+constexpr double ppTolDefault = 3.0;  // PP TOL, trigger SELF or EXT3
+
+// Cell backgrounds: a column in use, and one the evaluation and trigger modes leave unused.
+constexpr int usedCellColour = 0xFFFFFF;
+constexpr int unusedCellColour = 0xE3E6EA;
 
 // Row-label colours: a vector the sensor evaluates (rows 1 to MAXVEC-No.) and one it skips.
 constexpr int rowInUseColour = 0x008000;
@@ -58,7 +62,13 @@ void ResetTable();
 // Colours the row labels by MAXVEC-No.: rows 1 to maxno green, the rest red.
 void ColourRowLabels();
 
+// The column headings for the evaluation and trigger mode on the parameter panel.
+void SetTableHeadings();
+
 // Headings for the evaluation and trigger mode, the MAXVEC-No. check, the row colours.
 void InitTableLabel();
+// The same without the MAXVEC-No. check, for a set the program itself changed: the check
+// is a notice about the operator's own entries.
+void SetTableLabels();
 
 } // namespace panels

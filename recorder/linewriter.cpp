@@ -38,8 +38,8 @@ bool StartFileWith(const QString& path, const QByteArray& firstLine, QString* re
     }
     // Lines of the file before still waiting for the disk go first.
     recordLineSync.Finish();
-    // Whole or not at all: a commit alone reports success on a full disk when the bytes
-    // were still buffered, and leaves an empty file in place of the old one.
+    // Whole or not at all: a header that did not reach the disk (it is full) must neither
+    // replace the old file nor pass for a started one.
     return params::WriteWholeFile(path, firstLine, reason);
 }
 

@@ -3,13 +3,13 @@
 #include "app/paneldefs.h"
 #include "app/panelhandles.h"
 #include "app/programpaths.h"
-#include "ui/popups.h"
-#include "ui/userint.h"
 #include "recorder/graphpanel.h"
 #include "recorder/recorderhelp.h"
 #include "recorder/recorderstate.h"
 #include "recorder/recordtime.h"
 #include "recorder/tofile.h"
+#include "ui/popups.h"
+#include "ui/userint.h"
 
 #include <QFileInfo>
 
@@ -65,7 +65,8 @@ void InitRecordPanel() {
         return;
     }
     for (const ModeControl& c : modeControls) {
-        ui::SetCtrlAttribute(RecPanel(), c.control, ui::attr::Visible, (c.modes & In(mode)) ? 1 : 0);
+        ui::SetCtrlAttribute(RecPanel(), c.control, ui::attr::Visible,
+                             (c.modes & In(mode)) ? 1 : 0);
     }
 }
 
@@ -106,10 +107,14 @@ void SelRecFile() {
         ui::MessagePopup(attention, QString::fromLatin1(noFileNameText));
         return;
     }
+    // The chosen file starts afresh with its header (an existing one is replaced). Only a
+    // file that has been started takes over: one that could not be keeps the previous
+    // file in force and on view, so no later line goes astray.
+    if (!StartRecordFile(chosen)) {
+        return;
+    }
     recFileName = chosen;
     ui::ResetTextBox(RecPanel(), R::DispRecFile, recFileName);
-    // The chosen file starts afresh with its header (an existing one is replaced).
-    WriteFileHeader();
 }
 
 void RecordManually() {

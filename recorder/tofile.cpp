@@ -1,12 +1,12 @@
 #include "recorder/tofile.h"
 
 #include "app/programpaths.h"
-#include "ui/popups.h"
 #include "params/sensorparameters.h"
 #include "recorder/linewriter.h"
 #include "recorder/recorderhelp.h"
 #include "recorder/recorderstate.h"
 #include "recorder/recordfile.h"
+#include "ui/popups.h"
 
 #include <QDateTime>
 
@@ -21,7 +21,10 @@ void TellFailure(const QString& path, const QString& reason) {
 } // namespace
 
 bool WriteFileHeader() {
-    const QString& path = app::programPaths.recFileName;
+    return StartRecordFile(app::programPaths.recFileName);
+}
+
+bool StartRecordFile(const QString& path) {
     QString reason;
     if (StartFileWith(path, RecordHeaderLine(), &reason)) {
         return true;

@@ -2,12 +2,11 @@
 // continuously), and every frame it sends becomes a line.
 
 #include "app/paneldefs.h"
-#include "ui/popups.h"
-#include "ui/userint.h"
 #include "link/autosend.h"
 #include "link/frame.h"
 #include "link/linkstate.h"
 #include "link/transactions.h"
+#include "panels/currentvalues.h"
 #include "panels/panelswitch.h"
 #include "panels/scopedisplay.h"
 #include "params/conversions.h"
@@ -17,6 +16,8 @@
 #include "recorder/recorderstate.h"
 #include "recorder/recordpanel.h"
 #include "recorder/tofile.h"
+#include "ui/popups.h"
+#include "ui/userint.h"
 
 namespace recorder {
 
@@ -24,10 +25,10 @@ namespace {
 
 namespace R = uir::RECP;
 
-// The frame in szReadBuf into the values, the graphs and the file. The scope is redrawn
-// only when no further frame is waiting: a loop that fell behind catches up on the file
-// first, and the operator sees the newest values as soon as it has. False when the line
-// could not be written.
+// The frame in szReadBuf into the values, the graphs, the scope and the file: every
+// frame, also in a burst, so the scope's buffers and the gloss-factor history hold what
+// the file holds. Only the painting is paced to the screen. False when the line could not
+// be written.
 bool RecordReceivedFrame(double& frameCount) {
     link::GetRxBufData();
     if (params::wordBuffers.databuf[0] != link::ECHO_HEAD) {
@@ -35,10 +36,8 @@ bool RecordReceivedFrame(double& frameCount) {
     }
     params::CopyDatatoVars();
     SetPanelGraphData();
-    if (link::AutoSendFramesWaiting() == 0) {
-        panels::SetPanelData();
-        panels::ShowGraph();
-    }
+    panels::SetPanelData();
+    panels::ShowGraph();
     if (!ToFile()) {
         return false;
     }
@@ -59,6 +58,7 @@ void StartTriggeredRecording() {
     ui::SetCtrlAttribute(RecPanel(), R::ButtonStartTrigRec, ui::attr::CmdButtonColor,
                          panels::runningStartColour);
     TriggeredRecord();
+    panels::TriggerLampOut();
     if (recorderState.fileError.isEmpty()) {
         ui::MessagePopup(QString::fromLatin1(infoTitle), QString::fromLatin1(fileSavedText));
     }

@@ -49,17 +49,18 @@ KIND_KEYS = {
     "table": {"rows": int, "columns": int, "columnLabels": list, "rowLabels": (list, str),
               "precision": int, "min": NUM, "max": NUM, "cells": dict, "columnWidth": int},
     "stripchart": {"traces": list, "pointsPerScreen": int, "yMin": NUM, "yMax": NUM,
-                   "yAutoscale": bool, "xLabel": str, "yLabel": str},
+                   "yAutoscale": bool, "xLabel": str, "yLabel": str, "xFirst": int},
     "graph": {"xMin": NUM, "xMax": NUM, "yMin": NUM, "yMax": NUM, "xAutoscale": bool,
-              "yAutoscale": bool, "xLabel": str, "yLabel": str},
-    "picture": {"image": str}, "decoration": {}, "textmsg": {},
+              "yAutoscale": bool, "xLabel": str, "yLabel": str, "yMinSpan": NUM, "legend": list},
+    "picture": {"image": str}, "decoration": {}, "textmsg": {"align": str},
 }
 for _k in ("numdisplay", "slide", "bar"):
     KIND_KEYS[_k] = KIND_KEYS["numeric"]
 for _k in ("textdisplay", "textbox"):
     KIND_KEYS[_k] = KIND_KEYS["string"]
 PANEL_KEYS = {"resource": int, "constant": str, "title": str, "callback": str, "top": int,
-              "left": int, "width": int, "height": int, "background": str, "controls": list}
+              "left": int, "width": int, "height": int, "background": str, "scalable": bool,
+              "controls": list}
 
 # Where start-up places the child panels inside the main panel (top, left).
 LEFT_SLOT = ((119, 8), ["PARAP", "TTP", "INTERFACEP", "RECP", "CALIBP1", "CALIBP2"])
@@ -93,7 +94,7 @@ SHARED_CALLBACKS = {
 PANEL_CALLBACKS = {"SCALEAXISP": "CBF_ScaleAxisPanel"}
 # Named controls that have no callback: plain indicators without a help text.
 NO_CALLBACK = {
-    "MAINP": {"Banner", "Logo"},
+    "MAINP": {"Banner", "Logo", "DispLastTransfer"},
     "DATAP": {"DispTemp", "LedTrig", "DispComPort", "DispIpAddress"},
     "TTP": {"TeachTable"},
     "INTERFACEP": {"DispInterfaceStatus"},
@@ -102,8 +103,8 @@ NO_CALLBACK = {
     "CALIBP1": {"DispCalibProgress"},
     "CALIBP2": {"DispGfRaw"},
     "CALIBP3": {"DispTransferProgress"},
-    "GFPANEL": {"DispID"}, "VECPANEL": {"DispID"},
-    "MONITORP": {"DispID", "DispMonitorGf", "DispMonitorPP"},
+    "GFPANEL": {"DispID", "DispGFBigCaption"}, "VECPANEL": {"DispID", "DispVecBigCaption"},
+    "MONITORP": {"DispID", "DispMonitorGf", "DispMonitorPP", "MonitorLegend"},
 }
 
 
@@ -207,13 +208,23 @@ def CheckControlValues(c, where, errors):
             errors.append(f"{where}: maxLength below 1 or below the default text")
     elif kind == "table":
         CheckTable(c, where, errors)
+    elif kind == "textmsg" and c.get("align", "left") not in ("left", "center", "right"):
+        errors.append(f"{where}: align must be left, center or right")
     elif kind == "stripchart":
         traces = c.get("traces", [])
         if not traces or not all(isinstance(t, dict) and COLOUR_RE.match(str(t.get("color")))
+                                 and set(t) <= {"color", "label", "dashed", "emptyAtZero"}
                                  for t in traces):
-            errors.append(f"{where}: strip chart needs traces with colours")
+            errors.append(f"{where}: strip chart needs traces with colours (and only the "
+                          "keys color, label, dashed, emptyAtZero)")
         if c.get("pointsPerScreen", 2) < 2:
             errors.append(f"{where}: pointsPerScreen below 2")
+    elif kind == "graph":
+        if not all(isinstance(e, dict) and set(e) == {"color", "label"}
+                   and COLOUR_RE.match(str(e["color"])) for e in c.get("legend", [])):
+            errors.append(f"{where}: legend entries need a colour and a label, nothing else")
+        if c.get("yMinSpan", 0) < 0:
+            errors.append(f"{where}: yMinSpan below 0")
     if kind in ("stripchart", "graph"):
         for axis in ("x", "y"):
             lo, hi = c.get(axis + "Min"), c.get(axis + "Max")
@@ -494,7 +505,6 @@ RULES = {
     ("MAINP", "SelectEEPROM"): {"default": 0},
     ("MAINP", "SelectFILE"): {"default": 0},
 }
-BAND_TRACES = {"upper", "lower"}
 
 
 def CheckRule(c, rule, where):
@@ -564,14 +574,12 @@ def CheckContent(doc):
             errors.append("RECP: the interval must start at 0 and the count at 1 or more")
         if interval.get("max", 2**31) * count.get("max", 2**31) > 2**31 - 1:
             errors.append("RECP: largest interval x count exceeds a signed 32-bit value")
-    # signal traces must be told apart, band lines stay in their own muted colour
+    # signal traces must be told apart; the band's lines (dashed) share one colour of their own
     for (const, name), c in byName.items():
         if c["kind"] != "stripchart":
             continue
-        signal = [t.get("color", "").upper() for t in c.get("traces", [])
-                  if t.get("label") not in BAND_TRACES]
-        band = {t.get("color", "").upper() for t in c.get("traces", [])
-                if t.get("label") in BAND_TRACES}
+        signal = [t.get("color", "").upper() for t in c.get("traces", []) if not t.get("dashed")]
+        band = {t.get("color", "").upper() for t in c.get("traces", []) if t.get("dashed")}
         if len(set(signal)) != len(signal) or band & set(signal) or len(band) > 1:
             errors.append(f"{const}/{name}: trace colours not distinct from each other or the band")
     return errors

@@ -9,6 +9,7 @@
 #include "tests/simline.h"
 
 #include "link/frame.h"
+#include "panels/chartbuffers.h"
 #include "sim/framelog.h"
 #include "sim/model.h"
 #include "sim/ptyline.h"
@@ -19,6 +20,39 @@
 #include <memory>
 
 namespace programtest {
+
+// A burst of frames of automatic sending in which NORM and GF change from frame to frame,
+// so that a frame left out of a buffer shows as a gap.
+inline uint16_t BurstNorm(int i) {
+    return static_cast<uint16_t>(100 + i % 800);
+}
+inline double BurstGf(int i) {
+    return (1 + i % 4000) / 10.0;
+}
+inline QByteArray BurstOfFrames(int count) {
+    QByteArray frames;
+    for (int i = 0; i < count; ++i) {
+        QByteArray f = AutoSentFrame(sim::DATA_NORM, BurstNorm(i));
+        PutWord(f, sim::DATA_GF, static_cast<uint16_t>(1 + i % 4000));
+        frames += f;
+    }
+    return frames;
+}
+
+// After a burst of count frames (count >= 1000): the scope's NORM and GF chart buffers
+// hold its last 100 frames and the gloss-factor history its last 1000, one by one.
+inline void ExpectScopeHoldsEveryFrameOfBurst(int count) {
+    const panels::ChartBuffers& b = panels::chartBuffers;
+    for (int k = 0; k < panels::chartSamples; ++k) {
+        const int frame = count - panels::chartSamples + k;
+        ASSERT_EQ(b.normbuf[3 * k], BurstNorm(frame)) << "NORM of frame " << frame;
+        ASSERT_DOUBLE_EQ(b.gfbuf[3 * k], BurstGf(frame)) << "GF of frame " << frame;
+    }
+    for (int k = 0; k < panels::trendLength; ++k) {
+        const int frame = count - panels::trendLength + k;
+        ASSERT_DOUBLE_EQ(b.trendBufGF[k], BurstGf(frame)) << "history, frame " << frame;
+    }
+}
 
 class ProgramLineTest : public ProgramTest {
 protected:

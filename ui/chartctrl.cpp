@@ -14,6 +14,14 @@ namespace {
 constexpr QColor kTraceColours[] = {QColor(0xD0, 0x20, 0x20), QColor(0x20, 0x80, 0x20),
                                     QColor(0x20, 0x40, 0xD0), QColor(0xE0, 0x80, 0x00)};
 
+// A trace as light as lime or yellow fades into the white plot area at one pixel: it is
+// drawn two pixels wide.
+QPen TracePen(const QColor& colour, Qt::PenStyle style = Qt::SolidLine) {
+    const double luminance =
+        0.2126 * colour.red() + 0.7152 * colour.green() + 0.0722 * colour.blue();
+    return QPen(colour, luminance > 160 ? 2 : 0, style);
+}
+
 bool AllFinite(const double* v, int count) {
     for (int i = 0; i < count; ++i) {
         if (!std::isfinite(v[i])) {
@@ -46,11 +54,13 @@ StripChartView::StripChartView(const ControlDesc& desc, QWidget* parent)
     texts.title = desc.label;
     texts.xLabel = desc.chart.xLabel;
     texts.yLabel = desc.chart.yLabel;
+    xFirst = desc.chart.xFirst;
+    traceLooks = desc.chart.traces;
     for (qsizetype i = 0; i < desc.chart.traces.size(); ++i) {
         const TraceDesc& t = desc.chart.traces[i];
         const QColor c = t.color != NO_COLOUR ? ToQColor(t.color) : kTraceColours[i % 4];
         colours.append(c);
-        texts.legend.append({c, t.label});
+        texts.legend.append({c, t.label, t.dashed});
     }
     if (colours.isEmpty()) {
         colours.append(kTraceColours[0]);
@@ -68,17 +78,39 @@ std::pair<double, double> StripChartView::YRange() const {
 
 void StripChartView::PointsChanged() {
     const auto [lo, hi] = YRange();
-    if (lo == paintedLo && hi == paintedHi && data.PointsPerScreen() == paintedPoints) {
+    if (lo == paintedLo && hi == paintedHi && data.PointsPerScreen() == paintedPoints &&
+        ShownLegend() == paintedLegend) {
         update(frame.PlotArea());
     } else {
         update();
     }
 }
 
+QList<LegendEntry> StripChartView::ShownLegend() const {
+    QList<LegendEntry> shown = texts.legend;
+    for (qsizetype t = 0; t < traceLooks.size() && t < shown.size(); ++t) {
+        if (!traceLooks[t].emptyAtZero || t >= data.Traces()) {
+            continue;
+        }
+        bool empty = true;
+        for (int i = 0; i < data.Count() && empty; ++i) {
+            empty = data.At(int(t), i) == 0.0;
+        }
+        if (empty) {
+            shown[t].label.clear(); // an entry without a label is not drawn
+        }
+    }
+    return shown;
+}
+
 void StripChartView::paintEvent(QPaintEvent* event) {
     const auto [lo, hi] = YRange();
     const double xHi = std::max(1, data.PointsPerScreen() - 1);
-    frame.Update(size(), font(), texts, 0, xHi, lo, hi, isEnabled(), devicePixelRatioF());
+    ChartTexts shownTexts = texts;
+    shownTexts.legend = ShownLegend();
+    paintedLegend = shownTexts.legend;
+    frame.Update(size(), font(), shownTexts, xFirst, xFirst + xHi, lo, hi, isEnabled(),
+                 devicePixelRatioF());
     paintedLo = lo;
     paintedHi = hi;
     paintedPoints = data.PointsPerScreen();
@@ -109,7 +141,11 @@ void StripChartView::paintEvent(QPaintEvent* event) {
             }
         }
         const QColor c = colours[std::min<qsizetype>(t, colours.size() - 1)];
-        painter.setPen(QPen(isEnabled() ? c : c.lighter(150), 0));
+        const bool dashed = t < traceLooks.size() && traceLooks[t].dashed;
+        painter.setPen(TracePen(faded         ? FadedInk()
+                                : isEnabled() ? c
+                                              : c.lighter(150),
+                                dashed ? Qt::DashLine : Qt::SolidLine));
         if (line.size() == 1) {
             painter.drawPoint(line[0]);
         } else {
@@ -126,6 +162,10 @@ GraphView::GraphView(const ControlDesc& desc, QWidget* parent) : QWidget(parent)
     texts.title = desc.label;
     texts.xLabel = desc.chart.xLabel;
     texts.yLabel = desc.chart.yLabel;
+    for (const TraceDesc& t : desc.chart.traces) {
+        texts.legend.append({ToQColor(t.color), t.label, t.dashed});
+    }
+    yMinSpan = desc.chart.yMinSpan;
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -140,7 +180,8 @@ std::pair<double, double> GraphView::XRange() const {
 std::pair<double, double> GraphView::YRange() const {
     double x0, x1, y0, y1;
     if (y.mode == ScaleMode::AutoScale && data.Bounds(&x0, &x1, &y0, &y1)) {
-        return AutoRange(y0, y1);
+        // A steady signal is not blown up until its noise fills the chart.
+        return AutoRange(y0, y1, yMinSpan);
     }
     return {y.min, y.max};
 }
@@ -184,10 +225,10 @@ void GraphView::DrawRuns(QPainter& painter, size_t firstRun, qsizetype firstPoin
             painter.setPen(QPen(colour, 3, Qt::SolidLine, Qt::SquareCap));
             painter.drawPoints(mapped.constData(), int(count));
         } else if (count == 1) {
-            painter.setPen(QPen(colour, 0));
+            painter.setPen(TracePen(colour));
             painter.drawPoint(mapped[0]);
         } else {
-            painter.setPen(QPen(colour, 0));
+            painter.setPen(TracePen(colour));
             // A long curve (the 20001-point calibration table) is thinned to what the pixel
             // columns can show before it is stroked.
             if (count > 2 * w) {
@@ -244,6 +285,11 @@ void GraphView::paintEvent(QPaintEvent*) {
 StripChartControl::StripChartControl(const ControlDesc& desc_, int panelHandle_, QWidget* parent)
     : Control(desc_, panelHandle_, parent), view(new StripChartView(desc_, this)) {
     SetField(view, LabelPlace::Own);
+}
+
+void StripChartControl::ApplyFaded() {
+    view->faded = faded;
+    view->update();
 }
 
 void StripChartControl::ApplyOwnLabel(const QString& text) {

@@ -32,12 +32,18 @@ public:
     AxisScale y;
     ChartTexts texts;
     QList<QColor> colours;
+    QList<TraceDesc> traceLooks; // dashed, left out of the legend while all zero
+    double xFirst = 0.0;         // the number of the oldest point on screen
+    bool faded = false;          // the traces in grey: no longer current
     // The Y range now shown: the fixed one, or the one fitted to the points on screen.
     std::pair<double, double> YRange() const;
     // After the points changed: repaints only the plot area while the axes stay as last
     // drawn (a live chart gets new points many times a second), else the whole chart.
     void PointsChanged();
     QSize sizeHint() const override { return {300, 150}; }
+    // The legend of what is on screen: a trace that counts as empty at zero is left out
+    // while all its points are zero.
+    QList<LegendEntry> ShownLegend() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -48,6 +54,7 @@ private:
     // The Y range and points per screen of the last paint; the frame shows them.
     double paintedLo = 0, paintedHi = 0;
     int paintedPoints = -1;
+    QList<LegendEntry> paintedLegend;
 };
 
 class GraphView final : public QWidget {
@@ -57,6 +64,7 @@ public:
     GraphData data;
     AxisScale x, y;
     ChartTexts texts;
+    double yMinSpan = 0.0; // an automatic Y range spans at least this much
     std::pair<double, double> XRange() const;
     std::pair<double, double> YRange() const;
     // After a plot was added: draws it onto the cached plots if the axes stay as they are,
@@ -97,6 +105,7 @@ public:
 
 protected:
     void ApplyOwnLabel(const QString& text) override;
+    void ApplyFaded() override;
 
 private:
     StripChartView* view;

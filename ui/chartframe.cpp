@@ -135,9 +135,9 @@ void ChartFrame::Draw() {
         x -= w;
         p.setPen(ink);
         p.drawText(QRect(x, 2, w, fm.height()), Qt::AlignVCenter, e.label);
-        x -= 16;
-        p.setPen(QPen(e.colour, 2));
-        p.drawLine(x, 2 + fm.height() / 2, x + 12, 2 + fm.height() / 2);
+        x -= 20;
+        p.setPen(QPen(e.colour, 2, e.dashed ? Qt::DashLine : Qt::SolidLine, Qt::FlatCap));
+        p.drawLine(x, 2 + fm.height() / 2, x + 16, 2 + fm.height() / 2);
         x -= 10;
     }
 }

@@ -18,6 +18,7 @@ namespace ui {
 struct LegendEntry {
     QColor colour;
     QString label;
+    bool dashed = false;
     bool operator==(const LegendEntry&) const = default;
 };
 

@@ -62,11 +62,17 @@ QList<double> NiceTicks(double lo, double hi, int maxTicks) {
     return ticks;
 }
 
-std::pair<double, double> AutoRange(double dataMin, double dataMax) {
+std::pair<double, double> AutoRange(double dataMin, double dataMax, double minSpan) {
     if (!std::isfinite(dataMin) || !std::isfinite(dataMax) || dataMin > dataMax) {
         return {0.0, 1.0};
     }
     double lo = dataMin, hi = dataMax;
+    if (std::isfinite(minSpan) && hi - lo < minSpan) {
+        // Widened about the middle of the data, so the data stay in the middle.
+        const double middle = lo / 2 + hi / 2;
+        lo = middle - minSpan / 2;
+        hi = middle + minSpan / 2;
+    }
     if (lo == hi) {
         const double pad = lo == 0.0 ? 1.0 : std::abs(lo) * 0.1;
         lo -= pad;

@@ -18,10 +18,11 @@ double NiceStep(double span, int maxTicks);
 // Tick values on [lo, hi] at NiceStep spacing, lowest first; empty for an empty range.
 QList<double> NiceTicks(double lo, double hi, int maxTicks);
 
-// The range an auto-scaled axis shows for data from dataMin to dataMax: widened when the
-// ends are equal, then rounded outward to whole ticks so that the axis changes only when
-// the data leave it. Non-finite data give 0..1.
-std::pair<double, double> AutoRange(double dataMin, double dataMax);
+// The range an auto-scaled axis shows for data from dataMin to dataMax: widened about the
+// middle to minSpan when the data span less, widened when the ends are equal, then rounded
+// outward to whole ticks so that the axis changes only when the data leave it. Non-finite
+// data give 0..1.
+std::pair<double, double> AutoRange(double dataMin, double dataMax, double minSpan = 0.0);
 
 // v on [lo, hi] to the pixel coordinate on [p0, p1] (p1 < p0 for a Y axis that grows
 // upward). Far-off values are held within +-1e9 px so that a zoomed-in axis never feeds

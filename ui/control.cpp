@@ -4,6 +4,7 @@
 #include "panel.h"
 #include "userint.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -23,6 +24,14 @@ QColor ToQColor(int colour) {
         return {};
     }
     return QColor::fromRgb(QRgb(0xFF000000u | unsigned(colour)));
+}
+
+QColor FadedInk() {
+    return {0x9A, 0x9A, 0x9A};
+}
+
+QColor FadedFill() {
+    return {0xDC, 0xDC, 0xDC};
 }
 
 bool IsColour(int value) {
@@ -59,15 +68,17 @@ void Control::Relayout() {
     if (field == nullptr) {
         return;
     }
+    // Worked out in the file's units; what the (scaled) fonts measure is divided back.
+    const double s = sizeScale;
     const bool labelled = label != nullptr && !desc.label.isEmpty();
-    const int labelHeight = labelled ? label->sizeHint().height() : 0;
+    const double labelHeight = labelled ? label->sizeHint().height() / s : 0.0;
+    const double labelHint = labelled ? label->sizeHint().width() / s : 0.0;
     const QSize hint = field->sizeHint();
-    int w = desc.width > 0 ? desc.width
-                           : std::max(hint.width(), labelled ? label->sizeHint().width() : 0);
-    int h = desc.height > 0 ? desc.height : hint.height() + labelHeight;
-    int top = desc.top;
-    int fieldTop = labelHeight;
-    int fieldHeight = h - labelHeight;
+    const double w = desc.width > 0 ? desc.width : std::max(hint.width() / s, labelHint);
+    double h = desc.height > 0 ? desc.height : hint.height() / s + labelHeight;
+    double top = desc.top;
+    const double fieldTop = labelHeight;
+    double fieldHeight = h - labelHeight;
     if (labelled && fieldHeight < kMinFieldHeight) {
         // The file gave the field's own height: the label sits above the rectangle.
         top -= labelHeight;
@@ -75,13 +86,27 @@ void Control::Relayout() {
         h += labelHeight;
     }
     // A label is never cut: one wider than its field reaches past the field's right edge.
-    const int labelWidth = labelled ? std::max(w, label->sizeHint().width()) : w;
-    setGeometry(desc.left, top, labelWidth, h);
+    const double labelWidth = labelled ? std::max(w, labelHint) : w;
+    const auto px = [s](double v) { return static_cast<int>(std::lround(v * s)); };
+    setGeometry(px(desc.left), px(top), px(labelWidth), px(h));
     if (label != nullptr) {
         label->setVisible(labelled);
-        label->setGeometry(0, 0, labelWidth, labelHeight);
+        label->setGeometry(0, 0, px(labelWidth), px(labelHeight));
     }
-    field->setGeometry(0, fieldTop, w, fieldHeight);
+    field->setGeometry(0, px(fieldTop), px(w), px(h) - px(fieldTop));
+}
+
+void Control::SetScale(double s) {
+    if (!(s > 0.0) || s == sizeScale) {
+        return;
+    }
+    sizeScale = s;
+    QFont font = QApplication::font(this);
+    font.setPointSizeF(font.pointSizeF() * sizeScale);
+    setFont(font); // the label and the field follow, unless the file gave a size of their own
+    ApplyLook();
+    ApplyScale();
+    Relayout();
 }
 
 void Control::ApplyLook() {
@@ -89,21 +114,31 @@ void Control::ApplyLook() {
         return;
     }
     QPalette palette = field->palette();
-    const QColor bg = ToQColor(desc.color);
+    QColor bg = ToQColor(desc.color);
+    if (faded && bg.isValid() && bg.alpha() != 0) {
+        bg = FadedFill();
+    }
     if (bg.isValid()) {
         palette.setColor(QPalette::Base, bg);
         palette.setColor(QPalette::Window, bg);
     }
-    const QColor fg = ToQColor(desc.textColor);
-    if (fg.isValid()) {
-        palette.setColor(QPalette::Text, fg);
-        palette.setColor(QPalette::WindowText, fg);
-        palette.setColor(QPalette::ButtonText, fg);
+    const QColor fg = faded ? FadedInk() : ToQColor(desc.textColor);
+    // Without a colour of its own the text takes the style's again (after a fade).
+    const QPalette style = QApplication::palette(field);
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
+        if (fg.isValid()) {
+            palette.setColor(role, fg);
+            continue;
+        }
+        for (QPalette::ColorGroup group :
+             {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            palette.setColor(group, role, style.color(group, role));
+        }
     }
     field->setPalette(palette);
     if (desc.pointSize > 0) {
         QFont font = field->font();
-        font.setPointSize(desc.pointSize);
+        font.setPointSizeF(Scaled(desc.pointSize));
         field->setFont(font);
     }
 }
@@ -212,6 +247,14 @@ int Control::SetIntAttribute(int attribute, int value) {
             ApplyLook();
         }
         return 0;
+    case attr::Faded:
+        // The program marks the values with every frame; only a change is drawn.
+        if (faded != (value != 0)) {
+            faded = value != 0;
+            ApplyLook();
+            ApplyFaded();
+        }
+        return 0;
     case attr::TextPointSize:
         if (value < 1 || value > 200) {
             return UIE_BAD_VALUE;
@@ -268,6 +311,9 @@ int Control::GetIntAttribute(int attribute, int* value) const {
     case attr::CtrlMode:
         *value = mode;
         return 0;
+    case attr::Faded:
+        *value = faded ? 1 : 0;
+        return 0;
     case attr::Top:
         *value = desc.top;
         return 0;
@@ -295,6 +341,10 @@ int Control::GetDoubleAttribute(int, double*) const {
 int Control::SetStringAttribute(int attribute, const QString& value) {
     if (attribute != attr::LabelText) {
         return UIE_BAD_ATTRIBUTE;
+    }
+    // Captions the program rewrites with every frame are laid out again only on a change.
+    if (value == desc.label) {
+        return 0;
     }
     desc.label = value;
     if (labelPlace == LabelPlace::Own) {

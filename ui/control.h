@@ -24,6 +24,11 @@ public:
     const ControlDesc& Desc() const { return desc; }
     int PanelHandle() const { return panelHandle; }
     bool Dimmed() const { return dimmed; }
+    bool Faded() const { return faded; }
+    // The scale of the window the control lies in (1 = the file's size): its place, size
+    // and fonts follow it; the attributes keep the file's units.
+    void SetScale(double s);
+    double SizeScale() const { return sizeScale; }
     int Mode() const { return mode; }
     Callback callback = nullptr;
 
@@ -73,6 +78,14 @@ protected:
     virtual void ApplyLook();
     // The field after a change of mode; the default does nothing.
     virtual void ApplyMode() {}
+    // A kind that paints its value itself draws it faded or not; the default does nothing
+    // (ApplyLook has run already).
+    virtual void ApplyFaded() {}
+    // A kind with sizes of its own (a table's rows and columns) follows a new scale; the
+    // default does nothing (fonts and place have been set already).
+    virtual void ApplyScale() {}
+    // A point size of the file at the control's scale.
+    double Scaled(double pointSize) const { return pointSize * sizeScale; }
     // The label text where the field shows it itself.
     virtual void ApplyOwnLabel(const QString& text);
     // Starts reporting mouse events of w and everything inside it.
@@ -83,6 +96,8 @@ protected:
     ControlDesc desc; // the current state: place, label, colours, ranges
     int panelHandle;
     bool dimmed = false;
+    bool faded = false;
+    double sizeScale = 1.0;
     int mode = MODE_NORMAL;
     QLabel* label = nullptr;
     QWidget* field = nullptr;
@@ -94,6 +109,10 @@ private:
 // Colour 0xRRGGBB of the panel file and the attributes as a QColor (transparent for
 // VAL_TRANSPARENT, invalid for NO_COLOUR).
 QColor ToQColor(int colour);
+// How a faded control draws what it shows: grey ink, and grey in place of a colour of its
+// own (the green or red of a display, the fill of a bar, a lit lamp, the traces).
+QColor FadedInk();
+QColor FadedFill();
 // A colour attribute value: 0xRRGGBB or VAL_TRANSPARENT.
 bool IsColour(int value);
 

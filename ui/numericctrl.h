@@ -104,6 +104,7 @@ public:
 protected:
     void ShowValue() override;
     void ApplyLook() override;
+    void ApplyFaded() override;
 
 private:
     LevelBar* bar;

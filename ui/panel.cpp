@@ -2,30 +2,50 @@
 
 #include "control.h"
 #include "dispatch.h"
+#include "repaintpacer.h"
 #include "uistate.h"
 
 #include <QCloseEvent>
+#include <QResizeEvent>
+
 #include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShortcut>
+#include <algorithm>
+#include <cmath>
 
 namespace ui {
 
 Panel::Panel(const PanelDesc& desc, int handle_, Panel* parentPanel, const QString& directory_)
     : QWidget(parentPanel), handle(handle_),
-      parentHandle(parentPanel != nullptr ? parentPanel->Handle() : 0), directory(directory_) {
+      parentHandle(parentPanel != nullptr ? parentPanel->Handle() : 0), directory(directory_),
+      designSize(desc.width, desc.height), designPos(desc.left, desc.top),
+      scalable(parentPanel == nullptr && desc.scalable),
+      scale(parentPanel != nullptr ? parentPanel->Scale() : 1.0) {
     setObjectName(desc.constant);
     setAttribute(Qt::WA_NoMousePropagation);
     if (parentPanel == nullptr) {
-        // A window of fixed size: its controls sit at fixed places, so resizing or
-        // maximising would only leave empty space.
-        setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                       Qt::WindowMinimizeButtonHint);
+        // A window of fixed size unless the file makes it scalable: its controls sit at
+        // fixed places, so resizing would only leave empty space.
+        Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                                Qt::WindowMinimizeButtonHint;
+        if (scalable) {
+            flags |= Qt::WindowMaximizeButtonHint;
+        }
+        setWindowFlags(flags);
         setWindowTitle(desc.title);
+        PaceRepaints(this);
     }
-    setFixedSize(desc.width, desc.height);
-    move(desc.left, desc.top);
+    if (scalable) {
+        setMinimumSize(designSize / 4);
+        resize(designSize);
+    } else {
+        setFixedSize(QSize(static_cast<int>(std::lround(desc.width * scale)),
+                           static_cast<int>(std::lround(desc.height * scale))));
+    }
+    move(static_cast<int>(std::lround(desc.left * scale)),
+         static_cast<int>(std::lround(desc.top * scale)));
     const QColor background = ToQColor(desc.background);
     if (background.isValid()) {
         QPalette p = palette();
@@ -38,6 +58,7 @@ Panel::Panel(const PanelDesc& desc, int handle_, Panel* parentPanel, const QStri
 
 void Panel::AddControl(Control* control) {
     controls.insert(control->Id(), control);
+    control->SetScale(scale);
     if (control->Desc().shortcutKey != 0) {
         Panel* top = this;
         while (!top->IsTopLevel()) {
@@ -84,12 +105,58 @@ void Panel::ShortcutPressed(int key) {
             continue;
         }
         for (Control* c : p->controls) {
-            if (c->Desc().shortcutKey == key && !c->Dimmed() && c->isVisibleTo(this)) {
+            if (c->Desc().shortcutKey == key && c->isEnabled() && c->isVisibleTo(this)) {
                 c->ShortcutActivated();
                 return;
             }
         }
     }
+}
+
+void Panel::SetDesignPos(int left, int top) {
+    designPos = QPoint(left, top);
+    move(static_cast<int>(std::lround(left * scale)), static_cast<int>(std::lround(top * scale)));
+}
+
+void Panel::ApplyScale(double s) {
+    scale = s;
+    if (!IsTopLevel()) {
+        setFixedSize(QSize(static_cast<int>(std::lround(designSize.width() * s)),
+                           static_cast<int>(std::lround(designSize.height() * s))));
+        SetDesignPos(designPos.x(), designPos.y());
+    }
+    for (Control* c : std::as_const(controls)) {
+        c->SetScale(s);
+    }
+    for (Panel* child : findChildren<Panel*>(Qt::FindDirectChildrenOnly)) {
+        child->ApplyScale(s);
+    }
+}
+
+void Panel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (!scalable) {
+        return;
+    }
+    const double s =
+        std::min(double(width()) / designSize.width(), double(height()) / designSize.height());
+    // A pixel's worth of difference is not worth laying every control out again.
+    if (std::abs(s - scale) * std::max(designSize.width(), designSize.height()) >= 1.0) {
+        ApplyScale(s);
+    }
+}
+
+void Panel::FitInto(QSize area) {
+    if (!scalable || area.isEmpty()) {
+        return;
+    }
+    const double s = std::min({1.0, double(area.width()) / designSize.width(),
+                               double(area.height()) / designSize.height()});
+    // Rounded as the controls are, so that one reaching the edge stays inside.
+    const auto px = [s](int v) { return static_cast<int>(std::lround(v * s)); };
+    resize(QSize(std::min(area.width(), px(designSize.width())),
+                 std::min(area.height(), px(designSize.height()))));
+    ApplyScale(s); // at once: a hidden window is told its new size only when it shows
 }
 
 void Panel::closeEvent(QCloseEvent* event) {
@@ -109,7 +176,8 @@ void Panel::PostMouse(QMouseEvent* event, bool twice) {
     }
     const int code = right ? (twice ? EVENT_RIGHT_DOUBLE_CLICK : EVENT_RIGHT_CLICK)
                            : (twice ? EVENT_LEFT_DOUBLE_CLICK : EVENT_LEFT_CLICK);
-    const QPoint p = event->position().toPoint();
+    // In the file's units, whatever the window's scale.
+    const QPoint p = (event->position() / scale).toPoint();
     PostEvents(handle, 0, {{code, p.y(), p.x()}});
 }
 

@@ -25,6 +25,15 @@ public:
     int Handle() const { return handle; }
     int ParentHandle() const { return parentHandle; }
     bool IsTopLevel() const { return parentHandle == 0; }
+    // The scale of the panel's window (1 = the file's size). A scalable window may be
+    // resized: its controls, child panels and fonts grow and shrink with it, all by the
+    // same factor, the smaller of width and height to the file's.
+    double Scale() const { return scale; }
+    bool Scalable() const { return scalable; }
+    // A child panel's place in its parent, in the file's units.
+    void SetDesignPos(int left, int top);
+    // A scalable window too large for the area is made smaller, content and all.
+    void FitInto(QSize area);
     const QString& Directory() const { return directory; }
     Callback callback = nullptr;
 
@@ -39,14 +48,19 @@ public:
     // The control the program made active last, or the one the operator focused last.
     int activeControl = 0;
     bool popupInstalled = false;
+    // The whole panel dimmed by the program (its controls keep their own dimmed states).
+    bool dimmed = false;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // This panel, its controls and its child panels at scale s.
+    void ApplyScale(double s);
     void BindShortcut(int key);
     void ShortcutPressed(int key);
     void PostMouse(QMouseEvent* event, bool twice);
@@ -54,6 +68,10 @@ private:
     int handle;
     int parentHandle;
     QString directory;
+    QSize designSize;
+    QPoint designPos;
+    bool scalable = false;
+    double scale = 1.0;
     QMap<int, Control*> controls;
     QMap<int, QShortcut*> shortcuts; // windows only: by key combination
 };

@@ -31,6 +31,8 @@ struct RingItem {
 struct TraceDesc {
     int color = NO_COLOUR;
     QString label;
+    bool dashed = false;      // drawn dashed (a limit rather than a signal)
+    bool emptyAtZero = false; // all its points at zero: nothing to show, left out of the legend
 };
 
 // Numeric, numeric display, slide and bar.
@@ -56,8 +58,10 @@ struct TableDesc {
 
 // Strip chart and XY graph.
 struct ChartDesc {
-    QList<TraceDesc> traces; // strip chart only
+    QList<TraceDesc> traces; // strip chart: its traces; graph: the entries of its legend
     int pointsPerScreen = 100;
+    double xFirst = 0.0;   // strip chart: the number of the oldest point on screen
+    double yMinSpan = 0.0; // an automatic Y range spans at least this much
     double xMin = 0.0, xMax = 100.0;
     double yMin = 0.0, yMax = 100.0;
     bool xAutoscale = false;
@@ -87,6 +91,7 @@ struct ControlDesc {
     int maxLength = 0;         // characters a string accepts; 0 for no limit
     int onColor = NO_COLOUR, offColor = NO_COLOUR; // led
     QString image;                                 // picture: file name relative to the panel file
+    int align = 0;                                 // text message: 0 left, 1 centred, 2 right
 
     NumericDesc numeric;
     QList<RingItem> items;
@@ -102,6 +107,8 @@ struct PanelDesc {
     int top = 0, left = 0;
     int width = 0, height = 0;
     int background = NO_COLOUR;
+    // A window whose content grows and shrinks with it (controls, child panels, fonts).
+    bool scalable = false;
     QList<ControlDesc> controls;
 
     const ControlDesc* FindControl(int id) const;

@@ -105,6 +105,7 @@ PanelDesc ReadPanel(const QJsonValue& value, int index, Fault* fault) {
     p.width = r.Int("width", std::nullopt, 1, 10000);
     p.height = r.Int("height", std::nullopt, 1, 10000);
     p.background = r.Colour("background");
+    p.scalable = r.Bool("scalable", false);
     r.String("help", QString());
     const QJsonArray controls = r.Array("controls", true);
     r.RejectUnread(QStringLiteral(" for a panel"));

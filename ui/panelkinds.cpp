@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSet>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -230,13 +231,16 @@ void ReadAxis(JsonReader& r, const char* minKey, const char* maxKey, double* lo,
     }
 }
 
-void ReadStripChart(JsonReader& r, ControlDesc& c) {
-    const QJsonArray traces = r.Array("traces", true);
-    if (!r.Failed() && traces.isEmpty()) {
-        r.Fail("traces", QStringLiteral("must name at least one trace"));
+// The traces of a strip chart, or the legend entries of a graph (colour and label only).
+void ReadTraces(JsonReader& r, const char* key, const char* item, bool required, bool lineKeys,
+                ControlDesc& c) {
+    const QJsonArray traces = r.Array(key, required);
+    if (!r.Failed() && required && traces.isEmpty()) {
+        r.Fail(key, QStringLiteral("must name at least one trace"));
     }
     for (qsizetype i = 0; i < traces.size() && !r.Failed(); ++i) {
-        const QString where = QStringLiteral("%1, trace %2").arg(r.Where()).arg(i + 1);
+        const QString where =
+            QStringLiteral("%1, %2 %3").arg(r.Where(), QLatin1String(item)).arg(i + 1);
         if (!traces[i].isObject()) {
             r.FailAt(where, QStringLiteral("must be an object with \"color\" and \"label\""));
             return;
@@ -245,10 +249,19 @@ void ReadStripChart(JsonReader& r, ControlDesc& c) {
         TraceDesc t;
         t.color = tr.Colour("color");
         t.label = tr.String("label", QString());
+        if (lineKeys) {
+            t.dashed = tr.Bool("dashed", false);
+            t.emptyAtZero = tr.Bool("emptyAtZero", false);
+        }
         tr.RejectUnread();
         c.chart.traces.append(t);
     }
+}
+
+void ReadStripChart(JsonReader& r, ControlDesc& c) {
+    ReadTraces(r, "traces", "trace", true, true, c);
     c.chart.pointsPerScreen = r.Int("pointsPerScreen", 100, 2, 1000000);
+    c.chart.xFirst = r.Int("xFirst", 0, -1000000, 1000000);
     ReadAxis(r, "yMin", "yMax", &c.chart.yMin, &c.chart.yMax);
     c.chart.yAutoscale = r.Bool("yAutoscale", false);
     c.chart.xLabel = r.String("xLabel", QString());
@@ -260,6 +273,11 @@ void ReadGraph(JsonReader& r, ControlDesc& c) {
     ReadAxis(r, "yMin", "yMax", &c.chart.yMin, &c.chart.yMax);
     c.chart.xAutoscale = r.Bool("xAutoscale", false);
     c.chart.yAutoscale = r.Bool("yAutoscale", false);
+    c.chart.yMinSpan = r.Number("yMinSpan", 0.0);
+    if (!r.Failed() && !(c.chart.yMinSpan >= 0.0 && std::isfinite(c.chart.yMinSpan))) {
+        r.Fail("yMinSpan", QStringLiteral("must be a number of 0 or more"));
+    }
+    ReadTraces(r, "legend", "legend entry", false, false, c);
     c.chart.xLabel = r.String("xLabel", QString());
     c.chart.yLabel = r.String("yLabel", QString());
 }
@@ -302,9 +320,20 @@ void ReadKindKeys(JsonReader& r, ControlDesc& c) {
     case CtrlKind::Picture:
         c.image = r.String("image", QString());
         break;
+    case CtrlKind::TextMessage: {
+        const QString align = r.String("align", QStringLiteral("left"));
+        const QStringList aligns{QStringLiteral("left"), QStringLiteral("center"),
+                                 QStringLiteral("right")};
+        c.align = static_cast<int>(aligns.indexOf(align));
+        if (c.align < 0) {
+            r.Fail(
+                "align",
+                QStringLiteral("must be \"left\", \"center\" or \"right\", not \"%1\"").arg(align));
+        }
+        break;
+    }
     case CtrlKind::Command:
     case CtrlKind::Decoration:
-    case CtrlKind::TextMessage:
         break;
     }
 }

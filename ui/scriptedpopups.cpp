@@ -42,6 +42,7 @@ int ScriptedPopups::Confirm(const QString& title, const QString& text) {
 
 int ScriptedPopups::FileSelect(const FileSelectRequest& request, QString* path) {
     log.append({Kind::FileSelect, request.title, request.defaultName});
+    requests.append(request);
     if (onShow) {
         onShow(log.back());
     }

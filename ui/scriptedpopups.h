@@ -43,7 +43,12 @@ public:
     std::function<void(const Shown&)> onShow;
 
     const QList<Shown>& shown() const { return log; }
-    void clear() { log.clear(); }
+    // Every file dialog asked for, in full (filter, directory, ...), in order.
+    const QList<FileSelectRequest>& fileRequests() const { return requests; }
+    void clear() {
+        log.clear();
+        requests.clear();
+    }
     // Titles and texts of the messages only, in order.
     QList<QString> messageTexts() const;
 
@@ -54,6 +59,7 @@ public:
 
 private:
     QList<Shown> log;
+    QList<FileSelectRequest> requests;
     std::deque<int> confirms;
     std::deque<FileAnswer> files;
     std::deque<PromptAnswer> prompts;

@@ -33,7 +33,9 @@ protected:
                 ? ToQColor(owner->Desc().color)
                 : QColor(0x3A, 0x7B, 0xD5);
         painter.fillRect(QRect(frame.left() + 1, frame.bottom() - h, frame.width() - 1, h),
-                         isEnabled() ? fill : fill.lighter(160));
+                         owner->Faded() ? FadedFill().darker(115)
+                         : isEnabled()  ? fill
+                                        : fill.lighter(160));
         // The outline as four filled lines: a stroked rectangle costs the raster engine
         // many times more, and the bars are repainted with every live frame.
         const QColor outline(0x80, 0x80, 0x80);
@@ -141,6 +143,10 @@ BarControl::BarControl(const ControlDesc& desc_, int panelHandle_, QWidget* pare
 }
 
 void BarControl::ShowValue() {
+    bar->update();
+}
+
+void BarControl::ApplyFaded() {
     bar->update();
 }
 

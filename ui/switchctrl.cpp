@@ -46,7 +46,7 @@ void ButtonBase::ApplyLook() {
     button->setStyleSheet(ButtonStyle(desc.color, desc.textColor));
     if (desc.pointSize > 0) {
         QFont font = button->font();
-        font.setPointSize(desc.pointSize);
+        font.setPointSizeF(Scaled(desc.pointSize));
         button->setFont(font);
     }
 }
@@ -172,7 +172,7 @@ protected:
         const QColor off =
             desc.offColor != NO_COLOUR ? ToQColor(desc.offColor) : QColor(0x50, 0x50, 0x50);
         painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
-        painter.setBrush(owner->Lit() ? on : off);
+        painter.setBrush(owner->Faded() ? FadedFill() : owner->Lit() ? on : off);
         painter.drawEllipse(lamp);
         painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
                                        QPalette::WindowText));
@@ -202,6 +202,10 @@ int LedControl::SetNumber(double v) {
 int LedControl::GetNumber(double* v) const {
     *v = lit ? 1 : 0;
     return 0;
+}
+
+void LedControl::ApplyFaded() {
+    lamp->update();
 }
 
 void LedControl::ApplyOwnLabel(const QString& text) {

@@ -71,6 +71,7 @@ public:
 
 protected:
     void ApplyOwnLabel(const QString& text) override;
+    void ApplyFaded() override;
 
 private:
     LedLamp* lamp;

@@ -188,6 +188,14 @@ TableControl::TableControl(const ControlDesc& desc_, int panelHandle_, QWidget* 
     SetField(view, LabelPlace::Above);
 }
 
+void TableControl::ApplyScale() {
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+    if (desc.table.columnWidth > 0) {
+        view->horizontalHeader()->setDefaultSectionSize(
+            static_cast<int>(std::lround(Scaled(desc.table.columnWidth))));
+    }
+}
+
 void TableControl::ApplyMode() {
     model->editable = mode != MODE_INDICATOR;
     view->setEditTriggers(model->editable ? QAbstractItemView::DoubleClicked |

@@ -95,6 +95,7 @@ public:
 
 protected:
     void ApplyMode() override;
+    void ApplyScale() override;
 
 private:
     bool Contains(Point cell) const;

@@ -10,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QValidator>
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -186,26 +188,61 @@ int StringControl::ItemLabel(int index, QString* itemLabel) const {
     return combo != nullptr ? ComboItemLabel(combo, index, itemLabel) : UIE_BAD_VALUE;
 }
 
+class ElidingLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+    const QString& Full() const { return full; }
+    void SetFull(const QString& value) {
+        if (value != full) {
+            full = value;
+            Elide();
+        }
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        Elide();
+    }
+    void changeEvent(QEvent* event) override {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange) {
+            Elide();
+        }
+    }
+
+private:
+    void Elide() {
+        const int room =
+            contentsRect().width() - 2 * margin() - fontMetrics().horizontalAdvance(u'x');
+        const QString shown = fontMetrics().elidedText(full, Qt::ElideRight, std::max(0, room));
+        if (shown != text()) {
+            setText(shown);
+        }
+        setToolTip(shown == full ? QString() : full);
+    }
+
+    QString full;
+};
+
 TextDisplayControl::TextDisplayControl(const ControlDesc& desc_, int panelHandle_, QWidget* parent)
-    : Control(desc_, panelHandle_, parent), text(new QLabel(this)) {
+    : Control(desc_, panelHandle_, parent), text(new ElidingLabel(this)) {
     // Plain text: a sensor's identification is shown as it came, never read as markup.
     text->setTextFormat(Qt::PlainText);
     text->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     text->setMargin(3);
-    text->setText(desc.defaultText);
+    text->SetFull(desc.defaultText);
     SetField(text, LabelPlace::Above);
 }
 
 int TextDisplayControl::SetText(const QString& value) {
-    if (text->text() != value) {
-        text->setText(value);
-    }
+    text->SetFull(value);
     return 0;
 }
 
 int TextDisplayControl::GetText(QString* value) const {
-    *value = text->text();
+    *value = text->Full();
     return 0;
 }
 
@@ -254,6 +291,8 @@ bool TextBoxControl::eventFilter(QObject* watched, QEvent* event) {
 TextMessageControl::TextMessageControl(const ControlDesc& desc_, int panelHandle_, QWidget* parent)
     : Control(desc_, panelHandle_, parent), text(new QLabel(desc_.label, this)) {
     text->setTextFormat(Qt::PlainText);
+    constexpr Qt::Alignment aligns[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+    text->setAlignment(aligns[std::clamp(desc.align, 0, 2)] | Qt::AlignVCenter);
     if (desc.callback.isEmpty()) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }

@@ -47,6 +47,10 @@ private:
     QString committed; // the text at the last commit or the program's last setting
 };
 
+// A one-line text that ends in "..." where the field is too narrow for it; the whole
+// text is its tool tip then.
+class ElidingLabel;
+
 // "textdisplay": one line of text in a sunken frame; shows only.
 class TextDisplayControl final : public Control {
     Q_OBJECT
@@ -59,7 +63,7 @@ protected:
     void ApplyLook() override;
 
 private:
-    QLabel* text;
+    ElidingLabel* text;
 };
 
 // "textbox": lines of text; read-only in indicator mode, otherwise it commits when the

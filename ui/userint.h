@@ -13,7 +13,9 @@
 #include "uitypes.h"
 
 #include <QColor>
+#include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <span>
@@ -56,6 +58,9 @@ constexpr int Left = 1013;
 constexpr int Width = 1014;
 constexpr int Height = 1015;
 constexpr int FrameColor = 1016; // decoration and picture background
+// 1 draws the control's value faded (grey text, bar, lamp or traces, a coloured background
+// grey too): what it shows is no longer current. 0 draws it as usual again.
+constexpr int Faded = 1017;
 // Table row, column and cell attributes (SetTable...Attribute).
 constexpr int RowLabelColor = 1101;   // text colour of a row's label
 constexpr int ColumnLabelText = 1102; // heading of a column (string)
@@ -113,6 +118,18 @@ int InstallPopup(int panel);
 int RemovePopup(int panel);
 // The panel's title text.
 int SetPanelTitle(int panel, const QString& title);
+// A scalable window (panel file: "scalable") too large for the screen's free area is made
+// smaller, content and all, and put at its top left; at start, for a laptop's screen. The
+// offscreen platform keeps the file's size. FitPanelInto does the same for a given area.
+int FitPanelToScreen(int panel);
+int FitPanelInto(int panel, QSize area);
+// The panel's window scale (1 = the file's size), 0 for no such panel.
+double PanelScale(int panel);
+// Panel attributes: attr::Dimmed (1) dims the whole panel with every control on it, which
+// then takes no input at all; each control keeps its own dimmed state for when the panel
+// is undimmed (0). Other attributes are refused with UIE_BAD_ATTRIBUTE.
+int SetPanelAttribute(int panel, int attribute, int value);
+int GetPanelAttribute(int panel, int attribute, int* value);
 
 // Every operation with an output parameter sets it to 0 (or empty) when it fails, so
 // that a caller who misses the error code reads no garbage.
@@ -204,6 +221,9 @@ int PlotStripChart(int panel, int control, const double* values, int count);
 int ClearStripChart(int panel, int control);
 // The points of one trace now on screen, oldest first (for tests and the screenshot).
 int GetStripChartTrace(int panel, int control, int trace, QList<double>* points);
+// The labels the chart's legend shows now, left to right (a strip chart leaves out a trace
+// that counts as empty at zero while it is).
+int GetChartLegend(int panel, int control, QStringList* labels);
 
 // The wait cursor over the whole program.
 void SetWaitCursor(bool on);

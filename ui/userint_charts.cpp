@@ -86,6 +86,30 @@ int ClearStripChart(int panel, int control) {
     return 0;
 }
 
+int GetChartLegend(int panel, int control, QStringList* labels) {
+    if (labels == nullptr) {
+        return UIE_BAD_VALUE;
+    }
+    labels->clear();
+    int error = 0;
+    QList<LegendEntry> legend;
+    if (GraphControl* g = Chart<GraphControl>(panel, control, &error)) {
+        legend = g->View()->texts.legend;
+    } else if (error != UIE_BAD_VALUE) {
+        return error;
+    } else if (StripChartControl* s = Chart<StripChartControl>(panel, control, &error)) {
+        legend = s->View()->ShownLegend();
+    } else {
+        return error;
+    }
+    for (const LegendEntry& e : legend) {
+        if (!e.label.isEmpty()) {
+            labels->append(e.label);
+        }
+    }
+    return 0;
+}
+
 int GetStripChartTrace(int panel, int control, int trace, QList<double>* points) {
     int error = 0;
     StripChartControl* s = Chart<StripChartControl>(panel, control, &error);

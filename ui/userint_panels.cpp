@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFileInfo>
+#include <QScreen>
+#include <QStyle>
 
 namespace ui {
 
@@ -181,7 +183,11 @@ int SetPanelPos(int handle, int top, int left) {
     if (panel == nullptr) {
         return UIE_NO_PANEL;
     }
-    panel->move(left, top);
+    if (panel->IsTopLevel()) {
+        panel->move(left, top);
+    } else {
+        panel->SetDesignPos(left, top);
+    }
     return 0;
 }
 
@@ -219,12 +225,75 @@ int RemovePopup(int handle) {
     return 0;
 }
 
+int FitPanelInto(int handle, QSize area) {
+    Panel* panel = FindPanel(handle);
+    if (panel == nullptr) {
+        return UIE_NO_PANEL;
+    }
+    panel->FitInto(area);
+    return 0;
+}
+
+int FitPanelToScreen(int handle) {
+    Panel* panel = FindPanel(handle);
+    if (panel == nullptr) {
+        return UIE_NO_PANEL;
+    }
+    // The offscreen platform's screen is a made-up 800 x 600: tests and pictures keep the
+    // file's size there.
+    const QScreen* screen = panel->screen();
+    if (screen == nullptr || QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        return 0;
+    }
+    // The frame is not known before the window shows: the title bar's height stands for it.
+    const int titleBar = panel->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8;
+    const QSize area = screen->availableGeometry().size() - QSize(8, titleBar);
+    panel->FitInto(area);
+    if (panel->Scale() < 1.0) {
+        panel->move(screen->availableGeometry().topLeft());
+    }
+    return 0;
+}
+
+double PanelScale(int handle) {
+    Panel* panel = FindPanel(handle);
+    return panel != nullptr ? panel->Scale() : 0.0;
+}
+
 int SetPanelTitle(int handle, const QString& title) {
     Panel* panel = FindPanel(handle);
     if (panel == nullptr) {
         return UIE_NO_PANEL;
     }
     panel->setWindowTitle(title);
+    return 0;
+}
+
+int SetPanelAttribute(int handle, int attribute, int value) {
+    Panel* panel = FindPanel(handle);
+    if (panel == nullptr) {
+        return UIE_NO_PANEL;
+    }
+    if (attribute != attr::Dimmed) {
+        return UIE_BAD_ATTRIBUTE;
+    }
+    // Qt remembers which children were disabled on their own, so undimming the panel
+    // gives every control back its own state.
+    panel->dimmed = value != 0;
+    panel->setEnabled(!panel->dimmed);
+    return 0;
+}
+
+int GetPanelAttribute(int handle, int attribute, int* value) {
+    *value = 0;
+    Panel* panel = FindPanel(handle);
+    if (panel == nullptr) {
+        return UIE_NO_PANEL;
+    }
+    if (attribute != attr::Dimmed) {
+        return UIE_BAD_ATTRIBUTE;
+    }
+    *value = panel->dimmed ? 1 : 0;
     return 0;
 }
 
@@ -261,6 +330,11 @@ void ResetUserInterface() {
     ++uiState.generation;
     uiState.busy.clear();
     uiState.commitsPending.clear();
+    // The preparations drew panels that are gone.
+    uiState.preparations.clear();
+    if (uiState.preparationTimer != nullptr) {
+        uiState.preparationTimer->stop();
+    }
 }
 
 } // namespace ui

@@ -39,6 +39,7 @@ AttrType TypeOf(int attribute) {
     case attr::Width:
     case attr::Height:
     case attr::FrameColor:
+    case attr::Faded:
         return AttrType::Int;
     default:
         return AttrType::None;

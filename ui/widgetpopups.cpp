@@ -3,9 +3,13 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -24,6 +28,21 @@ QString Shown(const QString& text) {
     return t;
 }
 
+// A message box wraps long lines at about 500 pixels, which breaks the indented lines of
+// the multi-line help texts apart. The box is made wide enough for the longest line (as
+// far as the screen allows), so every line stays one line.
+void FitLongestLine(QMessageBox* box, const QString& text) {
+    const QFontMetrics metrics(box->font());
+    int widest = 0;
+    for (const QString& line : text.split(u'\n')) {
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    }
+    const QScreen* screen = box->screen();
+    const int room = screen != nullptr ? screen->availableGeometry().width() - 120 : widest;
+    box->setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label { min-width: %1px; }")
+                           .arg(std::min(widest + 8, room)));
+}
+
 } // namespace
 
 void WidgetPopups::Message(const QString& title, const QString& text) {
@@ -32,6 +51,7 @@ void WidgetPopups::Message(const QString& title, const QString& text) {
     QPointer<QMessageBox> box =
         new QMessageBox(QMessageBox::NoIcon, title, Shown(text), QMessageBox::Ok, Owner());
     box->setTextFormat(Qt::PlainText);
+    FitLongestLine(box, Shown(text));
     box->exec();
     delete box.data();
 }
@@ -40,6 +60,7 @@ int WidgetPopups::Confirm(const QString& title, const QString& text) {
     QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Question, title, Shown(text),
                                                 QMessageBox::Yes | QMessageBox::No, Owner());
     box->setTextFormat(Qt::PlainText);
+    FitLongestLine(box, Shown(text));
     box->setDefaultButton(QMessageBox::No);
     box->setEscapeButton(QMessageBox::No);
     const int answer = box->exec() == QMessageBox::Yes ? 1 : 0;

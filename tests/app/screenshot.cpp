@@ -4,12 +4,12 @@
 
 #include "tests/app/screenshotscene.h"
 
-#include "ui/eventloop.h"
-#include "ui/scriptedpopups.h"
 #include "app/winmain.h"
 #include "link/comsettings.h"
 #include "sim/sensor.h"
 #include "sim/tcpserver.h"
+#include "ui/eventloop.h"
+#include "ui/scriptedpopups.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,6 +33,12 @@ std::unique_ptr<screenshot::Scene> SceneNamed(const char* name, const QString& w
     if (std::strcmp(name, "monitor") == 0) {
         return screenshot::MonitorScene();
     }
+    if (std::strcmp(name, "timeout") == 0) {
+        return screenshot::TimeoutScene();
+    }
+    if (std::strcmp(name, "big-gf") == 0) {
+        return screenshot::BigDisplayScene();
+    }
     return nullptr;
 }
 
@@ -44,8 +50,10 @@ int main(int argc, char** argv) {
     std::unique_ptr<screenshot::Scene> scene =
         argc == 4 ? SceneNamed(argv[3], workDirectory.path()) : nullptr;
     if (!scene) {
-        std::fprintf(stderr, "usage: %s PANEL_DIRECTORY OUTPUT.png main-window|recorder|monitor\n",
-                     argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s PANEL_DIRECTORY OUTPUT.png main-window|recorder|monitor|timeout|big-gf\n",
+            argv[0]);
         return 2;
     }
     const QString panelDirectory = QString::fromLocal8Bit(argv[1]);

@@ -5,13 +5,9 @@
 
 #include "app/paneldefs.h"
 #include "app/panelhandles.h"
+#include "link/linkstate.h"
 #include "ui/callbacks.h"
 #include "ui/userint.h"
-#include "link/linkstate.h"
-#include "panels/chartbuffers.h"
-#include "sim/memory.h"
-#include "sim/model.h"
-#include "sim/sensor.h"
 
 #include <QWidget>
 
@@ -21,18 +17,7 @@ namespace {
 
 class MainWindow : public Scene {
 public:
-    void Prepare(sim::Sensor& sensor) override {
-        // Row 0 taught on the gloss-100 reference target (GF 100.0, GF TOL 5.0, in
-        // tenths), so the scope shows the GF chart with its tolerance band and the
-        // recognised vector.
-        sim::SensorMemory& ram = sensor.Model().ram;
-        ram.para[sim::PARA_EVALMODE] = 1;
-        ram.teach[0] = 1000;
-        ram.teach[1] = 50;
-        ram.teach[2] = 0;
-        ram.teach[3] = 0;
-        ram.para[sim::PARA_MAXNO] = 1;
-    }
+    void Prepare(sim::Sensor& sensor) override { TeachGlossReference(sensor); }
 
     bool Step(QPixmap& shot) override {
         const app::PanelHandles& h = app::panelHandles;
@@ -46,9 +31,7 @@ public:
             }
             return false;
         }
-        // The oldest sample of the chart's buffer is one of this run: the zeros the
-        // buffers start with have scrolled out.
-        if (panels::chartBuffers.gfbuf[0] == 0.0) {
+        if (!ChartFilledWithThisRun()) {
             return false;
         }
         shot = ui::PanelWidget(h.mainpanel)->grab();

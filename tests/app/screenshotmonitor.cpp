@@ -5,11 +5,11 @@
 
 #include "app/paneldefs.h"
 #include "app/panelhandles.h"
-#include "ui/userint.h"
 #include "panels/chartbuffers.h"
 #include "sim/memory.h"
 #include "sim/model.h"
 #include "sim/sensor.h"
+#include "ui/userint.h"
 
 #include <QWidget>
 

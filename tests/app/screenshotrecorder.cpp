@@ -6,12 +6,12 @@
 #include "app/paneldefs.h"
 #include "app/panelhandles.h"
 #include "app/programpaths.h"
-#include "ui/userint.h"
 #include "recorder/recorderstate.h"
 #include "recorder/recordpanel.h"
 #include "sim/memory.h"
 #include "sim/model.h"
 #include "sim/sensor.h"
+#include "ui/userint.h"
 
 #include <QDir>
 
@@ -44,7 +44,8 @@ public:
             if (!Connected()) {
                 return false;
             }
-            app::programPaths.recFileName = QDir(workDirectory_).filePath(QStringLiteral("RecordFile.dat"));
+            app::programPaths.recFileName =
+                QDir(workDirectory_).filePath(QStringLiteral("RecordFile.dat"));
             ui::ResetTextBox(h.recpanel, R::DispRecFile, QStringLiteral("RecordFile.dat"));
             Commit("CBF_ButtonRecorder", h.mainpanel, uir::MAINP::ButtonRecorder);
             Commit("CBF_ButtonShowGraph", h.recpanel, R::ButtonShowGraph);

@@ -5,6 +5,10 @@
 
 #include "app/paneldefs.h"
 #include "app/panelhandles.h"
+#include "panels/chartbuffers.h"
+#include "sim/memory.h"
+#include "sim/model.h"
+#include "sim/sensor.h"
 #include "ui/callbacks.h"
 #include "ui/userint.h"
 
@@ -16,6 +20,20 @@
 #include <vector>
 
 namespace screenshot {
+
+void TeachGlossReference(sim::Sensor& sensor) {
+    sim::SensorMemory& ram = sensor.Model().ram;
+    ram.para[sim::PARA_EVALMODE] = 1;
+    ram.teach[0] = 1000;
+    ram.teach[1] = 50;
+    ram.teach[2] = 0;
+    ram.teach[3] = 0;
+    ram.para[sim::PARA_MAXNO] = 1;
+}
+
+bool ChartFilledWithThisRun() {
+    return panels::chartBuffers.gfbuf[0] != 0.0;
+}
 
 bool Connected() {
     const app::PanelHandles& h = app::panelHandles;

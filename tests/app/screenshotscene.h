@@ -30,6 +30,16 @@ public:
 std::unique_ptr<Scene> MainWindowScene();
 std::unique_ptr<Scene> RecorderScene(const QString& workDirectory);
 std::unique_ptr<Scene> MonitorScene();
+std::unique_ptr<Scene> TimeoutScene();
+std::unique_ptr<Scene> BigDisplayScene();
+
+// A set in GF evaluation with row 0 taught on the gloss-100 reference target (GF 100.0,
+// GF TOL 5.0, in tenths): the scope shows the GF chart with its band, and a vector is
+// recognised.
+void TeachGlossReference(sim::Sensor& sensor);
+// The live loop has run until the GF chart's buffer holds only frames of this run (the
+// zeros the buffers start with have scrolled out).
+bool ChartFilledWithThisRun();
 
 // The start-up connection is done: GO usable, the sensor's identification shown.
 bool Connected();

@@ -118,7 +118,7 @@ FAULTS = [
     ("chart points per screen", Set("DATAP", "GraphGF", pointsPerScreen=100), "pointsPerScreen 100"),
     ("chart range", Set("DATAP", "GraphInt", yMax=4095), "Y range 0..4095"),
     ("profile chart shown at start", Set("DATAP", "GraphProfile", visible=True), "share a place but show together"),
-    ("trace colour repeated", lambda d: Ctrl(d, "DATAP", "GraphRaw1")["traces"][2].update(color="#D62728"), "trace colours"),
+    ("trace colour repeated", lambda d: Ctrl(d, "DATAP", "GraphRaw1")["traces"][2].update(color="#FF0000"), "trace colours"),
     ("shortcut missing", Drop("MAINP", "ButtonStop", "shortcut"), "shortcut None, expected 'F12'"),
     ("callback misnamed", Set("DATAP", "GraphInt", callback="CBF_GraphInt"), "expected 'CBF_GraphNormInt'"),
     ("callback on a silent display", Set("DATAP", "DispTemp", callback="CBF_DispTemp"), "expected None"),

@@ -12,6 +12,7 @@
 #include "sim/model.h"
 
 #include <QFile>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -69,9 +70,11 @@ TEST_F(CalibPanelTest, StartButtonIsRedAndTheTransferButtonsDimmedWhileItRuns) {
     int paraPower = 0;
     ui::GetCtrlVal(h().parapanel, uir::PARAP::SlidePower, &paraPower);
     EXPECT_EQ(paraPower, 751);
-    int chDir = 0;
-    ui::GetCtrlVal(h().datapanel, uir::DATAP::DispChDir, &chDir);
-    EXPECT_EQ(chDir, 3755);
+    // Each channel's display and its bar show the final measurement alike.
+    EXPECT_EQ(Value(h().datapanel, uir::DATAP::DispChDir), 3755);
+    EXPECT_EQ(Value(h().datapanel, uir::DATAP::BarChDir), 3755);
+    EXPECT_EQ(Value(h().datapanel, uir::DATAP::DispChRef), 3004);
+    EXPECT_EQ(Value(h().datapanel, uir::DATAP::BarChRef), 3004);
     QString progress;
     ui::GetCtrlVal(h().calibpanel1, uir::CALIBP1::DispCalibProgress, &progress);
     EXPECT_EQ(progress, "Final measurement at power 751: CH_DIR 3755, CH_REF 3004");
@@ -98,6 +101,77 @@ TEST_F(CalibPanelTest, OtherSystemAsksFirstThenSendsTheComparisonSettings) {
     ui::GetCtrlVal(h().parapanel, uir::PARAP::EditPmode, &pmod);
     EXPECT_EQ(pmod, 1);
     EXPECT_EQ(calibrationState.gridok, 0);
+}
+
+// What is dimmed or shown follows the settings on view whenever a calibration changes them:
+// the comparison settings (DYN, AVERAGE 4096, GF, CONT) after an operator's set in SELF,
+// and the operator told what the sensor now has.
+TEST_F(CalibPanelTest, PanelsFollowTheComparisonSettingsAndTheOperatorIsTold) {
+    Connect();
+    const int para = h().parapanel;
+    Choose(para, uir::PARAP::Evalmode, 1);
+    Choose(para, uir::PARAP::EditTrigger, 1); // SELF
+    ASSERT_EQ(Dimmed(para, uir::PARAP::EditAverage), 1);
+    ASSERT_EQ(Visible(h().mainpanel, uir::MAINP::ButtonMonitor), 1);
+    Commit(h().mainpanel, uir::MAINP::ButtonCalibrate);
+    popups.QueueConfirm(1);
+    Commit(h().calibpanel1, uir::CALIBP1::ButtonCalibToOtherSystem);
+    EXPECT_EQ(popups.messageTexts(),
+              QList<QString>{QString::fromLatin1(calibration::textComparisonSettings)});
+    EXPECT_EQ(popups.shown().last().title, "INFO!");
+
+    const struct {
+        int panel, control, attribute, expected;
+    } after[] = {
+        {para, uir::PARAP::SlidePower, ui::attr::Dimmed, 1},  // DYN
+        {para, uir::PARAP::EditAverage, ui::attr::Dimmed, 0}, // CONT averages
+        {para, uir::PARAP::EditStTrsh, ui::attr::Dimmed, 1},
+        {para, uir::PARAP::ProfileBeg, ui::attr::Dimmed, 1},
+        {para, uir::PARAP::ProfileEnd, ui::attr::Dimmed, 1},
+        {para, uir::PARAP::EditIntlim, ui::attr::Dimmed, 1}, // GF
+        {h().mainpanel, uir::MAINP::ButtonMonitor, ui::attr::Visible, 0},
+        {h().datapanel, uir::DATAP::ButtonProfile, ui::attr::Visible, 0},
+        {h().datapanel, uir::DATAP::DispPP, ui::attr::Visible, 0},
+        {h().datapanel, uir::DATAP::LedTrig, ui::attr::Visible, 0},
+    };
+    for (const auto& a : after) {
+        EXPECT_EQ(Attribute(a.panel, a.control, a.attribute), a.expected)
+            << "control " << a.control << ", attribute " << a.attribute;
+    }
+    QString heading;
+    ui::GetTableColumnAttribute(h().ttpanel, uir::TTP::TeachTable, 3, ui::attr::ColumnLabelText,
+                                &heading);
+    EXPECT_EQ(heading, QString()) << "no PP TOL with trigger CONT";
+}
+
+// The power search shows its own settings (CONT: averaging usable) and its restore the
+// operator's set again (SELF: averaging dimmed, ST TRSH usable), each with the panels
+// adapted to it.
+TEST_F(CalibPanelTest, PanelsFollowTheSearchSettingsAndThenTheOperatorsSet) {
+    Connect();
+    const int para = h().parapanel;
+    Choose(para, uir::PARAP::Evalmode, 1);
+    Choose(para, uir::PARAP::EditTrigger, 1); // SELF
+    Commit(h().mainpanel, uir::MAINP::ButtonCalibrate);
+    int averageDimmedInTheSearch = -1;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (averageDimmedInTheSearch < 0 &&
+            sensor->Log().RequestOrders().count(link::ORD_GETDATA) >= 1) {
+            averageDimmedInTheSearch = Dimmed(para, uir::PARAP::EditAverage);
+        }
+    });
+    watch.start(2);
+    popups.QueueConfirm(1);
+    Commit(h().calibpanel1, uir::CALIBP1::ButtonStartCalib); // the search runs in here
+    watch.stop();
+    ASSERT_EQ(popups.messageTexts(),
+              QList<QString>{QString::fromLatin1(calibration::textCalibrationSuccessful)});
+    EXPECT_EQ(averageDimmedInTheSearch, 0);
+    EXPECT_EQ(Value(para, uir::PARAP::EditTrigger), 1);
+    EXPECT_EQ(Dimmed(para, uir::PARAP::EditAverage), 1);
+    EXPECT_EQ(Dimmed(para, uir::PARAP::EditStTrsh), 0);
+    EXPECT_EQ(Visible(h().mainpanel, uir::MAINP::ButtonMonitor), 1);
 }
 
 TEST_F(CalibPanelTest, CalculationDrawsTheTableAndAWrongGridKeepsTheLastOne) {
@@ -178,12 +252,25 @@ TEST_F(CalibPanelTest, GridFileRoundTripAndBadFilesLeaveTheGrid) {
     Commit(h().calibpanel2, uir::CALIBP2::ButtonSaveFileToDisk);
     EXPECT_EQ(popups.shown().value(0).text, "CalibData.cfg");
     EXPECT_EQ(app::programPaths.calibFileName, path);
+    // Loading and saving ask alike: the title names the file kind, the filter its extension.
+    const auto expectGridDialog = [&](const char* what) {
+        ASSERT_EQ(popups.fileRequests().size(), 1) << what;
+        const ui::FileSelectRequest& r = popups.fileRequests().first();
+        EXPECT_EQ(r.title, "CalibData") << what;
+        EXPECT_EQ(r.filter, "*.cfg") << what;
+        EXPECT_EQ(r.defaultName, "CalibData.cfg") << what;
+        EXPECT_TRUE(r.allowCancel && r.allowMakeDirectory) << what;
+        EXPECT_FALSE(r.restrictDirectory || r.restrictExtension) << what;
+        popups.clear();
+    };
+    expectGridDialog("saving");
     const calibration::Grid saved = calibration::ReadGrid();
 
     Commit(h().calibpanel2, uir::CALIBP2::ButtonResetCalibTable);
     EXPECT_EQ(calibration::ReadGrid(), calibration::DefaultGrid());
     popups.QueueFile(ui::FILE_SELECT_EXISTING, path);
     Commit(h().calibpanel2, uir::CALIBP2::ButtonGetFileFromDisk);
+    expectGridDialog("loading");
     EXPECT_EQ(calibration::ReadGrid(), saved);
     EXPECT_EQ(Cell(4, 1), -1.0);
 
@@ -315,6 +402,16 @@ TEST_F(CalibPanelTest, HelpTextsOfTheCalibrationControls) {
          " Insert measured values. \n ATTENTION!!! Fill not used cells with -1."},
         {h().calibpanel2, uir::CALIBP2::ButtonResetCalibTable,
          " Set all Cells to -1 (not selected) "},
+        {h().calibpanel1, uir::CALIBP1::ButtonCalibToOtherSystem,
+         " When calibration with REF=100 was OK, \n a calibration to an other system can be done. "
+         "\n ATTENTION! BIAS only works within GF=0 and GF=2000."},
+        {h().calibpanel2, uir::CALIBP2::ButtonAssignCal2,
+         " Assigne GF RAW value to selected cell in column PELKO. \n Select cell to be assigned "
+         "with left mouse click."},
+        {h().calibpanel2, uir::CALIBP2::ButtonCalcCalibData,
+         " Calculate calibration Data an display in graph."},
+        {h().calibpanel2, uir::CALIBP2::ButtonGetFileFromDisk, " Get calibration table from disk."},
+        {h().calibpanel2, uir::CALIBP2::ButtonSaveFileToDisk, " Save calibration table to disk."},
         {h().calibpanel3, uir::CALIBP3::GraphCalibBuf,
          " Displays line of best fit. \n Left double click enables to scale X and Y axis."},
         {h().calibpanel3, uir::CALIBP3::ButtonSendCalibData,

@@ -7,6 +7,7 @@
 #include "sim/memory.h"
 #include "sim/model.h"
 
+#include <QApplication>
 #include <QTimer>
 
 #include <algorithm>
@@ -114,6 +115,34 @@ TEST_F(PasswordPanel, ClosingThePanelChecksNothing) {
     EXPECT_EQ(Field(), QString());
     EXPECT_TRUE(popups.shown().isEmpty());
     EXPECT_TRUE(sensor->Log().RequestOrders().isEmpty());
+}
+
+// The operator gives up while the password is being checked: the panel is gone, so neither
+// the factory question (right password) nor the wrong-password message follows, and
+// nothing is sent.
+TEST_F(PasswordPanel, ClosingThePanelDuringTheCheckDropsIt) {
+    SetPassword("abcdef", 200000); // the check lasts a while
+    for (const char* entry : {"abcdef", "abcdeg"}) {
+        SCOPED_TRACE(entry);
+        popups.clear();
+        Post(h().calibpanel3, 0, ui::EVENT_RIGHT_DOUBLE_CLICK);
+        ui::SetCtrlVal(h().passwordpanel, uir::PASSWORDP::StringEnterPW, entry);
+        ui::PostEvents(h().passwordpanel, uir::PASSWORDP::StringEnterPW, {{ui::EVENT_COMMIT}},
+                       true);
+        // Runs once the commit is under way, in the event loop the check keeps alive.
+        bool closedDuringCheck = false;
+        QTimer::singleShot(0, [&] {
+            ui::PostEvents(h().passwordpanel, 0, {{ui::EVENT_CLOSE}});
+            ui::ProcessSystemEvents();
+            closedDuringCheck =
+                !ui::IsPanelVisible(h().passwordpanel) && QApplication::overrideCursor() != nullptr;
+        });
+        Flush(); // the check runs in here
+        EXPECT_TRUE(closedDuringCheck);
+        EXPECT_FALSE(ui::IsPanelVisible(h().passwordpanel));
+        EXPECT_TRUE(popups.shown().isEmpty()) << popups.shown().value(0).text.toStdString();
+        EXPECT_TRUE(sensor->Log().RequestOrders().isEmpty());
+    }
 }
 
 TEST_F(PasswordPanel, WithoutAPasswordSetUpTheFactoryTableIsLocked) {

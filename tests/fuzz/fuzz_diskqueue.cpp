@@ -1,8 +1,9 @@
 // The publisher's queue of waiting frames as a run finds it on disk: numbered segment
-// files of one record a line, and the file "head" with where reading stood. Whatever the
-// files hold, the queue opens and hands out, in order, every whole line of its segments
-// except those the head says were taken; a head that does not fit its segment is not
-// trusted, so a record may come twice but never goes missing or comes cut.
+// files of one record a line, and the file "head" with the oldest unacknowledged record.
+// Whatever the files hold, the queue opens and hands out, in order, the whole records of
+// its segments from some point on: never a record cut off or with a zero byte a power cut
+// left, never one the head did not acknowledge left out, and exactly those after the head
+// when the head fits its segment.
 //
 // The input: segment contents and the head's text, separated by the byte FE; the first
 // byte chooses the segment numbers.
@@ -12,17 +13,70 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
 namespace {
 
-// Whole lines of a segment, without their line feeds; a cut-off last line is none.
-QList<QByteArray> WholeLines(const QByteArray& bytes) {
-    QList<QByteArray> lines = bytes.split('\n');
-    lines.removeLast(); // after the last line feed: empty, or a line cut off
-    return lines;
+// The records of a segment as a crash may have left it: its whole lines, up to a line
+// cut off or one a zero byte reaches into.
+QList<QByteArray> WholeRecords(const QByteArray& bytes) {
+    QList<QByteArray> records;
+    qsizetype at = 0;
+    for (qsizetype end = bytes.indexOf('\n'); end >= 0; end = bytes.indexOf('\n', at)) {
+        const QByteArray record = bytes.mid(at, end - at);
+        if (record.contains('\0')) {
+            break;
+        }
+        records << record;
+        at = end + 1;
+    }
+    return records;
+}
+
+struct StoredSegment {
+    int64_t number = 0;
+    QList<QByteArray> records;
+};
+
+// How many stored records the head says were acknowledged: every record of the segments
+// before the one it names and those of that segment that end at or before its offset.
+// -1 when it names no segment that holds records.
+qsizetype Acknowledged(const QList<StoredSegment>& stored, const QByteArray& headText, bool* fits) {
+    *fits = false;
+    const QList<QByteArray> words = headText.simplified().split(' ');
+    bool ok[3] = {false, false, false};
+    if (words.size() != 3) {
+        return -1;
+    }
+    const int64_t segment = words[0].toLongLong(&ok[0]);
+    const int64_t offset = words[1].toLongLong(&ok[1]);
+    const int64_t taken = words[2].toLongLong(&ok[2]);
+    if (!ok[0] || !ok[1] || !ok[2]) {
+        return -1;
+    }
+    qsizetype before = 0;
+    for (const StoredSegment& s : stored) {
+        if (s.number != segment) {
+            before += s.records.size();
+            continue;
+        }
+        int64_t end = 0;
+        qsizetype ended = 0;
+        for (const QByteArray& record : s.records) {
+            if (end + record.size() + 1 > offset) {
+                break;
+            }
+            end += record.size() + 1;
+            ++ended;
+        }
+        *fits = end == offset && ended == taken;
+        return before + ended;
+    }
+    return -1;
 }
 
 } // namespace
@@ -40,16 +94,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(QDir().mkpath(directory));
 
     // The last part is the head; the others are segments numbered from firstNumber on.
-    QList<QList<QByteArray>> segments; // the whole lines of each segment with any
-    QList<int64_t> numbers;
+    QList<StoredSegment> stored;
     for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
         const int64_t number = firstNumber + 3 * i;
         QFile file(
             QDir(directory).filePath(QStringLiteral("%1.q").arg(number, 12, 10, QLatin1Char('0'))));
         FUZZ_CHECK(file.open(QIODevice::WriteOnly) && file.write(parts[i]) == parts[i].size());
-        if (!WholeLines(parts[i]).isEmpty()) {
-            segments << WholeLines(parts[i]);
-            numbers << number;
+        const QList<QByteArray> records = WholeRecords(parts[i]);
+        if (!records.isEmpty()) {
+            stored << StoredSegment{number, records};
         }
     }
     const QByteArray headText = parts.last();
@@ -57,38 +110,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         QFile head(QDir(directory).filePath(QStringLiteral("head")));
         FUZZ_CHECK(head.open(QIODevice::WriteOnly) && head.write(headText) == headText.size());
     }
-
-    // What the head may take away: the first records of the oldest segment, when it names
-    // that segment and the byte where the next record starts.
-    qsizetype taken = 0;
-    const QList<QByteArray> words = headText.simplified().split(' ');
-    if (!segments.isEmpty() && words.size() == 3 && words[0].toLongLong() == numbers.first()) {
-        const qsizetype t = words[2].toLongLong();
-        qint64 offset = 0;
-        for (qsizetype i = 0; i < t && i < segments.first().size(); ++i) {
-            offset += segments.first()[i].size() + 1;
-        }
-        if (t > 0 && t <= segments.first().size() && words[1].toLongLong() == offset) {
-            taken = t;
-        }
+    QList<QByteArray> all;
+    for (const StoredSegment& s : stored) {
+        all << s.records;
     }
-    QList<QByteArray> expected;
-    for (qsizetype s = 0; s < segments.size(); ++s) {
-        expected << segments[s].mid(s == 0 ? taken : 0);
-    }
+    bool fits = false;
+    const qsizetype acknowledged = Acknowledged(stored, headText, &fits);
 
     cli::DiskQueue queue(directory, 1 << 20, 4);
     QString error;
-    FUZZ_CHECK(queue.Open(&error));
-    FUZZ_CHECK(queue.Size() == expected.size());
-    for (const QByteArray& record : expected) {
-        QByteArray front;
-        FUZZ_CHECK(queue.Front(&front));
-        FUZZ_CHECK(front == record);
-        queue.Pop();
+    QStringList notes;
+    FUZZ_CHECK(queue.Open(&error, &notes));
+    const int64_t kept = queue.Size();
+    FUZZ_CHECK(kept >= 0 && kept <= all.size());
+    const qsizetype skipped = all.size() - static_cast<qsizetype>(kept);
+    FUZZ_CHECK(skipped <= std::max<qsizetype>(acknowledged, 0));
+    FUZZ_CHECK(!fits || skipped == acknowledged);
+    for (qsizetype i = skipped; i < all.size(); ++i) {
+        QByteArray record;
+        FUZZ_CHECK(queue.Peek(&record));
+        FUZZ_CHECK(record == all[i]);
+        queue.Advance();
+        queue.Acknowledge();
     }
     QByteArray none;
-    FUZZ_CHECK(queue.Size() == 0 && !queue.Front(&none));
+    FUZZ_CHECK(queue.Size() == 0 && !queue.Peek(&none));
     queue.Close();
     return 0;
 }

@@ -27,22 +27,6 @@ protected:
         StartProgram();
     }
 
-    // Presses GO, and STOP once `frames` more frames were asked for.
-    void RunLiveFrames(int frames) {
-        const int start = sensor->RequestCount();
-        const programtest::WhileBusy duringLoop(
-            [&] {
-                if (sensor->RequestCount() - start < frames) {
-                    return false;
-                }
-                Click(app::panelHandles.mainpanel, uir::MAINP::ButtonStop);
-                return true;
-            },
-            20.0);
-        Click(app::panelHandles.mainpanel, uir::MAINP::ButtonGo); // returns after STOP
-        EXPECT_EQ(link::transfer.poll, 0);
-    }
-
     static QList<double> Trace(int chart, int trace) {
         QList<double> points;
         ui::GetStripChartTrace(app::panelHandles.datapanel, chart, trace, &points);

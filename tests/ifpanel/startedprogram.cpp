@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 
 namespace iftest {
 
@@ -118,6 +119,21 @@ void StartedProgramTest::StartProgram() {
 
 int StartedProgramTest::InterfacePanel() {
     return app::panelHandles.interfacepanel;
+}
+
+void StartedProgramTest::RunLiveFrames(int frames) {
+    const int start = sensor->RequestCount();
+    const programtest::WhileBusy duringLoop(
+        [&] {
+            if (sensor->RequestCount() - start < frames) {
+                return false;
+            }
+            Click(app::panelHandles.mainpanel, uir::MAINP::ButtonStop);
+            return true;
+        },
+        20.0);
+    Click(app::panelHandles.mainpanel, uir::MAINP::ButtonGo); // returns after STOP
+    EXPECT_EQ(link::transfer.poll, 0);
 }
 
 } // namespace iftest

@@ -68,6 +68,8 @@ protected:
     void StartProgram();
 
     static int InterfacePanel();
+    // Presses GO, and STOP once `frames` more requests reached the sensor; fails after 20 s.
+    void RunLiveFrames(int frames);
 
     QTemporaryDir dir;
     ui::ScriptedPopups popups;

@@ -122,6 +122,29 @@ TEST_F(MonitorPanel, TeachRowAndTrendLengthAreReadAtEachEvaluation) {
     EXPECT_EQ(Trace(), QList<double>({50, 100, 100}));
 }
 
+// The colours carry their legend, with the limits of the teach row as they stand now: on
+// opening, and at each evaluation after an edit of the row.
+TEST_F(MonitorPanel, TheLegendNamesTheLimitsTheColoursMean) {
+    const auto legend = [&] {
+        QString text;
+        ui::GetCtrlVal(M(), MP::MonitorLegend, &text);
+        return text;
+    };
+    SetTeachRow(100.0, 2.0, 3.0);
+    OpenMonitor();
+    EXPECT_TRUE(legend().contains("98.0 ... 102.0  (100.0 +/- 2.0)")) << legend().toStdString();
+    EXPECT_TRUE(legend().contains("PP  up to 3.0")) << legend().toStdString();
+    EXPECT_TRUE(legend().contains("big GF display is green when a vector"))
+        << legend().toStdString();
+
+    SetTeachRow(85.5, 1.5, 2.5);
+    SetNewest({85.0, 86.0});
+    SetTrendValues(2);
+    monitor::ShowMonitorData();
+    EXPECT_TRUE(legend().contains("84.0 ... 87.0  (85.5 +/- 1.5)")) << legend().toStdString();
+    EXPECT_TRUE(legend().contains("PP  up to 2.5")) << legend().toStdString();
+}
+
 TEST_F(MonitorPanel, ResetShowsNZerosOnZeroToTwoHundred) {
     SetTeachRow(100.0, 5.0, 2.0);
     SetNewest(std::vector<double>(1000, 250.0));

@@ -8,6 +8,8 @@
 #include "sim/memory.h"
 #include "sim/model.h"
 
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
@@ -101,6 +103,48 @@ TEST_F(MainPanelExchanges, GoShowsLiveValuesUntilStop) {
     EXPECT_EQ(Requests(), frames); // the loop has really ended
 }
 
+// Auto-zoom chosen on a chart during one live run holds for the next: the choice is the
+// scope's, not the run's.
+TEST_F(MainPanelExchanges, AutoZoomCarriesFromOneGoToTheNext) {
+    Connect();
+    sensor->PinDataWord(sim::DATA_NORM, 500);
+    const auto yAxis = [] {
+        ui::ScaleMode mode{};
+        double lo = -1, hi = -1;
+        ui::GetAxisScalingMode(h().datapanel, uir::DATAP::GraphNorm, ui::Axis::LeftY, &mode, &lo,
+                               &hi);
+        return std::pair<double, double>{lo, hi};
+    };
+    const std::pair<double, double> fixed{0, 1000};
+    // NORM 500 over the zeros the buffers started with (no band taught): 0 .. 500 + 15.
+    const std::pair<double, double> zoomed{0, 515};
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        const int before = Requests();
+        bool clicked = run == 1;
+        const WhileBusy duringLoop([&] {
+            if (Requests() < before + 3) {
+                return false;
+            }
+            if (!clicked) {
+                QWidget* chart = Field(h().datapanel, uir::DATAP::GraphNorm);
+                QTest::mouseClick(chart, Qt::LeftButton, {}, chart->rect().center());
+                QTest::mouseDClick(chart, Qt::LeftButton, {}, chart->rect().center());
+                clicked = true;
+                return false;
+            }
+            if (Requests() < before + 6) {
+                return false;
+            }
+            Click(h().mainpanel, uir::MAINP::ButtonStop);
+            return true;
+        });
+        Click(h().mainpanel, uir::MAINP::ButtonGo);
+        Flush();
+        EXPECT_EQ(yAxis(), zoomed) << "fixed would be " << fixed.first << " .. " << fixed.second;
+    }
+}
+
 TEST_F(MainPanelExchanges, SilentSensorEndsTheLoopWithTimeout) {
     Connect();
     link::linkState.times.replyLimit = 0.2;
@@ -163,6 +207,68 @@ TEST_F(MainPanelExchanges, FileTargetDoesNotAskTheSensor) {
     Flush();
     EXPECT_EQ(Requests(), 0);
     EXPECT_EQ(Dimmed(h().mainpanel, uir::MAINP::ButtonSend), 0);
+}
+
+// The quiet line beside the buttons says what the last SEND or GET did and when: through
+// each memory, from and to a file, and what failed. A cancelled file dialog did nothing.
+TEST_F(MainPanelExchanges, TheLastSendOrGetIsToldBesideTheButtons) {
+    Connect();
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    const QString paraFile = files.filePath(QStringLiteral("Line4.ini"));
+    const int main = h().mainpanel;
+    struct Step {
+        const char* name;
+        int memory; // the memory button pressed first, 0 for none
+        bool send;
+        std::function<void()> arrange;
+        const char* expected; // the line without its time; nullptr: unchanged
+        int colour;
+    };
+    const int lineGrey = 0x5A6B7D;
+    const int lineRed = 0xD00000;
+    const Step steps[] = {
+        {"RAM, SEND", 0, true, {}, "Sent to RAM", lineGrey},
+        {"RAM, GET", 0, false, {}, "Read from RAM", lineGrey},
+        {"EEPROM, SEND", uir::MAINP::SelectEEPROM, true, {}, "Sent to EEPROM", lineGrey},
+        {"EEPROM, GET, silent sensor", 0, false,
+         [&] {
+             link::linkState.times.replyLimit = 0.2;
+             sensor->SetSilentAfterFrames(0);
+         },
+         "GET from EEPROM failed", lineRed},
+        {"FILE, SEND", uir::MAINP::SelectFILE, true,
+         [&] { popups.QueueFile(ui::FILE_SELECT_NEW, paraFile); }, "Saved to Line4.ini", lineGrey},
+        {"FILE, GET", 0, false, [&] { popups.QueueFile(ui::FILE_SELECT_EXISTING, paraFile); },
+         "Loaded from Line4.ini", lineGrey},
+        {"FILE, GET cancelled", 0, false, [&] { popups.QueueFile(ui::FILE_SELECT_NONE, {}); },
+         nullptr, lineGrey},
+        {"FILE, GET of a missing file", 0, false,
+         [&] { popups.QueueFile(ui::FILE_SELECT_EXISTING, files.filePath("absent.ini")); },
+         "Not loaded from absent.ini", lineRed},
+    };
+    QString before;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        if (s.memory != 0) {
+            Click(main, s.memory);
+        }
+        if (s.arrange) {
+            s.arrange();
+        }
+        Click(main, s.send ? uir::MAINP::ButtonSend : uir::MAINP::ButtonGet);
+        Flush();
+        const QString line = Status(main, uir::MAINP::DispLastTransfer);
+        if (s.expected == nullptr) {
+            EXPECT_EQ(line, before);
+            continue;
+        }
+        const QRegularExpression shape(QRegularExpression::escape(QString::fromLatin1(s.expected)) +
+                                       QStringLiteral(" \\d\\d:\\d\\d:\\d\\d$"));
+        EXPECT_TRUE(shape.match(line).hasMatch()) << line.toStdString();
+        EXPECT_EQ(Attribute(main, uir::MAINP::DispLastTransfer, ui::attr::TextColor), s.colour);
+        before = line;
+    }
 }
 
 // The three memory buttons: one target, and exactly its button on, whatever is pressed.

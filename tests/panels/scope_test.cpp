@@ -130,6 +130,26 @@ TEST_F(Scope, FrameCarriesTheBandOfTheChosenSourceOnly) {
     EXPECT_EQ(Newest(chartBuffers.normbuf), (std::array<double, 3>{950, 70, 0}));
 }
 
+// The band is named in the chart's legend only while the chart shows one: with an empty
+// teach row its lines lie at zero and the legend leaves it out.
+TEST_F(Scope, TheBandIsInTheLegendOnlyWhileTheChartShowsOne) {
+    ChooseSource(panels::SOURCE_GF);
+    params::measuredData.dataGfDouble = 87.5;
+    const auto legend = [] {
+        QStringList labels;
+        ui::GetChartLegend(h().datapanel, D::GraphGF, &labels);
+        return labels;
+    };
+    SetRow(0, {0, 0, 0, 0});
+    panels::SetPanelData();
+    panels::ShowGraph();
+    EXPECT_EQ(legend(), QStringList({"GF"}));
+    SetRow(0, {90.0, 5.0, 0, 0});
+    panels::SetPanelData();
+    panels::ShowGraph();
+    EXPECT_EQ(legend(), QStringList({"GF", "BAND"}));
+}
+
 TEST_F(Scope, BigDisplaysFollowTheFrameAndTheirClicks) {
     params::MeasuredData& d = params::measuredData;
     int colour = 0;

@@ -4,6 +4,7 @@
 #include "tests/programfixture.h"
 
 #include "panels/paneltransfer.h"
+#include "panels/teachtable.h"
 #include "params/conversions.h"
 
 #include <array>
@@ -133,6 +134,17 @@ TEST_F(TeachTable, HeadingsFollowEvaluationAndTriggerMode) {
         Choose(Para(), PARAP::Evalmode, c.evalmode);
         Choose(Para(), PARAP::EditTrigger, c.trigger);
         EXPECT_EQ(Headings(), c.headings);
+        // A column without a heading is one the sensor does not use: its cells are greyed.
+        for (int column = 1; column <= 4; ++column) {
+            for (int row : {1, 31}) {
+                int colour = -1;
+                ui::GetTableCellAttribute(Tt(), TTP::TeachTable, ui::MakePoint(column, row),
+                                          ui::attr::CellBgColor, &colour);
+                EXPECT_EQ(colour, c.headings[column - 1].isEmpty() ? panels::unusedCellColour
+                                                                   : panels::usedCellColour)
+                    << "column " << column << ", row " << row;
+            }
+        }
     }
 }
 

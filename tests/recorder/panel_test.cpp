@@ -5,6 +5,10 @@
 #include "tests/recorder/recorderfixture.h"
 
 #include "recorder/graphpanel.h"
+#include "sim/framelog.h"
+#include "tests/fulldisk.h"
+#include "ui/paneldesc.h"
+#include "ui/timer.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -179,6 +183,48 @@ TEST_F(RecorderPanel, ChoosingTheRecordFile) {
     }
 }
 
+// A chosen file whose header cannot be written (the disk is full) does not take over: the
+// file named before stays in force and on view, and the next line goes on into it rather
+// than into a file without a header. An existing chosen file keeps what it held.
+TEST_F(RecorderPanel, AFileThatCouldNotBeStartedDoesNotTakeOver) {
+    OpenRecorder();
+    Choose(Rec(), R::EditSelectDataRec, recorder::MODE_MANUAL);
+    const QString old = app::programPaths.recFileName;
+    ui::ResetTextBox(Rec(), R::DispRecFile, old);
+    const QString chosen = dir.filePath(QStringLiteral("chosen.dat"));
+    for (const bool exists : {true, false}) {
+        SCOPED_TRACE(exists ? "existing file, yes" : "new file");
+        QFile::remove(chosen);
+        if (exists) {
+            QFile f(chosen);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("earlier recording\r\n");
+        }
+        popups.clear();
+        popups.QueueFile(exists ? ui::FILE_SELECT_EXISTING : ui::FILE_SELECT_NEW, chosen);
+        popups.QueueConfirm(1);
+        {
+            const testfs::FullDisk full;
+            Click(Rec(), R::ButtonSelRecFile);
+            Flush();
+        }
+        ASSERT_FALSE(popups.shown().isEmpty());
+        EXPECT_EQ(popups.shown().last().title, attention);
+        EXPECT_TRUE(popups.shown().last().text.contains(chosen))
+            << popups.shown().last().text.toStdString();
+        EXPECT_EQ(app::programPaths.recFileName, old);
+        EXPECT_EQ(Text(Rec(), R::DispRecFile), old);
+        EXPECT_EQ(FileBytes(chosen), exists ? QByteArray("earlier recording\r\n") : QByteArray());
+
+        // The next line goes where the display says.
+        const QByteArray before = FileBytes(old);
+        Click(Rec(), R::ButtonManualRecord);
+        Flush();
+        EXPECT_GT(FileBytes(old).size(), before.size());
+        EXPECT_EQ(FileBytes(chosen), exists ? QByteArray("earlier recording\r\n") : QByteArray());
+    }
+}
+
 TEST_F(RecorderPanel, TheHeaderIsWrittenOnlyWhenTheFileIsChosen) {
     Connect();
     OpenRecorder();
@@ -214,17 +260,66 @@ TEST_F(RecorderPanel, FixedCountThreeAtIntervalZeroWritesThreeLinesAndEnds) {
     ExpectIdleAgain();
 }
 
+// Both start buttons first ask whether the file is the right one; no records nothing.
 TEST_F(RecorderPanel, AnsweringNoToTheFileQuestionRecordsNothing) {
     Connect();
     OpenRecorder();
-    Choose(Rec(), R::EditSelectDataRec, recorder::MODE_TIMED_UNTIL_STOP);
-    popups.QueueConfirm(0);
-    Click(Rec(), R::ButtonStartRecord);
-    Flush();
-    EXPECT_FALSE(QFile::exists(app::programPaths.recFileName));
-    EXPECT_TRUE(Requests().isEmpty());
-    EXPECT_TRUE(popups.messageTexts().isEmpty());
-    EXPECT_EQ(Dimmed(Rec(), R::EditSelectDataRec), 0);
+    const struct {
+        int mode, button;
+    } starts[] = {{recorder::MODE_TIMED_UNTIL_STOP, R::ButtonStartRecord},
+                  {recorder::MODE_TRIGGERED, R::ButtonStartTrigRec}};
+    for (const auto& s : starts) {
+        SCOPED_TRACE(s.mode);
+        popups.clear();
+        Choose(Rec(), R::EditSelectDataRec, s.mode);
+        popups.QueueConfirm(0);
+        Click(Rec(), s.button);
+        Flush();
+        ASSERT_EQ(popups.shown().size(), 1);
+        EXPECT_EQ(popups.shown()[0].kind, ui::ScriptedPopups::Kind::Confirm);
+        EXPECT_EQ(popups.shown()[0].title, attention);
+        EXPECT_EQ(popups.shown()[0].text,
+                  QStringLiteral("Are you sure, that you have selected the right file name?"));
+        EXPECT_FALSE(QFile::exists(app::programPaths.recFileName));
+        EXPECT_TRUE(Requests().isEmpty());
+        EXPECT_EQ(Dimmed(Rec(), R::EditSelectDataRec), 0);
+    }
+}
+
+// A timed recording with a pause between frames: each line holds the frame the sensor sent
+// for it, and STOP pressed while the recording waits out its interval ends it there, not
+// at the end of the interval.
+TEST_F(RecorderPanel, StopInsideTheIntervalEndsATimedRecordingAtOnce) {
+    Connect();
+    sensor->SetNoise(true); // frames differ, so each line shows its own
+    OpenRecorder();
+    constexpr int interval = 1;
+    const WhileBusy duringRecording([&] {
+        if (Number(Rec(), R::DispFrameCount) < 2.0) {
+            return false;
+        }
+        Click(Rec(), R::ButtonStopRecord); // the second cycle now waits out its interval
+        return true;
+    });
+    double intoTheCycle = -1.0;
+    popups.onShow = [&](const ui::ScriptedPopups::Shown& s) {
+        if (s.text == fileSaved) {
+            intoTheCycle = ui::Timer() - recorder::recorderState.recstart;
+        }
+    };
+    StartTimed(recorder::MODE_TIMED_UNTIL_STOP, interval);
+
+    QList<QByteArray> sent;
+    for (const sim::LogEntry& e : sensor->Log().EntriesOf(sim::LogDirection::Reply)) {
+        sent.append(RecordValues(e.bytes));
+    }
+    EXPECT_EQ(sensor->Log().RequestOrders(), (QList<int>(2, link::ORD_GETDATA)));
+    EXPECT_EQ(RecordedValues(), sent);
+    EXPECT_NE(sent.value(0), sent.value(1));
+    ASSERT_GE(intoTheCycle, 0.0) << "the recording did not end with its message: "
+                                 << popups.messageTexts().join(u'|').toStdString();
+    EXPECT_LT(intoTheCycle, interval) << "the recording waited its interval out";
+    ExpectIdleAgain();
 }
 
 // The sensor stops answering during a recording until stopped: the cycle that timed out
@@ -336,6 +431,45 @@ TEST_F(RecorderPanel, TheGraphPanelShowsTheChosenSignal) {
     EXPECT_FALSE(ui::IsPanelVisible(Graphs()));
     EXPECT_TRUE(ui::IsPanelVisible(h().datapanel));
     EXPECT_FALSE(ui::IsPanelVisible(h().calibpanel3));
+}
+
+// A signal has one colour wherever it is drawn: the recorder's graphs, the scope's charts
+// and the monitor's trend.
+TEST(SignalColours, OneColourPerSignalAcrossScopeRecorderAndMonitor) {
+    ui::PanelFileDesc file;
+    QString error;
+    ASSERT_TRUE(ui::ReadPanelFile(QStringLiteral(PELKO_PANEL_FILE), &file, &error))
+        << error.toStdString();
+    const auto traceColour = [&](int resource, int control, int trace) {
+        const ui::PanelDesc* panel = file.FindResource(resource);
+        const ui::ControlDesc* chart = panel != nullptr ? panel->FindControl(control) : nullptr;
+        return chart != nullptr && trace < chart->chart.traces.size()
+                   ? chart->chart.traces[trace].color
+                   : -1;
+    };
+    const struct {
+        int signal, resource, chart, trace;
+    } drawn[] = {
+        {recorder::SIGNAL_CH_REF, uir::DATAP::Resource, uir::DATAP::GraphRaw1, 0},
+        {recorder::SIGNAL_CH_DIR, uir::DATAP::Resource, uir::DATAP::GraphRaw1, 1},
+        {recorder::SIGNAL_CH_DIF, uir::DATAP::Resource, uir::DATAP::GraphRaw1, 2},
+        {recorder::SIGNAL_NORM, uir::DATAP::Resource, uir::DATAP::GraphNorm, 0},
+        {recorder::SIGNAL_INT, uir::DATAP::Resource, uir::DATAP::GraphInt, 0},
+        {recorder::SIGNAL_GF, uir::DATAP::Resource, uir::DATAP::GraphGF, 0},
+        {recorder::SIGNAL_GF, uir::MONITORP::Resource, uir::MONITORP::GraphMonitor, 0},
+        // The recorder's own legends name the colour it draws in.
+        {recorder::SIGNAL_CH_REF, G::Resource, G::PanelGraphChRef, 0},
+        {recorder::SIGNAL_CH_DIR, G::Resource, G::PanelGraphChDir, 0},
+        {recorder::SIGNAL_CH_DIF, G::Resource, G::PanelGraphChDif, 0},
+        {recorder::SIGNAL_NORM, G::Resource, G::PanelGraphNorm, 0},
+        {recorder::SIGNAL_INT, G::Resource, G::PanelGraphInt, 0},
+        {recorder::SIGNAL_GF, G::Resource, G::PanelGraphGf, 0},
+        {recorder::SIGNAL_TEMP, G::Resource, G::PanelGraphTemp, 0},
+    };
+    for (const auto& d : drawn) {
+        EXPECT_EQ(traceColour(d.resource, d.chart, d.trace), recorder::ColourOfSignal(d.signal))
+            << "signal " << d.signal << ", chart " << d.chart;
+    }
 }
 
 // A record file that cannot be written, in every kind of recording: the operator is told

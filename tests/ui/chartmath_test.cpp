@@ -48,6 +48,21 @@ TEST(ChartMath, AutoRangeFitsTheDataOnWholeTicks) {
     }
 }
 
+// A steady signal is not blown up: the range spans at least the minimum, with the data in
+// its middle; data that span more are fitted as without a minimum.
+TEST(ChartMath, AutoRangeKeepsAMinimumSpan) {
+    const struct {
+        double lo, hi, span;
+    } widened[] = {{1980, 2020, 100}, {99.6, 100.4, 5}, {0, 0, 10}, {-3, -3, 1}};
+    for (const auto& c : widened) {
+        const auto [lo, hi] = ui::AutoRange(c.lo, c.hi, c.span);
+        EXPECT_GE(hi - lo, c.span) << c.lo << ".." << c.hi;
+        EXPECT_LE(hi - lo, 2 * c.span) << c.lo << ".." << c.hi;
+        EXPECT_NEAR((lo + hi) / 2, (c.lo + c.hi) / 2, c.span / 4) << c.lo << ".." << c.hi;
+    }
+    EXPECT_EQ(ui::AutoRange(400, 600, 50), ui::AutoRange(400, 600));
+}
+
 TEST(ChartMath, MapToPixel) {
     EXPECT_DOUBLE_EQ(ui::MapToPixel(500, 0, 1000, 0, 200), 100);
     EXPECT_DOUBLE_EQ(ui::MapToPixel(0, 0, 1000, 180, 20), 180); // Y grows upward

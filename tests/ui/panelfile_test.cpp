@@ -77,8 +77,8 @@ TEST(PanelFile, GoodFileGivesEveryPanelAndControl) {
     ui::PanelFileDesc file;
     QString error;
     ASSERT_TRUE(ui::ParsePanelFile(FixtureText(), &file, &error)) << error.toStdString();
-    ASSERT_EQ(file.panels.size(), 4);
-    ASSERT_EQ(file.FindResource(5), nullptr);
+    ASSERT_EQ(file.panels.size(), 5);
+    ASSERT_EQ(file.FindResource(6), nullptr);
 
     const ui::PanelDesc* main = file.FindResource(1);
     ASSERT_NE(main, nullptr);

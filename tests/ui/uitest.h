@@ -54,6 +54,10 @@ namespace CHARTF {
 constexpr int Resource = 3;
 enum : int { GraphNorm = 1, GraphCalib };
 } // namespace CHARTF
+namespace SCALEF {
+constexpr int Resource = 5;
+enum : int { DispBig = 1, Caption };
+} // namespace SCALEF
 namespace POPUPF {
 constexpr int Resource = 4;
 constexpr int StringEnterPW = 3;

@@ -1,12 +1,13 @@
 // The popups on screen: exact titles and texts, the answers, and the file dialog's results.
 
-#include "ui/widgetpopups.h"
 #include "tests/guard.h"
+#include "ui/widgetpopups.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -48,6 +49,30 @@ TEST(WidgetPopups, MessageShowsTheExactTitleAndTextAsPlainText) {
     popups.Message("INFO!",
                    "Wrong cell selected! \r\nOnly cells in columne PELKO can be selected! ");
     EXPECT_EQ(text, "Wrong cell selected! \nOnly cells in columne PELKO can be selected! ");
+}
+
+// A help text whose indented lines are longer than a message box likes keeps each line on
+// one line: wrapped, the indentation would start in the middle of a line.
+TEST(WidgetPopups, LongLinesOfAMessageAreNotWrapped) {
+    const QString longLine = QStringLiteral(
+        "       Average will be calculated dynamically, dependent on the high time of external "
+        "trigger (IN0).");
+    const QString text =
+        QStringLiteral(" EXT3: first line \n") + longLine + QStringLiteral("\n end");
+    ui::WidgetPopups popups;
+    int labelWidth = -1;
+    int needed = 0;
+    const ModalAction onShown([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        labelWidth = label->width();
+        needed = label->fontMetrics().horizontalAdvance(longLine);
+        box->button(QMessageBox::Ok)->click();
+    });
+    popups.Message("INFO!", text);
+    EXPECT_GE(labelWidth, needed) << "the long line was wrapped";
 }
 
 // A callback that runs while a message is open may discard the window it belongs to.

@@ -3,6 +3,7 @@
 #include "uitest.h"
 
 #include "ui/chartctrl.h"
+#include "ui/control.h"
 
 #include <QImage>
 #include <QTest>
@@ -127,6 +128,52 @@ TEST_F(Charts, StripChartDrawsItsTraces) {
     }
     EXPECT_LE(bottom - top, 1); // flat
     EXPECT_NEAR(top + header, w->height() / 2, w->height() / 6);
+}
+
+// Values that are no longer current are drawn grey, not in their colour, until marked
+// current again.
+TEST_F(Charts, FadedTracesAreGrey) {
+    QWidget* w = ui::ControlWidget(panel, S);
+    const int header = w->fontMetrics().height() + 6;
+    std::vector<double> flat;
+    for (int k = 0; k < 5; ++k) {
+        flat.insert(flat.end(), {500.0, 2000.0, -5.0});
+    }
+    ui::PlotStripChart(panel, S, flat.data(), int(flat.size()));
+    const auto plotArea = [&] {
+        return Picture(w).copy(0, header, w->width(), w->height() - header);
+    };
+    ASSERT_GT(CountColour(plotArea(), Qt::red), w->width() / 2);
+    ASSERT_EQ(ui::SetCtrlAttribute(panel, S, ui::attr::Faded, 1), 0);
+    EXPECT_EQ(CountColour(plotArea(), Qt::red), 0);
+    EXPECT_GT(CountColour(plotArea(), ui::FadedInk()), w->width() / 2);
+    int faded = -1;
+    ui::GetCtrlAttribute(panel, S, ui::attr::Faded, &faded);
+    EXPECT_EQ(faded, 1);
+    ui::SetCtrlAttribute(panel, S, ui::attr::Faded, 0);
+    EXPECT_GT(CountColour(plotArea(), Qt::red), w->width() / 2);
+}
+
+// Band lines that lie at zero all along (no band taught) are left out of the legend; once
+// one of their points is not zero they are in it again. A graph's legend names its plots.
+TEST_F(Charts, LegendsNameWhatIsShown) {
+    QStringList legend;
+    ASSERT_EQ(ui::GetChartLegend(panel, S, &legend), 0);
+    EXPECT_EQ(legend, QStringList({"NORM"})) << "an empty chart has no band";
+    std::vector<double> samples;
+    for (int k = 0; k < 5; ++k) {
+        samples.insert(samples.end(), {500.0, 0.0, 0.0});
+    }
+    ui::PlotStripChart(panel, S, samples.data(), int(samples.size()));
+    ui::GetChartLegend(panel, S, &legend);
+    EXPECT_EQ(legend, QStringList({"NORM"}));
+    const double banded[] = {500.0, 520.0, 480.0};
+    ui::PlotStripChart(panel, S, banded, 3);
+    ui::GetChartLegend(panel, S, &legend);
+    EXPECT_EQ(legend, QStringList({"NORM", "UP", "LO"}));
+    ASSERT_EQ(ui::GetChartLegend(panel, G, &legend), 0);
+    EXPECT_EQ(legend, QStringList({"TABLE", "IDENTITY"}));
+    EXPECT_EQ(ui::GetChartLegend(panel, 99, &legend), ui::UIE_NO_CONTROL);
 }
 
 TEST_F(Charts, GraphPlotsAccumulateUntilDeleted) {

@@ -47,6 +47,48 @@ TEST_F(Panels, ChildPanelLiesInsideItsParentWhereTheProgramPutsIt) {
     EXPECT_TRUE(w->isVisible());
 }
 
+// A scalable window's content grows and shrinks with it, fonts included, by the smaller of
+// its width and height to the file's; what the program reads stays in the file's units.
+TEST_F(Panels, AScalableWindowScalesItsContentWithIt) {
+    const int p = Load(SCALEF::Resource);
+    QWidget* w = ui::PanelWidget(p);
+    ASSERT_EQ(w->size(), QSize(200, 100));
+    QWidget* big = ui::ControlWidget(p, SCALEF::DispBig);
+    auto* digits = big->findChild<QLabel*>("field");
+    ASSERT_NE(digits, nullptr);
+    const QRect design = big->geometry();
+    const struct {
+        QSize window;
+        double scale;
+    } cases[] = {{{400, 300}, 2.0}, {{100, 80}, 0.5}, {{200, 100}, 1.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scale);
+        w->resize(c.window);
+        QApplication::processEvents();
+        EXPECT_DOUBLE_EQ(ui::PanelScale(p), c.scale);
+        EXPECT_EQ(big->geometry(), QRect(design.topLeft() * c.scale, design.size() * c.scale));
+        EXPECT_DOUBLE_EQ(digits->font().pointSizeF(), 20 * c.scale);
+        int width = -1;
+        ui::GetCtrlAttribute(p, SCALEF::DispBig, ui::attr::Width, &width);
+        EXPECT_EQ(width, 180);
+    }
+}
+
+// Fitting into a smaller area makes a scalable window smaller; a window of fixed size is
+// left as it is.
+TEST_F(Panels, FittingIntoAnAreaShrinksOnlyScalableWindows) {
+    const int scalable = Load(SCALEF::Resource);
+    EXPECT_EQ(ui::FitPanelInto(scalable, QSize(150, 300)), 0);
+    EXPECT_EQ(ui::PanelWidget(scalable)->size(), QSize(150, 75));
+    EXPECT_DOUBLE_EQ(ui::PanelScale(scalable), 0.75);
+    EXPECT_EQ(ui::FitPanelInto(scalable, QSize(1000, 1000)), 0);
+    EXPECT_EQ(ui::PanelWidget(scalable)->size(), QSize(200, 100)); // never beyond the file's
+    const int fixed = Load(MAINF::Resource);
+    EXPECT_EQ(ui::FitPanelInto(fixed, QSize(100, 100)), 0);
+    EXPECT_EQ(ui::PanelWidget(fixed)->size(), QSize(640, 420));
+    EXPECT_EQ(ui::FitPanelInto(9999, QSize(100, 100)), ui::UIE_NO_PANEL);
+}
+
 TEST_F(Panels, ControlsSitAtTheirPlaces) {
     const int main = Load(MAINF::Resource);
     QWidget* go = ui::ControlWidget(main, MAINF::ButtonGo);

@@ -112,6 +112,26 @@ TEST_F(Values, DisplaysShowTheirDigitsAndPlainText) {
     EXPECT_EQ(status->text(), "<b>SENSOR</b> & co");
 }
 
+// A text display too narrow for its text ends it in "..." with the whole text as tool tip;
+// the text it holds stays whole, and shows whole again where there is room.
+TEST_F(Values, ATextDisplayTooNarrowEndsInAnEllipsis) {
+    const QString name = QStringLiteral("LINE 4 GLOSS SENSOR ABOVE THE SECOND CONVEYOR, LEFT");
+    ui::DisplayPanel(main);
+    ASSERT_EQ(ui::SetCtrlVal(main, MAINF::DispStatus, name), 0);
+    auto* field = ui::ControlWidget(main, MAINF::DispStatus)->findChild<QLabel*>("field");
+    ASSERT_LT(field->width(), field->fontMetrics().horizontalAdvance(name));
+    EXPECT_TRUE(field->text().endsWith(QChar(0x2026))) << field->text().toStdString();
+    EXPECT_TRUE(name.startsWith(field->text().chopped(1)));
+    EXPECT_EQ(field->toolTip(), name);
+    QString held;
+    ui::GetCtrlVal(main, MAINF::DispStatus, &held);
+    EXPECT_EQ(held, name);
+
+    ASSERT_EQ(ui::SetCtrlAttribute(main, MAINF::DispStatus, ui::attr::Width, 700), 0);
+    EXPECT_EQ(field->text(), name);
+    EXPECT_EQ(field->toolTip(), QString());
+}
+
 TEST_F(Values, TextsFromTheProgramAreKeptWhole) {
     // maxLength limits the operator, not the program.
     EXPECT_EQ(ui::SetCtrlVal(main, MAINF::StringName, "longer than five"), 0);
