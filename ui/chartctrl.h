@@ -14,6 +14,7 @@
 #include "userint.h"
 
 #include <QImage>
+#include <QLineF>
 #include <QPolygonF>
 
 namespace ui {
@@ -50,7 +51,8 @@ protected:
 
 private:
     ChartFrame frame;
-    QPolygonF line; // reused from draw to draw
+    QPolygonF line;       // reused from draw to draw
+    QList<QLineF> across; // the same
     // The Y range and points per screen of the last paint; the frame shows them.
     double paintedLo = 0, paintedHi = 0;
     int paintedPoints = -1;
@@ -87,6 +89,7 @@ private:
     bool layerValid = false;
     double lx0 = 0, lx1 = 0, ly0 = 0, ly1 = 0; // the ranges the layer was drawn for
     QList<QPointF> mapped, thinned;            // reused from draw to draw
+    QList<QLineF> across;                      // the same
 };
 
 class StripChartControl final : public Control {

@@ -73,7 +73,9 @@ void Control::Relayout() {
     const bool labelled = label != nullptr && !desc.label.isEmpty();
     const double labelHeight = labelled ? label->sizeHint().height() / s : 0.0;
     const double labelHint = labelled ? label->sizeHint().width() / s : 0.0;
-    const QSize hint = field->sizeHint();
+    // The field is measured only when the file leaves its size open: measuring lays its
+    // text out, and a caption rewritten with the frames would pay that every time.
+    const QSize hint = desc.width > 0 && desc.height > 0 ? QSize() : field->sizeHint();
     const double w = desc.width > 0 ? desc.width : std::max(hint.width() / s, labelHint);
     double h = desc.height > 0 ? desc.height : hint.height() / s + labelHeight;
     double top = desc.top;
