@@ -41,9 +41,9 @@
 
 #include "bench/cpuclock.h"
 #include "bench/panels/programpanels.h"
+#include "tests/paintlog.h"
 
 #include <ctime>
-#include <map>
 #include <memory>
 
 namespace {
@@ -176,33 +176,6 @@ BENCHMARK(BM_ScopePaint)
     ->ArgNames({"source", "panel"})
     ->Unit(benchmark::kMicrosecond);
 
-// Counts the paints of every widget inside the watched windows.
-class PaintCounter final : public QObject {
-public:
-    void Watch(QWidget* window) {
-        window->installEventFilter(this);
-        for (QWidget* w : window->findChildren<QWidget*>()) {
-            w->installEventFilter(this);
-        }
-    }
-    std::map<const QObject*, int> paints;
-    int Most() const {
-        int most = 0;
-        for (const auto& [w, n] : paints) {
-            most = std::max(most, n);
-        }
-        return most;
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            ++paints[watched];
-        }
-        return false;
-    }
-};
-
 // A thousand frames a second for one second, each followed by the event handling of a
 // 1 ms pause: how often the busiest widget of the scope and the big displays was painted
 // (limit 60), and the program's share of one core.
@@ -222,7 +195,7 @@ void BM_PaintsAtAThousandFramesASecond(benchmark::State& state) {
     double share = 0.0;
     double frames = 0.0;
     for (auto _ : state) {
-        PaintCounter counter;
+        testpaint::PaintLog counter;
         for (int panel : {h.mainpanel, h.gfpanel, h.vecpanel}) {
             counter.Watch(ui::PanelWidget(panel));
         }
@@ -235,7 +208,7 @@ void BM_PaintsAtAThousandFramesASecond(benchmark::State& state) {
             ui::Pause(0.001);
         }
         share = (bench::ThreadSeconds() - cpu0) / (ui::Timer() - t0);
-        most = counter.Most();
+        most = counter.MostPaintsIn(t0, t0 + 1.0);
         frames = n;
     }
     state.counters["frames"] = frames;
