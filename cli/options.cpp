@@ -43,6 +43,9 @@ const CommandOption commandOptions[] = {
     {"--cafile", true, {Command::Publish}},
     {"--queue-dir", true, {Command::Publish}},
     {"--queue-frames", true, {Command::Publish}},
+    {"--insecure-password", false, {Command::Publish}},
+    {"--quiet-after", true, {Command::Publish}},
+    {"--drain-seconds", true, {Command::Publish}},
 };
 
 std::optional<Command> CommandOf(const QString& word) {
@@ -260,6 +263,19 @@ private:
             }
         } else if (name == QLatin1String("--seconds")) {
             return ParseSeconds(name, value, &o.seconds);
+        } else if (name == QLatin1String("--insecure-password")) {
+            o.insecurePassword = true;
+        } else if (name == QLatin1String("--quiet-after")) {
+            return ParseSeconds(name, value, &o.quietAfter);
+        } else if (name == QLatin1String("--drain-seconds")) {
+            if (const QString e = ParseSeconds(name, value, &o.drainSeconds); !e.isEmpty()) {
+                return e;
+            }
+            // Under a service manager the stop must end before it is killed.
+            return o.drainSeconds > 600.0
+                       ? QStringLiteral("--drain-seconds needs seconds from 0 to 600, not \"%1\"")
+                             .arg(value)
+                       : QString();
         }
         return {};
     }

@@ -50,6 +50,9 @@ struct CliOptions {
     QString queueDir;        // --queue-dir; empty: the user's state directory
     // --queue-frames: an hour of a sensor sending 100 frames a second.
     int64_t queueFrames = 360000;
+    bool insecurePassword = false; // --insecure-password: a password over plain TCP
+    double quietAfter = 60.0;   // --quiet-after: seconds without a frame; 0 = never quiet
+    double drainSeconds = 10.0; // --drain-seconds: for the broker to take what waits at the end
 };
 
 struct ParsedArguments {

@@ -17,10 +17,6 @@ namespace dashboard {
 
 namespace {
 
-// Seconds for the broker to take a connection, and between two attempts when it did not.
-constexpr double connectLimit = 10.0;
-constexpr double retryPause = 5.0;
-
 void Say(FILE* err, const QString& text) {
     std::fprintf(err, "pelko-dashboard: %s\n", text.toLocal8Bit().constData());
     std::fflush(err);
@@ -98,23 +94,21 @@ int RunDashboard(const QStringList& arguments, FILE* out, FILE* err) {
         Say(err, text);
     };
 
+    // The connection is tried again in the background, after 1, 2, 4 ... 30 s.
+    broker.onNotReached = [&](const QString& reason) {
+        const QString text = QStringLiteral("%1; trying again").arg(reason);
+        plant.SetBroker(false, text);
+        Say(err, text);
+    };
+
     cli::StopOnSignal stop;
     server.Start();
-    bool connected = false;
+    plant.SetBroker(false, QStringLiteral("%1: connecting").arg(brokerName));
+    broker.Start(brokerOptions);
     while (!stop.Caught()) {
-        if (connected) {
-            ui::WaitUntil([&] { return stop.Caught(); }, 3600.0);
-            continue;
-        }
-        plant.SetBroker(false, QStringLiteral("%1: connecting").arg(brokerName));
-        connected = broker.Connect(brokerOptions, connectLimit, &error);
-        if (!connected) {
-            plant.SetBroker(false, QStringLiteral("%1; trying again").arg(error));
-            Say(err, QStringLiteral("%1; trying again in %2 s").arg(error).arg(retryPause));
-            ui::WaitUntil([&] { return stop.Caught(); }, retryPause);
-        }
+        ui::WaitUntil([&] { return stop.Caught(); }, 3600.0);
     }
-    broker.Disconnect();
+    broker.Stop();
     Say(err, QStringLiteral("stopped"));
     return cli::EXIT_OK;
 }
