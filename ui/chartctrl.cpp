@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ui {
@@ -15,11 +16,34 @@ constexpr QColor kTraceColours[] = {QColor(0xD0, 0x20, 0x20), QColor(0x20, 0x80,
                                     QColor(0x20, 0x40, 0xD0), QColor(0xE0, 0x80, 0x00)};
 
 // A trace as light as lime or yellow fades into the white plot area at one pixel: it is
-// drawn two pixels wide.
-QPen TracePen(const QColor& colour, Qt::PenStyle style = Qt::SolidLine) {
+// drawn twice, the second time a pixel lower. Two one-pixel strokes cost the raster engine
+// far less than one two-pixel pen, and a scope chart is redrawn with every frame. (The
+// second stroke gets points of its own: a translated painter leaves the fast path.)
+void StrokeTrace(QPainter& painter, const QPointF* points, int count, const QColor& colour,
+                 Qt::PenStyle style = Qt::SolidLine) {
+    if (count <= 0) {
+        return;
+    }
+    painter.setPen(QPen(colour, 0, style));
+    if (count == 1) {
+        painter.drawPoint(points[0]);
+    } else {
+        painter.drawPolyline(points, count);
+    }
     const double luminance =
         0.2126 * colour.red() + 0.7152 * colour.green() + 0.0722 * colour.blue();
-    return QPen(colour, luminance > 160 ? 2 : 0, style);
+    if (luminance <= 160) {
+        return;
+    }
+    std::vector<QPointF> lower(points, points + count);
+    for (QPointF& p : lower) {
+        p.ry() += 1.0;
+    }
+    if (count == 1) {
+        painter.drawPoint(lower[0]);
+    } else {
+        painter.drawPolyline(lower.data(), count);
+    }
 }
 
 bool AllFinite(const double* v, int count) {
@@ -79,24 +103,34 @@ std::pair<double, double> StripChartView::YRange() const {
 void StripChartView::PointsChanged() {
     const auto [lo, hi] = YRange();
     if (lo == paintedLo && hi == paintedHi && data.PointsPerScreen() == paintedPoints &&
-        ShownLegend() == paintedLegend) {
+        EmptyTraces() == paintedEmpty) {
         update(frame.PlotArea());
     } else {
         update();
     }
 }
 
-QList<LegendEntry> StripChartView::ShownLegend() const {
-    QList<LegendEntry> shown = texts.legend;
-    for (qsizetype t = 0; t < traceLooks.size() && t < shown.size(); ++t) {
-        if (!traceLooks[t].emptyAtZero || t >= data.Traces()) {
+quint32 StripChartView::EmptyTraces() const {
+    quint32 empty = 0;
+    const int traces = std::min<int>({int(traceLooks.size()), data.Traces(), 32});
+    for (int t = 0; t < traces; ++t) {
+        if (!traceLooks[t].emptyAtZero) {
             continue;
         }
-        bool empty = true;
-        for (int i = 0; i < data.Count() && empty; ++i) {
-            empty = data.At(int(t), i) == 0.0;
+        bool zero = true;
+        for (int i = 0; i < data.Count() && zero; ++i) {
+            zero = data.At(t, i) == 0.0;
         }
-        if (empty) {
+        empty |= zero ? quint32(1) << t : 0;
+    }
+    return empty;
+}
+
+QList<LegendEntry> StripChartView::ShownLegend() const {
+    QList<LegendEntry> shown = texts.legend;
+    const quint32 empty = EmptyTraces();
+    for (qsizetype t = 0; t < shown.size() && t < 32; ++t) {
+        if (empty & (quint32(1) << t)) {
             shown[t].label.clear(); // an entry without a label is not drawn
         }
     }
@@ -106,9 +140,17 @@ QList<LegendEntry> StripChartView::ShownLegend() const {
 void StripChartView::paintEvent(QPaintEvent* event) {
     const auto [lo, hi] = YRange();
     const double xHi = std::max(1, data.PointsPerScreen() - 1);
-    ChartTexts shownTexts = texts;
-    shownTexts.legend = ShownLegend();
-    paintedLegend = shownTexts.legend;
+    // The texts as shown are made again only when what counts as empty changed.
+    const quint32 empty = EmptyTraces();
+    if (empty != shownEmpty || shownLegendOf != texts.legend) {
+        shownEmpty = empty;
+        shownLegendOf = texts.legend;
+        shownTexts.legend = ShownLegend();
+    }
+    shownTexts.title = texts.title;
+    shownTexts.xLabel = texts.xLabel;
+    shownTexts.yLabel = texts.yLabel;
+    paintedEmpty = empty;
     frame.Update(size(), font(), shownTexts, xFirst, xFirst + xHi, lo, hi, isEnabled(),
                  devicePixelRatioF());
     paintedLo = lo;
@@ -142,15 +184,11 @@ void StripChartView::paintEvent(QPaintEvent* event) {
         }
         const QColor c = colours[std::min<qsizetype>(t, colours.size() - 1)];
         const bool dashed = t < traceLooks.size() && traceLooks[t].dashed;
-        painter.setPen(TracePen(faded         ? FadedInk()
-                                : isEnabled() ? c
-                                              : c.lighter(150),
-                                dashed ? Qt::DashLine : Qt::SolidLine));
-        if (line.size() == 1) {
-            painter.drawPoint(line[0]);
-        } else {
-            painter.drawPolyline(line);
-        }
+        StrokeTrace(painter, line.constData(), int(line.size()),
+                    faded         ? FadedInk()
+                    : isEnabled() ? c
+                                  : c.lighter(150),
+                    dashed ? Qt::DashLine : Qt::SolidLine);
     }
 }
 
@@ -224,19 +262,13 @@ void GraphView::DrawRuns(QPainter& painter, size_t firstRun, qsizetype firstPoin
         if (run.style == PLOT_POINTS) {
             painter.setPen(QPen(colour, 3, Qt::SolidLine, Qt::SquareCap));
             painter.drawPoints(mapped.constData(), int(count));
-        } else if (count == 1) {
-            painter.setPen(TracePen(colour));
-            painter.drawPoint(mapped[0]);
-        } else {
-            painter.setPen(TracePen(colour));
+        } else if (count > 2 * w) {
             // A long curve (the 20001-point calibration table) is thinned to what the pixel
             // columns can show before it is stroked.
-            if (count > 2 * w) {
-                DecimateColumns(mapped, &thinned);
-                painter.drawPolyline(thinned.constData(), int(thinned.size()));
-            } else {
-                painter.drawPolyline(mapped.constData(), int(count));
-            }
+            DecimateColumns(mapped, &thinned);
+            StrokeTrace(painter, thinned.constData(), int(thinned.size()), colour);
+        } else {
+            StrokeTrace(painter, mapped.constData(), int(count), colour);
         }
     }
 }
