@@ -3,9 +3,12 @@
 #include "ui/eventwait.h"
 
 #include <QMetaObject>
+#include <QTimer>
 
 #include <mosquitto.h>
+#include <pthread.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -15,7 +18,14 @@ namespace {
 
 // Seconds between keep-alive packets: a broker that is gone is noticed within 1.5 times.
 constexpr int keepAlive = 10;
+// Received messages held for the event loop's thread at most: a few seconds' stall of a
+// hundred sensors at their fastest fits, a thread that stopped taking them does not.
+constexpr size_t inboxLimit = 200000;
+// Milliseconds received messages wait to be handed over together: at a hundred sensors'
+// rate, waking the event loop's thread for each one costs more than handling it.
+constexpr int inboxBatchMs = 20;
 
+// The reason of a client library error; for MOSQ_ERR_ERRNO read in the thread that met it.
 QString ClientError(int code) {
     if (code == MOSQ_ERR_ERRNO) {
         return QString::fromLocal8Bit(std::strerror(errno));
@@ -28,137 +38,308 @@ struct Library {
     ~Library() { mosquitto_lib_cleanup(); }
 };
 
+// While a report of the network thread is handed over: a cancel of the thread must not
+// take effect inside it (posting wakes the event loop with a write, a point of
+// cancellation), where the library holds its locks and the packet under way.
+class NoCancel {
+public:
+    NoCancel() { pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &previous); }
+    ~NoCancel() { pthread_setcancelstate(previous, nullptr); }
+    NoCancel(const NoCancel&) = delete;
+    NoCancel& operator=(const NoCancel&) = delete;
+
+private:
+    int previous = PTHREAD_CANCEL_ENABLE;
+};
+
 } // namespace
 
 Broker::Broker() {
     static Library library;
-    client = mosquitto_new(nullptr, true, this);
+    retryTimer.setSingleShot(true);
+    attemptTimer.setSingleShot(true);
+    QObject::connect(&retryTimer, &QTimer::timeout, this, [this] { Attempt(); });
+    QObject::connect(&attemptTimer, &QTimer::timeout, this, [this] {
+        const QString why = LibraryError();
+        Failed(QStringLiteral("not reached: no answer within %1 s%2")
+                   .arg(attemptLimit)
+                   .arg(why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why)));
+    });
 }
 
 Broker::~Broker() {
-    if (client == nullptr) {
-        return;
+    Stop();
+    if (client != nullptr) {
+        mosquitto_destroy(client);
     }
-    if (threadRunning) {
-        mosquitto_disconnect(client);
-        mosquitto_loop_stop(client, true);
-    }
-    mosquitto_destroy(client);
 }
 
-void Broker::Post(std::function<void()> what) {
-    QMetaObject::invokeMethod(this, std::move(what), Qt::QueuedConnection);
+QString Broker::Where() const {
+    return QStringLiteral("broker %1:%2").arg(options.host).arg(options.port);
 }
 
-void Broker::OnConnect(mosquitto*, void* self, int code) {
+QString Broker::LibraryError() {
+    std::lock_guard<std::mutex> lock(errorMutex);
+    QString why;
+    why.swap(lastLibraryError);
+    return why;
+}
+
+void Broker::Post(int from, std::function<void()> what) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, from, what = std::move(what)] {
+            if (from == session.load() && !closing) {
+                what();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void Broker::OnConnect(mosquitto* m, void* self, int code) {
+    const NoCancel noCancel;
     auto* broker = static_cast<Broker*>(self);
-    broker->Post([broker, code] {
-        if (broker->refusal < 0) {
-            broker->refusal = code;
+    if (code == 0) {
+        for (const auto& [filter, qos] : broker->subscriptions) {
+            mosquitto_subscribe(m, nullptr, filter.constData(), qos);
         }
-        broker->connected = code == 0;
-        if (code == 0 && broker->onConnected) {
+    }
+    broker->Post(broker->session.load(), [broker, code] {
+        broker->attemptTimer.stop();
+        if (code != 0) {
+            broker->Failed(QStringLiteral("refused the connection: %1")
+                               .arg(QString::fromUtf8(mosquitto_connack_string(code))));
+            return;
+        }
+        broker->attempting = false;
+        broker->connected = true;
+        broker->retry = firstRetry;
+        if (broker->onConnected) {
             broker->onConnected();
         }
     });
 }
 
 void Broker::OnDisconnect(mosquitto*, void* self, int code) {
+    const NoCancel noCancel;
     auto* broker = static_cast<Broker*>(self);
-    broker->Post([broker, code] {
-        const bool was = broker->connected;
-        broker->connected = false;
-        if (was && code != 0 && broker->onLost) {
-            broker->onLost(ClientError(code));
+    const QString reason = code == 0 ? QStringLiteral("disconnected") : ClientError(code);
+    broker->goodbyeSeen.store(broker->session.load());
+    broker->Post(broker->session.load(), [broker, reason] {
+        if (broker->stopped) {
+            return;
+        }
+        if (!broker->connected) {
+            const QString why = broker->LibraryError();
+            broker->Failed(
+                QStringLiteral("not reached: %1%2")
+                    .arg(reason, why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why)));
+            return;
+        }
+        broker->EndSession();
+        broker->retryTimer.start(static_cast<int>(broker->retry * 1000.0));
+        if (broker->onLost) {
+            broker->onLost(reason);
         }
     });
 }
 
 void Broker::OnPublish(mosquitto*, void* self, int messageId) {
+    const NoCancel noCancel;
     auto* broker = static_cast<Broker*>(self);
-    broker->Post([broker, messageId] {
+    broker->Post(broker->session.load(), [broker, messageId] {
         if (broker->onAcknowledged) {
             broker->onAcknowledged(messageId);
         }
     });
 }
 
+void Broker::OnMessage(mosquitto*, void* self, const mosquitto_message* message) {
+    const NoCancel noCancel;
+    auto* broker = static_cast<Broker*>(self);
+    bool wake = false;
+    {
+        std::lock_guard<std::mutex> lock(broker->inboxMutex);
+        if (broker->inbox.size() >= inboxLimit) {
+            ++broker->dropped;
+            return;
+        }
+        wake = !broker->deliveryDue;
+        broker->deliveryDue = true;
+        broker->inbox.emplace_back(
+            QByteArray(message->topic),
+            QByteArray(static_cast<const char*>(message->payload), message->payloadlen));
+    }
+    // One wake for a batch: the event loop's thread takes everything that came within
+    // inboxBatchMs of the first. Messages of a session that ended still count: they were
+    // received.
+    if (wake) {
+        QMetaObject::invokeMethod(
+            broker,
+            [broker] {
+                QTimer::singleShot(inboxBatchMs, broker, [broker] { broker->DeliverMessages(); });
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void Broker::DeliverMessages() {
+    std::vector<std::pair<QByteArray, QByteArray>> batch;
+    {
+        std::lock_guard<std::mutex> lock(inboxMutex);
+        batch.swap(inbox);
+        deliveryDue = false;
+    }
+    for (const auto& [topic, payload] : batch) {
+        if (onMessage) {
+            onMessage(topic, payload);
+        }
+    }
+}
+
+long long Broker::MessagesDropped() const {
+    std::lock_guard<std::mutex> lock(inboxMutex);
+    return dropped;
+}
+
+void Broker::Subscribe(const QByteArray& filter, int qos) {
+    subscriptions.emplace_back(filter, qos);
+}
+
 void Broker::OnLog(mosquitto*, void* self, int level, const char* text) {
     if (level != MOSQ_LOG_ERR || text == nullptr) {
         return;
     }
+    const NoCancel noCancel;
     auto* broker = static_cast<Broker*>(self);
-    std::lock_guard<std::mutex> lock(broker->errorMutex);
-    broker->lastLibraryError = QString::fromUtf8(text);
+    const QString error = QString::fromUtf8(text);
+    {
+        std::lock_guard<std::mutex> lock(broker->errorMutex);
+        broker->lastLibraryError = error;
+    }
+    // An attempt the library gives up on without a word of its own (a certificate
+    // refused during the handshake ends its thread): failed now, not after attemptLimit.
+    broker->Post(broker->session.load(), [broker, error] {
+        if (broker->attempting && !broker->connected && !broker->stopped) {
+            broker->LibraryError();
+            broker->Failed(QStringLiteral("not reached: %1").arg(error));
+        }
+    });
 }
 
-bool Broker::Connect(const BrokerOptions& o, double limitSeconds, QString* error) {
-    const QString where = QStringLiteral("broker %1:%2").arg(o.host).arg(o.port);
-    if (client == nullptr) {
-        *error = QStringLiteral("%1: the MQTT client could not be created").arg(where);
-        return false;
+void Broker::Start(const BrokerOptions& o) {
+    options = o;
+    stopped = false;
+    retry = firstRetry;
+    Attempt();
+}
+
+void Broker::Attempt() {
+    if (stopped) {
+        return;
     }
-    mosquitto_reinitialise(client, o.clientId.toUtf8().constData(), true, this);
+    EndSession();
+    // A new client for every session: nothing of an ended one (messages, addresses) is
+    // carried over or left behind.
+    if (client != nullptr) {
+        mosquitto_destroy(client);
+    }
+    client = mosquitto_new(options.clientId.toUtf8().constData(), true, this);
+    if (client == nullptr) {
+        Failed(QStringLiteral("the MQTT client could not be created"));
+        return;
+    }
     mosquitto_int_option(client, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
     mosquitto_connect_callback_set(client, &Broker::OnConnect);
     mosquitto_disconnect_callback_set(client, &Broker::OnDisconnect);
     mosquitto_publish_callback_set(client, &Broker::OnPublish);
     mosquitto_log_callback_set(client, &Broker::OnLog);
-    mosquitto_reconnect_delay_set(client, 1, 5, false);
-    int code = mosquitto_will_set(client, o.willTopic.constData(), static_cast<int>(o.willPayload.size()),
-                                  o.willPayload.constData(), 1, true);
-    if (code == MOSQ_ERR_SUCCESS && !o.username.isEmpty()) {
-        code = mosquitto_username_pw_set(client, o.username.toUtf8().constData(),
-                                         o.password.isNull() ? nullptr : o.password.constData());
+    mosquitto_message_callback_set(client, &Broker::OnMessage);
+    // The network thread never reconnects by itself before it is ended: a lost
+    // connection is tried again from here, with a fresh session.
+    mosquitto_reconnect_delay_set(client, 3600, 3600, false);
+    int code = options.willTopic.isEmpty()
+                   ? MOSQ_ERR_SUCCESS
+                   : mosquitto_will_set(client, options.willTopic.constData(),
+                                        static_cast<int>(options.willPayload.size()),
+                                        options.willPayload.constData(), 1, true);
+    if (code == MOSQ_ERR_SUCCESS && !options.username.isEmpty()) {
+        code = mosquitto_username_pw_set(client, options.username.toUtf8().constData(),
+                                         options.password.isNull() ? nullptr
+                                                                   : options.password.constData());
     }
-    if (code == MOSQ_ERR_SUCCESS && !o.cafile.isEmpty()) {
-        code = mosquitto_tls_set(client, o.cafile.toLocal8Bit().constData(), nullptr, nullptr,
+    if (code == MOSQ_ERR_SUCCESS && !options.cafile.isEmpty()) {
+        code = mosquitto_tls_set(client, options.cafile.toLocal8Bit().constData(), nullptr, nullptr,
                                  nullptr, nullptr);
     }
     if (code != MOSQ_ERR_SUCCESS) {
-        *error = QStringLiteral("%1: %2").arg(where, ClientError(code));
-        return false;
+        Failed(ClientError(code));
+        return;
     }
-    // The first connection is begun here, so that a broker that is not there is an error
-    // now (at once when the address refuses, after limitSeconds when nothing answers);
-    // later losses are the network thread's to mend.
-    code = mosquitto_connect_async(client, o.host.toUtf8().constData(), o.port, keepAlive);
+    LibraryError();
+    attempting = true;
+    // A broker whose address refuses is an error at once; one that does not answer is
+    // given attemptLimit.
+    code =
+        mosquitto_connect_async(client, options.host.toUtf8().constData(), options.port, keepAlive);
     if (code != MOSQ_ERR_SUCCESS) {
-        *error = QStringLiteral("%1 not reached: %2").arg(where, ClientError(code));
-        return false;
+        Failed(QStringLiteral("not reached: %1").arg(ClientError(code)));
+        return;
     }
     if (mosquitto_loop_start(client) != MOSQ_ERR_SUCCESS) {
-        *error = QStringLiteral("%1: the MQTT network thread did not start").arg(where);
-        return false;
+        Failed(QStringLiteral("the MQTT network thread did not start"));
+        return;
     }
     threadRunning = true;
-    ui::WaitUntil([this] { return refusal >= 0; }, limitSeconds);
-    if (refusal != 0) {
-        QString why;
-        {
-            std::lock_guard<std::mutex> lock(errorMutex);
-            why = lastLibraryError.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(lastLibraryError);
+    attemptTimer.start(static_cast<int>(attemptLimit * 1000.0));
+}
+
+void Broker::Failed(const QString& reason) {
+    attemptTimer.stop();
+    EndSession();
+    attempting = false;
+    if (stopped) {
+        return;
+    }
+    retryTimer.start(static_cast<int>(retry * 1000.0));
+    retry = std::min(retry * 2.0, longestRetry);
+    if (onNotReached) {
+        onNotReached(QStringLiteral("%1 %2").arg(Where(), reason));
+    }
+}
+
+void Broker::EndSession(double goodbyeSeconds) {
+    if (threadRunning) {
+        const int current = session.load();
+        if (goodbyeSeen.load() != current) {
+            // The network thread ends by itself once its connection is closed; what it
+            // reports meanwhile belongs to a session that is over.
+            closing = true;
+            mosquitto_disconnect(client);
+            ui::WaitUntil([this, current] { return goodbyeSeen.load() == current; },
+                          goodbyeSeconds);
+            closing = false;
         }
-        *error = refusal < 0 ? QStringLiteral("%1 not reached: no answer within %2 s%3")
-                                   .arg(where)
-                                   .arg(limitSeconds)
-                                   .arg(why)
-                             : QStringLiteral("%1 refused the connection: %2")
-                                   .arg(where, QString::fromUtf8(mosquitto_connack_string(refusal)));
-        mosquitto_disconnect(client);
+        // Cancelled, not waited for: a thread still sending to a host that takes nothing,
+        // or pausing before a reconnection of its own, would hold the stop for as long as
+        // that takes. Once its connection is closed it holds nothing a cancel could lose.
         mosquitto_loop_stop(client, true);
         threadRunning = false;
-        return false;
     }
-    return true;
+    ++session;
+    connected = false;
 }
 
 int Broker::Publish(const QByteArray& topic, const QByteArray& payload, bool retain,
                     QString* error) {
+    if (!connected) {
+        *error = QStringLiteral("not connected");
+        return -1;
+    }
     int messageId = -1;
-    const int code = mosquitto_publish(client, &messageId, topic.constData(),
-                                       static_cast<int>(payload.size()), payload.constData(), 1,
-                                       retain);
+    const int code =
+        mosquitto_publish(client, &messageId, topic.constData(), static_cast<int>(payload.size()),
+                          payload.constData(), 1, retain);
     if (code != MOSQ_ERR_SUCCESS) {
         *error = ClientError(code);
         return -1;
@@ -166,14 +347,13 @@ int Broker::Publish(const QByteArray& topic, const QByteArray& payload, bool ret
     return messageId;
 }
 
-void Broker::Disconnect() {
-    if (!threadRunning) {
-        return;
-    }
-    mosquitto_disconnect(client);
-    mosquitto_loop_stop(client, false);
-    threadRunning = false;
-    connected = false;
+void Broker::Stop(double goodbyeSeconds) {
+    stopped = true;
+    retryTimer.stop();
+    attemptTimer.stop();
+    attempting = false;
+    // A connection that is up says goodbye, and the broker drops the last will.
+    EndSession(goodbyeSeconds);
 }
 
 } // namespace cli

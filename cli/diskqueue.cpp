@@ -1,40 +1,28 @@
 #include "cli/diskqueue.h"
 
+#include "params/wholefile.h"
+
 #include <QDir>
-#include <QSaveFile>
+#include <QFileInfo>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace cli {
 
 namespace {
 
 constexpr const char* headFileName = "head";
-constexpr const char* suffix = ".q";
 
-// The whole lines of a segment, and the length of the part made of them.
-struct SegmentScan {
-    int64_t records = 0;
-    int64_t wholeBytes = 0;
-};
-
-SegmentScan Scan(const QString& path) {
-    SegmentScan scan;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return scan;
+// A new segment's name must reach the disk too, or a power cut could lose the file
+// with every record synced into it.
+void SyncDirectory(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
     }
-    int64_t at = 0;
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine();
-        at += line.size();
-        if (!line.endsWith('\n')) {
-            break; // cut off: never a record
-        }
-        ++scan.records;
-        scan.wholeBytes = at;
-    }
-    return scan;
 }
 
 } // namespace
@@ -48,61 +36,13 @@ DiskQueue::~DiskQueue() {
 }
 
 QString DiskQueue::SegmentPath(int64_t number) const {
-    return QDir(directory).filePath(QStringLiteral("%1%2").arg(number, 12, 10, QLatin1Char('0'))
-                                        .arg(QLatin1String(suffix)));
+    return QDir(directory).filePath(QStringLiteral("%1.q").arg(number, 12, 10, QLatin1Char('0')));
 }
 
-bool DiskQueue::Open(QString* error) {
-    if (!QDir().mkpath(directory)) {
-        *error = QStringLiteral("queue directory %1 cannot be created").arg(directory);
-        return false;
-    }
-    const QDir dir(directory);
-    QList<int64_t> numbers;
-    for (const QString& name :
-         dir.entryList({QStringLiteral("*") + QLatin1String(suffix)}, QDir::Files)) {
-        bool ok = false;
-        const int64_t n = name.chopped(2).toLongLong(&ok);
-        if (ok) {
-            numbers << n;
-        }
-    }
-    std::sort(numbers.begin(), numbers.end());
-    for (const int64_t n : numbers) {
-        const SegmentScan scan = Scan(SegmentPath(n));
-        QFile file(SegmentPath(n));
-        if (file.size() != scan.wholeBytes && !file.resize(scan.wholeBytes)) {
-            *error = QStringLiteral("queue file %1 cannot be repaired").arg(file.fileName());
-            return false;
-        }
-        if (scan.records == 0) {
-            file.remove();
-            continue;
-        }
-        segments.push_back({n, scan.records});
-        size += scan.records;
-    }
-    // Where reading stood when the last queue closed: "SEGMENT OFFSET TAKEN".
-    QFile headFile(dir.filePath(QLatin1String(headFileName)));
-    if (!segments.empty() && headFile.open(QIODevice::ReadOnly)) {
-        const QList<QByteArray> words = headFile.readAll().simplified().split(' ');
-        if (words.size() == 3 && words[0].toLongLong() == segments.front().number) {
-            const int64_t taken = words[2].toLongLong();
-            if (taken > 0 && taken <= segments.front().records) {
-                headOffset = words[1].toLongLong();
-                headTaken = taken;
-                size -= taken;
-            }
-        }
-    }
-    if (!segments.empty() && headTaken == segments.front().records) {
-        // Every record of it was taken before: it goes.
-        QFile::remove(SegmentPath(segments.front().number));
-        segments.pop_front();
-        headTaken = 0;
-        headOffset = 0;
-    }
-    return true;
+QStringList DiskQueue::TakeNotes() {
+    QStringList taken;
+    taken.swap(notes);
+    return taken;
 }
 
 bool DiskQueue::OpenTail(QString* error) {
@@ -111,18 +51,32 @@ bool DiskQueue::OpenTail(QString* error) {
     if (tail && segments.back().records < segmentRecords) {
         return true;
     }
-    const int64_t number = segments.empty() ? 1 : segments.back().number + 1;
+    if (tail) {
+        QString why;
+        if (!tailSync.Finish(&why)) {
+            notes << QStringLiteral("queue file %1 did not reach the disk: %2")
+                         .arg(tail->fileName(), why);
+        }
+        tail.reset();
+    }
+    const int64_t number = nextNumber;
     auto file = std::make_unique<QFile>(SegmentPath(number));
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         *error = QStringLiteral("queue file %1: %2").arg(file->fileName(), file->errorString());
         return false;
     }
+    ++nextNumber;
+    SyncDirectory(directory);
     tail = std::move(file);
-    segments.push_back({number, 0});
+    segments.push_back({number, 0, false});
     return true;
 }
 
 bool DiskQueue::Push(const QByteArray& record, QString* error) {
+    if (!opened) {
+        *error = openError;
+        return false;
+    }
     if (record.contains('\n')) {
         *error = QStringLiteral("a queue record holds a line feed");
         return false;
@@ -132,78 +86,162 @@ bool DiskQueue::Push(const QByteArray& record, QString* error) {
     }
     const QByteArray line = record + '\n';
     const qint64 before = tail->size();
-    if (tail->write(line) != line.size() || !tail->flush()) {
+    if (tail->write(line) != line.size()) {
         *error = QStringLiteral("queue file %1: %2").arg(tail->fileName(), tail->errorString());
-        // A part of the line may be in the file: cut back to the last whole record.
+        // A part of the line may be in the file: cut back to the last whole record. The
+        // segment stays open, so that a disk that stays full costs one failed write a
+        // record and no new file.
         tail->resize(before);
-        if (segments.back().records == 0) {
-            tail->remove();
-            tail.reset();
-            segments.pop_back();
-        }
         return false;
     }
+    QString why;
+    if (!tailSync.Written(tail->handle(), {}, &why)) {
+        // The record is in the file: it is sent, but may not outlive a power cut.
+        notes << QStringLiteral("queue file %1 did not reach the disk: %2")
+                     .arg(tail->fileName(), why);
+    }
     ++segments.back().records;
-    ++size;
-    if (size > capacity) {
-        Pop();
+    ++endIndex;
+    if (Size() > capacity) {
+        Acknowledge();
         ++dropped;
     }
     return true;
 }
 
-bool DiskQueue::OpenHead() {
-    if (head) {
-        return true;
+bool DiskQueue::Peek(QByteArray* record) {
+    while (Unsent() > 0) {
+        if (hasPeeked) {
+            *record = peeked;
+            return true;
+        }
+        if (sendTaken >= segments[sendSegment].records) {
+            ++sendSegment; // Unsent() > 0: a later segment holds the rest
+            sendTaken = 0;
+            sendOffset = 0;
+            reader.reset();
+            continue;
+        }
+        if (!reader) {
+            auto file = std::make_unique<QFile>(SegmentPath(segments[sendSegment].number));
+            if (!file->open(QIODevice::ReadOnly) || !file->seek(sendOffset)) {
+                SetAsideAtSend(file->errorString());
+                continue;
+            }
+            reader = std::move(file);
+        }
+        const QByteArray line = reader->readLine();
+        if (!line.endsWith('\n')) {
+            SetAsideAtSend(reader->error() != QFileDevice::NoError
+                               ? reader->errorString()
+                               : QStringLiteral("its frames end early"));
+            continue;
+        }
+        peeked = line.chopped(1);
+        hasPeeked = true;
     }
-    if (segments.empty()) {
-        return false;
-    }
-    auto file = std::make_unique<QFile>(SegmentPath(segments.front().number));
-    if (!file->open(QIODevice::ReadOnly)) {
-        return false;
-    }
-    head = std::move(file);
-    return true;
+    return false;
 }
 
-bool DiskQueue::Front(QByteArray* record) {
-    if (size == 0 || !OpenHead() || !head->seek(headOffset)) {
-        return false;
+void DiskQueue::Advance() {
+    if (!hasPeeked) {
+        return;
     }
-    const QByteArray line = head->readLine();
-    if (!line.endsWith('\n')) {
-        return false;
-    }
-    *record = line.chopped(1);
-    return true;
+    hasPeeked = false;
+    const int64_t length = peeked.size() + 1;
+    handedLengths.push_back(length);
+    sendOffset += length;
+    ++sendTaken;
+    ++sendIndex;
 }
 
-void DiskQueue::Pop() {
-    if (size == 0 || segments.empty()) {
+void DiskQueue::Rewind() {
+    sendSegment = 0;
+    sendTaken = headTaken;
+    sendOffset = headOffset;
+    sendIndex = headIndex;
+    handedLengths.clear();
+    hasPeeked = false;
+    reader.reset();
+}
+
+void DiskQueue::Acknowledge() {
+    while (headIndex == sendIndex && Size() > 0) {
+        // Taken away before it was handed out (the queue was full): read past it.
+        QByteArray record;
+        if (Peek(&record)) {
+            Advance();
+        }
+    }
+    if (Size() == 0 || handedLengths.empty()) {
         return;
     }
-    QByteArray record;
-    if (!Front(&record)) {
-        return;
-    }
-    headOffset += record.size() + 1;
+    headOffset += handedLengths.front();
+    handedLengths.pop_front();
     ++headTaken;
-    --size;
-    Segment& oldest = segments.front();
-    const bool writing = tail && segments.size() == 1;
-    if (headTaken < oldest.records || (writing && oldest.records < segmentRecords)) {
-        return;
+    ++headIndex;
+    headMoved = true;
+    const Segment& oldest = segments.front();
+    const bool appending = tail && segments.size() == 1 && oldest.records < segmentRecords;
+    if (headTaken == oldest.records && !appending) {
+        RemoveFront();
     }
-    head.reset();
-    if (writing) {
+}
+
+void DiskQueue::RemoveFront() {
+    const Segment oldest = segments.front();
+    if (sendSegment == 0) {
+        // The send position stood at the end of it, with the head.
+        sendTaken = 0;
+        sendOffset = 0;
+        reader.reset();
+    } else {
+        --sendSegment;
+    }
+    if (tail && segments.size() == 1) {
+        tailSync.Forget();
         tail.reset();
     }
-    QFile::remove(SegmentPath(oldest.number));
     segments.pop_front();
     headTaken = 0;
     headOffset = 0;
-    WriteHead();
+    headMoved = true;
+    if (oldest.unreadable) {
+        SetAside(SegmentPath(oldest.number)); // its loss was told when it was met
+    } else {
+        QFile::remove(SegmentPath(oldest.number));
+    }
+}
+
+// A segment that could not be read while the queue was open: its records not handed
+// out yet are lost and counted; the file is set aside at once, or when the records
+// handed out from it are acknowledged.
+void DiskQueue::SetAsideAtSend(const QString& reason) {
+    Segment& s = segments[sendSegment];
+    const int64_t lost = s.records - sendTaken;
+    notes << QStringLiteral("queue file %1 cannot be read (%2): %3 frames in it are lost; it is "
+                            "set aside as %4.unreadable")
+                 .arg(SegmentPath(s.number), reason)
+                 .arg(lost)
+                 .arg(QFileInfo(SegmentPath(s.number)).fileName());
+    unreadable += lost;
+    endIndex -= lost;
+    s.records = sendTaken;
+    s.unreadable = true;
+    reader.reset();
+    if (tail && sendSegment + 1 == segments.size()) {
+        tailSync.Forget();
+        tail.reset(); // further records go to a new segment
+    }
+    if (sendSegment == 0 && headTaken == s.records) {
+        RemoveFront();
+    } else if (s.records == 0) {
+        const int64_t number = s.number;
+        segments.erase(segments.begin() + static_cast<std::ptrdiff_t>(sendSegment));
+        sendTaken = 0;
+        sendOffset = 0;
+        SetAside(SegmentPath(number));
+    }
 }
 
 void DiskQueue::WriteHead() {
@@ -212,28 +250,45 @@ void DiskQueue::WriteHead() {
         QFile::remove(path);
         return;
     }
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(QByteArray::number(static_cast<qlonglong>(segments.front().number)) + ' ' +
-                   QByteArray::number(static_cast<qlonglong>(headOffset)) + ' ' +
-                   QByteArray::number(static_cast<qlonglong>(headTaken)) + '\n');
-        file.commit();
+    // A save that fails (a full disk) leaves the older position in place: frames are sent
+    // twice, none is lost.
+    params::WriteWholeFile(path,
+                           QByteArray::number(static_cast<qlonglong>(segments.front().number)) +
+                               ' ' + QByteArray::number(static_cast<qlonglong>(headOffset)) + ' ' +
+                               QByteArray::number(static_cast<qlonglong>(headTaken)) + '\n');
+}
+
+void DiskQueue::Sync() {
+    if (tail) {
+        QString why;
+        if (!tailSync.Finish(&why)) {
+            notes << QStringLiteral("queue file %1 did not reach the disk: %2")
+                         .arg(tail->fileName(), why);
+        }
+    }
+    if (headMoved) {
+        headMoved = false;
+        WriteHead();
     }
 }
 
 void DiskQueue::Close() {
-    head.reset();
+    if (!opened) {
+        return;
+    }
+    Sync();
+    reader.reset();
     tail.reset();
-    if (size == 0) {
+    if (Size() == 0) {
         // Nothing waits: the next queue starts from a clean directory.
-        for (const Segment& s : segments) {
-            QFile::remove(SegmentPath(s.number));
+        while (!segments.empty()) {
+            RemoveFront();
         }
-        segments.clear();
         headTaken = 0;
         headOffset = 0;
+        WriteHead();
     }
-    WriteHead();
+    opened = false;
 }
 
 } // namespace cli

@@ -11,8 +11,9 @@ enum ExitCode : int {
     EXIT_NO_REPLY = 4,   // the sensor did not answer in time, or the line was lost
     EXIT_ECHO = 5,       // the sensor answered, but not with the echo or reply asked for
     EXIT_FILE = 6,       // a file could not be read or written, or is not what it must be
-    EXIT_BROKER = 7,     // publish: the MQTT broker was not reached or refused the connection,
-                         // or frames were still waiting for it when the run ended
+                         // (publish: frames neither the queue nor the broker took)
+    EXIT_BROKER = 7,     // publish: frames were still waiting for the broker when the run
+                         // ended
 };
 
 } // namespace cli

@@ -43,6 +43,9 @@ const CommandOption commandOptions[] = {
     {"--cafile", true, {Command::Publish}},
     {"--queue-dir", true, {Command::Publish}},
     {"--queue-frames", true, {Command::Publish}},
+    {"--insecure-password", false, {Command::Publish}},
+    {"--quiet-after", true, {Command::Publish}},
+    {"--drain-seconds", true, {Command::Publish}},
 };
 
 std::optional<Command> CommandOf(const QString& word) {
@@ -61,26 +64,6 @@ const CommandOption* CommandOptionOf(const QString& name) {
         }
     }
     return nullptr;
-}
-
-// HOST:PORT, with an IPv6 address in brackets ("[::1]:5000").
-QString ParseHostPort(const QString& name, const QString& text, QString* hostOut, int* portOut) {
-    const int colon = static_cast<int>(text.lastIndexOf(QLatin1Char(':')));
-    if (colon <= 0) {
-        return QStringLiteral("%1 needs HOST:PORT, not \"%2\"").arg(name, text);
-    }
-    QString host = text.left(colon);
-    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']'))) {
-        host = host.mid(1, host.size() - 2);
-    }
-    bool ok = false;
-    const int port = text.mid(colon + 1).toInt(&ok);
-    if (host.isEmpty() || !ok || port < 1 || port > 65535) {
-        return QStringLiteral("%1 needs HOST:PORT with a port 1-65535, not \"%2\"").arg(name, text);
-    }
-    *hostOut = host;
-    *portOut = port;
-    return {};
 }
 
 QString ParseBaud(const QString& text, uint16_t* index) {
@@ -280,6 +263,19 @@ private:
             }
         } else if (name == QLatin1String("--seconds")) {
             return ParseSeconds(name, value, &o.seconds);
+        } else if (name == QLatin1String("--insecure-password")) {
+            o.insecurePassword = true;
+        } else if (name == QLatin1String("--quiet-after")) {
+            return ParseSeconds(name, value, &o.quietAfter);
+        } else if (name == QLatin1String("--drain-seconds")) {
+            if (const QString e = ParseSeconds(name, value, &o.drainSeconds); !e.isEmpty()) {
+                return e;
+            }
+            // Under a service manager the stop must end before it is killed.
+            return o.drainSeconds > 600.0
+                       ? QStringLiteral("--drain-seconds needs seconds from 0 to 600, not \"%1\"")
+                             .arg(value)
+                       : QString();
         }
         return {};
     }
@@ -334,6 +330,25 @@ private:
 };
 
 } // namespace
+
+QString ParseHostPort(const QString& name, const QString& text, QString* hostOut, int* portOut) {
+    const int colon = static_cast<int>(text.lastIndexOf(QLatin1Char(':')));
+    if (colon <= 0) {
+        return QStringLiteral("%1 needs HOST:PORT, not \"%2\"").arg(name, text);
+    }
+    QString host = text.left(colon);
+    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']'))) {
+        host = host.mid(1, host.size() - 2);
+    }
+    bool ok = false;
+    const int port = text.mid(colon + 1).toInt(&ok);
+    if (host.isEmpty() || !ok || port < 1 || port > 65535) {
+        return QStringLiteral("%1 needs HOST:PORT with a port 1-65535, not \"%2\"").arg(name, text);
+    }
+    *hostOut = host;
+    *portOut = port;
+    return {};
+}
 
 ParsedArguments ParseArguments(const QStringList& arguments) {
     return Parser(arguments).Run();

@@ -50,6 +50,9 @@ struct CliOptions {
     QString queueDir;        // --queue-dir; empty: the user's state directory
     // --queue-frames: an hour of a sensor sending 100 frames a second.
     int64_t queueFrames = 360000;
+    bool insecurePassword = false; // --insecure-password: a password over plain TCP
+    double quietAfter = 60.0;   // --quiet-after: seconds without a frame; 0 = never quiet
+    double drainSeconds = 10.0; // --drain-seconds: for the broker to take what waits at the end
 };
 
 struct ParsedArguments {
@@ -62,6 +65,10 @@ struct ParsedArguments {
 // the command given, and values must be in range (a TCP port 1-65535, a baud rate of the
 // sensor: 9600, 19200, 38400, 57600 or 115200, counts 0 or more, times 0 or more).
 ParsedArguments ParseArguments(const QStringList& arguments);
+
+// HOST:PORT, with an IPv6 address in brackets ("[::1]:5000"), as option `name` takes it:
+// empty with *host and *port set, else the message.
+QString ParseHostPort(const QString& name, const QString& text, QString* host, int* port);
 
 // The command's name as typed ("get-params").
 QString CommandName(Command command);

@@ -49,7 +49,23 @@ bool Output::Write(const QByteArray& bytes) {
         Fail(errno);
         return false;
     }
+    if (toFile < 0) {
+        toFile = recorder::IsRegularFile(fd) ? 1 : 0;
+    }
+    QString why;
+    if (toFile == 1 && !sync.Written(fd, {}, &why)) {
+        error = QStringLiteral("standard output cannot be written: %1").arg(why);
+        return false;
+    }
     return true;
+}
+
+bool Output::Finish() {
+    QString why;
+    if (!Failed() && !sync.Finish(&why)) {
+        error = QStringLiteral("standard output cannot be written: %1").arg(why);
+    }
+    return !Failed();
 }
 
 bool Output::ReaderGone() {

@@ -1,6 +1,8 @@
 // publish: every data frame of the sensor into an MQTT broker, as the plant's dashboards,
-// historians and alarms take them. Frames go through the on-disk queue, so a broker that
-// is away loses none; a lost line is reported on the status topic and opened again.
+// historians and alarms take them. Frames go through the on-disk queue and leave it only
+// when the broker has acknowledged them, so neither a broker that is away (at the start
+// too) nor a killed publisher loses one; a lost line is reported on the status topic and
+// opened again, a sensor that falls silent is reported quiet.
 
 #include "cli/broker.h"
 #include "cli/commands.h"
@@ -23,8 +25,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <algorithm>
@@ -33,12 +34,10 @@ namespace cli {
 
 namespace {
 
-// Time given to the broker to take the first connection, and at the end to take the
-// frames still waiting.
-constexpr double connectLimit = 10.0;
-constexpr double drainLimit = 10.0;
 // The longest pause between two attempts to open a lost line again.
-constexpr double longestRetry = 30.0;
+constexpr double longestLineRetry = 30.0;
+// After the drain: time for the broker to take the offline status and the goodbye.
+constexpr double farewellSeconds = 2.0;
 
 void Say(FILE* err, const QString& text) {
     std::fprintf(err, "pelko-cli: %s\n", text.toLocal8Bit().constData());
@@ -67,9 +66,14 @@ private:
     Next AutoSendFrame();
     void Publish(); // the frame in databuf
     bool WaitForLine();
-    int SendStatus(const QByteArray& payload); // its message id, or -1
-    // Online again on the line just opened: its identification and band.
     bool LineOnline();
+    void EndTriggered();
+    void Drain();
+    void Tick();
+    void SetState(const QByteArray& state,
+                  const QDateTime& since = QDateTime::currentDateTimeUtc());
+    int SendStatus(); // its message id, or -1
+    void ConnectBroker(const QString& name);
     bool Stopped() const { return stop.Caught() || timeUp || Enough(); }
     bool Enough() const { return o.count > 0 && seq >= o.count; }
 
@@ -77,17 +81,18 @@ private:
     const CliOptions& o;
     BrokerOptions brokerOptions;
     FILE* err;
+    const QByteArray run = NewRunId();
     QByteArray dataTopic;
     QByteArray statusTopic;
-    QByteArray status;
-    const QByteArray run = NewRunId();
     PublisherStatus current;
+    QElapsedTimer sinceFrame;
     StopOnSignal stop;
     bool timeUp = false;
     int64_t seq = 0;
     int lastAcknowledged = -1;
     double nextPoll = 0.0;
-    QString queueError;
+    QString brokerTrouble; // the reason last said, while the broker is not connected
+    bool everConnected = false;
     Broker broker;
     DiskQueue* queue = nullptr;
     FramePump* pump = nullptr;
@@ -130,29 +135,46 @@ PublishRun::Next PublishRun::TakeFrame() {
 void PublishRun::Publish() {
     params::CopyDatatoVars();
     current.lastFrame = QDateTime::currentDateTimeUtc();
-    const QByteArray json = FrameJson(run, ++seq, current.lastFrame, params::measuredData);
-    QString why;
-    if (!pump->Add(json, &why) && queueError.isEmpty()) {
-        queueError = why;
+    sinceFrame.start();
+    if (current.state == "quiet") {
+        SetState("online", current.lastFrame);
     }
+    pump->Add(FrameJson(run, ++seq, current.lastFrame, params::measuredData));
 }
 
-int PublishRun::SendStatus(const QByteArray& payload) {
-    status = payload;
+int PublishRun::SendStatus() {
     QString why;
-    // Not connected: the connection keeps it and sends it when the broker is back.
-    return broker.Publish(statusTopic, payload, true, &why);
+    // Not connected: the status is sent as the connection comes.
+    return broker.Publish(statusTopic, StatusJson(current), true, &why);
+}
+
+void PublishRun::SetState(const QByteArray& state, const QDateTime& since) {
+    current.state = state;
+    current.since = since;
+    SendStatus();
+}
+
+// Once a second: the queue's position to the disk, and a sensor that has sent nothing
+// for quietAfter reported quiet (in triggered mode a stopped line and a line without
+// parts look the same).
+void PublishRun::Tick() {
+    queue->Sync();
+    pump->Pump();
+    if (o.quietAfter > 0.0 && current.state == "online" &&
+        sinceFrame.elapsed() >= static_cast<qint64>(o.quietAfter * 1000.0)) {
+        Say(err, QStringLiteral("no frame for %1 s: the sensor is quiet").arg(o.quietAfter));
+        SetState("quiet");
+    }
 }
 
 bool PublishRun::LineOnline() {
     if (!ReadGlossBand(&current.band)) {
         return false;
     }
-    current.state = "online";
     current.id = session.Identification();
     current.line = session.LineText();
-    current.since = QDateTime::currentDateTimeUtc();
-    SendStatus(StatusJson(current));
+    sinceFrame.start();
+    SetState("online");
     return true;
 }
 
@@ -162,10 +184,8 @@ bool PublishRun::WaitForLine() {
     session.FailureExit();
     const QString reason = session.Message();
     Say(err, QStringLiteral("%1; opening it again").arg(reason));
-    current.state = "line-lost";
     current.reason = reason;
-    current.since = QDateTime::currentDateTimeUtc();
-    SendStatus(StatusJson(current));
+    SetState("line-lost");
     double pause = 1.0;
     while (!Stopped()) {
         if (ui::WaitUntil([this] { return Stopped(); }, pause)) {
@@ -179,9 +199,88 @@ bool PublishRun::WaitForLine() {
             nextPoll = ui::Timer();
             return true;
         }
-        pause = std::min(pause * 2.0, longestRetry);
+        pause = std::min(pause * 2.0, longestLineRetry);
     }
     return false;
+}
+
+void PublishRun::ConnectBroker(const QString& name) {
+    brokerOptions.clientId =
+        QStringLiteral("pelko-%1-%2").arg(name).arg(QCoreApplication::applicationPid());
+    brokerOptions.willTopic = statusTopic;
+    brokerOptions.willPayload = OfflineStatus(run);
+    broker.onConnected = [this] {
+        if (!brokerTrouble.isEmpty()) {
+            Say(err, QStringLiteral("broker %1:%2 connected%3")
+                         .arg(brokerOptions.host)
+                         .arg(brokerOptions.port)
+                         .arg(everConnected ? QStringLiteral(" again") : QString()));
+        }
+        brokerTrouble.clear();
+        everConnected = true;
+        SendStatus(); // a restarted broker may have lost it
+        pump->Connected();
+    };
+    broker.onLost = [this](const QString& reason) {
+        pump->Lost();
+        brokerTrouble = reason;
+        Say(err, QStringLiteral("broker %1:%2 lost (%3): frames wait in the queue")
+                     .arg(brokerOptions.host)
+                     .arg(brokerOptions.port)
+                     .arg(reason));
+    };
+    broker.onNotReached = [this](const QString& reason) {
+        pump->Lost();
+        if (reason != brokerTrouble) {
+            Say(err, QStringLiteral("%1: frames wait in the queue, the broker is tried again in "
+                                    "the background")
+                         .arg(reason));
+        }
+        brokerTrouble = reason;
+    };
+    broker.onAcknowledged = [this](int id) {
+        lastAcknowledged = id;
+        pump->Acknowledged(id);
+    };
+    broker.Start(brokerOptions);
+}
+
+// Frames whole before the stop were sent during the run, and so were those the sensor
+// sent before it heard the stop: they are published too.
+void PublishRun::EndTriggered() {
+    link::transfer.poll = 0;
+    link::EndAutoSend();
+    while (link::WaitAutoSendTail()) {
+        link::GetRxBufData();
+        if (!Enough() && params::wordBuffers.databuf[0] == link::ECHO_HEAD) {
+            Publish();
+        }
+    }
+}
+
+// The broker is given drainSeconds to take the frames still waiting, while it is there;
+// then the offline status and the goodbye, within farewellSeconds, whatever it does.
+void PublishRun::Drain() {
+    if (pump->Waiting() > 0 && (broker.Connected() || broker.Connecting())) {
+        Say(err, QStringLiteral("stopping: %1 frames wait for the broker, at most %2 s")
+                     .arg(pump->Waiting())
+                     .arg(o.drainSeconds));
+    }
+    ui::WaitUntil(
+        [this] { return pump->Waiting() == 0 || !(broker.Connected() || broker.Connecting()); },
+        o.drainSeconds);
+    QElapsedTimer farewell;
+    farewell.start();
+    if (broker.Connected()) {
+        // The broker takes offline before the connection ends: a clean end sends no will.
+        QString why;
+        const int offline = broker.Publish(statusTopic, OfflineStatus(run), true, &why);
+        if (offline >= 0) {
+            ui::WaitUntil([this, offline] { return lastAcknowledged == offline; },
+                          farewellSeconds / 2.0);
+        }
+    }
+    broker.Stop(std::max(0.0, farewellSeconds - farewell.elapsed() / 1000.0));
 }
 
 int PublishRun::Run(QString* error) {
@@ -192,9 +291,15 @@ int PublishRun::Run(QString* error) {
     statusTopic = base + "/status";
 
     const QString queueDirectory = o.queueDir.isEmpty() ? DefaultQueueDirectory(name) : o.queueDir;
-    DiskQueue frames(queueDirectory, o.queueFrames);
-    if (!frames.Open(error)) {
-        return EXIT_FILE;
+    // Segments of an eighth of the queue (at most 4096 frames), so that a small queue's
+    // acknowledged frames leave the disk soon too.
+    DiskQueue frames(queueDirectory, o.queueFrames,
+                     std::clamp<int64_t>(o.queueFrames / 8, 16, 4096));
+    QStringList notes;
+    QString queueError;
+    frames.Open(&queueError, &notes); // a queue that cannot be opened: frames go straight out
+    for (const QString& note : notes) {
+        Say(err, note);
     }
     queue = &frames;
     FramePump framePump(
@@ -205,44 +310,11 @@ int PublishRun::Run(QString* error) {
         err);
     pump = &framePump;
 
-    brokerOptions.clientId =
-        QStringLiteral("pelko-%1-%2").arg(name).arg(QCoreApplication::applicationPid());
-    brokerOptions.willTopic = statusTopic;
-    brokerOptions.willPayload = OfflineStatus(run);
-    broker.onConnected = [this] {
-        if (status.isEmpty()) {
-            return; // the first connection: Run goes on below
-        }
-        Say(err, QStringLiteral("broker %1:%2 connected again")
-                     .arg(brokerOptions.host)
-                     .arg(brokerOptions.port));
-        SendStatus(status); // a restarted broker may have lost it
-        pump->Connected();
-    };
-    broker.onLost = [this](const QString& reason) {
-        pump->Lost();
-        Say(err, QStringLiteral("broker %1:%2 lost (%3): frames wait in the queue")
-                     .arg(brokerOptions.host)
-                     .arg(brokerOptions.port)
-                     .arg(reason));
-    };
-    broker.onAcknowledged = [this](int id) {
-        lastAcknowledged = id;
-        pump->Acknowledged(id);
-    };
     current.run = run;
-    if (!ReadGlossBand(&current.band)) {
+    if (!LineOnline()) {
         return session.FailureExit();
     }
-    if (!broker.Connect(brokerOptions, connectLimit, error)) {
-        return EXIT_BROKER;
-    }
-    current.state = "online";
-    current.id = session.Identification();
-    current.line = session.LineText();
-    current.since = QDateTime::currentDateTimeUtc();
-    SendStatus(StatusJson(current));
-    pump->Connected(); // frames an earlier run left in the queue go first
+    ConnectBroker(name);
 
     QTimer limit;
     limit.setSingleShot(true);
@@ -253,12 +325,16 @@ int PublishRun::Run(QString* error) {
     if (o.seconds > 0.0) {
         limit.start(static_cast<int>(o.seconds * 1000.0));
     }
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [this] { Tick(); });
+    tick.start(o.quietAfter > 0.0 ? std::clamp(static_cast<int>(o.quietAfter * 250.0), 50, 1000)
+                                  : 1000);
     if (o.triggered) {
         link::StartAutoSend();
     }
     nextPoll = ui::Timer();
     bool lineOpen = true;
-    while (queueError.isEmpty()) {
+    while (true) {
         const Next next = TakeFrame();
         if (next == Next::Frame) {
             Publish();
@@ -270,36 +346,36 @@ int PublishRun::Run(QString* error) {
         }
     }
     if (o.triggered && lineOpen) {
-        // Frames whole before the stop were sent during the run: they are published too.
-        link::transfer.poll = 0;
-        while (queueError.isEmpty() && !Enough() && link::AutoSendFramesWaiting() > 0) {
-            if (AutoSendFrame() == Next::Frame) {
-                Publish();
-            }
-        }
-        link::StopAutoSend();
+        EndTriggered();
+    }
+    tick.stop();
+    Drain();
+    framePump.Finish();
+    frames.Close();
+    for (const QString& note : frames.TakeNotes()) {
+        Say(err, note);
     }
 
-    ui::WaitUntil([this] { return pump->Waiting() == 0; }, drainLimit);
-    // The broker takes offline before the connection ends: a clean end sends no last will.
-    const int offline = SendStatus(OfflineStatus(run));
-    if (offline >= 0 && broker.Connected()) {
-        ui::WaitUntil([this, offline] { return lastAcknowledged == offline; }, 2.0);
-    }
-    broker.Disconnect();
-    frames.Close();
-    if (!queueError.isEmpty()) {
-        *error = queueError;
-        return EXIT_FILE;
-    }
     if (frames.Dropped() > 0) {
         Say(err,
             QStringLiteral("%1 frames dropped in all: the queue was full").arg(frames.Dropped()));
     }
-    if (pump->Waiting() > 0) {
+    if (framePump.Unqueued() > 0) {
+        Say(err, QStringLiteral("the queue could not be written for %1 frames (%2): they were "
+                                "kept in memory for the broker")
+                     .arg(framePump.Unqueued())
+                     .arg(framePump.QueueProblem()));
+    }
+    if (framePump.LostFrames() > 0) {
+        *error = QStringLiteral("%1 frames lost: the queue could not take them and the broker "
+                                "did not")
+                     .arg(framePump.LostFrames());
+        return EXIT_FILE;
+    }
+    if (framePump.Waiting() > 0) {
         *error = QStringLiteral("%1 frames not taken by the broker yet: they wait in %2 for the "
                                 "next run")
-                     .arg(pump->Waiting())
+                     .arg(framePump.Waiting())
                      .arg(queueDirectory);
         return EXIT_BROKER;
     }
@@ -307,36 +383,6 @@ int PublishRun::Run(QString* error) {
 }
 
 } // namespace
-
-int PrepareBroker(const CliOptions& options, BrokerOptions* broker, QString* error) {
-    broker->host = options.brokerHost;
-    broker->port = options.brokerPort;
-    broker->username = options.username;
-    if (!options.passwordFile.isEmpty()) {
-        QFile file(options.passwordFile);
-        if (!file.open(QIODevice::ReadOnly)) {
-            *error = QStringLiteral("password file %1: %2")
-                         .arg(options.passwordFile, file.errorString());
-            return EXIT_FILE;
-        }
-        broker->password = file.readLine().trimmed();
-    } else if (qEnvironmentVariableIsSet("PELKO_MQTT_PASSWORD")) {
-        broker->password = qgetenv("PELKO_MQTT_PASSWORD");
-    }
-    if (!broker->password.isNull() && broker->username.isEmpty()) {
-        *error = QStringLiteral("a broker password needs --username");
-        return EXIT_USAGE;
-    }
-    if (!options.cafile.isEmpty()) {
-        if (!QFileInfo(options.cafile).isReadable()) {
-            *error =
-                QStringLiteral("certificate authority file %1 cannot be read").arg(options.cafile);
-            return EXIT_FILE;
-        }
-        broker->cafile = options.cafile;
-    }
-    return EXIT_OK;
-}
 
 int RunPublish(Session& session, const CliOptions& options, const BrokerOptions& broker, FILE* err,
                QString* error) {

@@ -88,7 +88,10 @@ int RunCli(const QStringList& arguments, FILE* in, FILE* out, FILE* err) {
         return Fail(err, code, session.Message());
     }
     QString fileError;
-    const int code = RunCommand(session, options, block, broker, output, err, &fileError);
+    int code = RunCommand(session, options, block, broker, output, err, &fileError);
+    if (!output.Finish() && code == EXIT_OK) {
+        code = EXIT_FILE; // the disk refused what the system had taken
+    }
     if (code == EXIT_FILE) {
         return Fail(err, code,
                     output.Failed() ? output.Error() : FileMessage(options.file, fileError));

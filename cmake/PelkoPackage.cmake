@@ -13,7 +13,7 @@
 
 set(PELKO_LIBEXEC_DIR lib/pelko-scope)
 
-install(TARGETS PelkoScope pelko-cli pelko-sim pelko-factory-password
+install(TARGETS PelkoScope pelko-cli pelko-sim pelko-factory-password pelko-dashboard
   RUNTIME DESTINATION ${PELKO_LIBEXEC_DIR})
 install(FILES ${PROJECT_SOURCE_DIR}/app/PelkoV47.uir DESTINATION ${PELKO_LIBEXEC_DIR})
 # The mark of an install for all users (app/programdir.h): the programs keep their
@@ -28,7 +28,7 @@ install(FILES ${CMAKE_BINARY_DIR}/system-wide-install DESTINATION ${PELKO_LIBEXE
 set(PELKO_LINK_DIR ${CMAKE_BINARY_DIR}/package-links)
 file(MAKE_DIRECTORY ${PELKO_LINK_DIR})
 foreach(pair "pelko-scope=PelkoScope=bin" "pelko-cli=pelko-cli=bin" "pelko-sim=pelko-sim=bin"
-    "pelko-factory-password=pelko-factory-password=sbin")
+    "pelko-factory-password=pelko-factory-password=sbin" "pelko-dashboard=pelko-dashboard=bin")
   string(REPLACE "=" ";" pair "${pair}")
   list(GET pair 0 name)
   list(GET pair 1 target)
@@ -51,6 +51,11 @@ install(FILES "${PROJECT_SOURCE_DIR}/cli/systemd/pelko-publish@.service"
   DESTINATION lib/systemd/system)
 install(FILES ${PROJECT_SOURCE_DIR}/cli/systemd/pelko-publish.conf.example
   DESTINATION share/doc/pelko-scope/examples)
+# pelko-dashboard: the plant overview, settings in /etc/pelko/dashboard.conf.
+install(FILES ${PROJECT_SOURCE_DIR}/dashboard/systemd/pelko-dashboard.service
+  DESTINATION lib/systemd/system)
+install(FILES ${PROJECT_SOURCE_DIR}/dashboard/systemd/pelko-dashboard.conf.example
+  DESTINATION share/doc/pelko-scope/examples)
 
 # Packaging installs what is built and builds nothing itself (the package test must not
 # rebuild the binaries other tests are running).
@@ -70,8 +75,9 @@ connection, reads and writes the sensor's parameter set, shows live values with 
 teaches reference vectors, shows the profile of the last piece, calibrates the sensor,\n\
 records data frames and monitors the gloss of passing parts.\n\
 Also pelko-cli, to script the sensor from a shell and publish its frames to an MQTT\n\
-broker (one systemd service per sensor, pelko-publish@NAME), and pelko-sim, a simulated\n\
-sensor.")
+broker (one systemd service per sensor, pelko-publish@NAME), pelko-dashboard, every\n\
+publishing sensor of the plant live in a browser (pelko-dashboard.service), and\n\
+pelko-sim, a simulated sensor.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PELKO_PACKAGE_MAINTAINER}")
@@ -80,5 +86,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The Qt 6 run-time packages (and the C++ run time) the binaries link, as dpkg-shlibdeps
 # finds them; the X11 platform plugin comes with libqt6gui6.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Not linked, so not found by dpkg-shlibdeps: the chart library pelko-dashboard serves
+# from where Debian installs it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libjs-chart.js")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 include(CPack)

@@ -42,6 +42,12 @@ DiskSync::~DiskSync() {
 }
 
 bool DiskSync::Written(int fd, const QString& path, QString* reason) {
+    if (pending && (path != pendingPath || (path.isEmpty() && fd != pendingFd))) {
+        // Another file now: the last one's writer is done with it, and what its sync
+        // meets is not this file's failure.
+        SyncPending();
+        failure.clear();
+    }
     pending = true;
     pendingFd = path.isEmpty() ? fd : -1;
     pendingPath = path;
@@ -97,11 +103,13 @@ bool DiskSync::SyncPending() {
         ok = SyncDescriptor(pendingFd, &reason);
     } else {
         const int fd = ::open(QFile::encodeName(pendingPath).constData(), O_RDONLY | O_CLOEXEC);
-        ok = fd >= 0 && SyncDescriptor(fd, &reason);
-        if (fd < 0) {
-            reason = SystemReason(errno);
-        } else {
+        if (fd >= 0) {
+            ok = SyncDescriptor(fd, &reason);
             ::close(fd);
+        } else if (errno != ENOENT) {
+            // A file that is gone has nothing left to bring to the disk.
+            ok = false;
+            reason = SystemReason(errno);
         }
     }
     if (!ok) {

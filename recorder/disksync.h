@@ -31,8 +31,9 @@ public:
     // this call (a sync that has to wait opens the file again by its path); without one,
     // fd must stay open until the sync or Finish. The wait for a later sync runs on a
     // timer of the event loop, which the program's and pelko-cli's waits keep turning.
-    // False with the system's reason when this sync, or a deferred one since the last
-    // call, failed: the disk did not take what the write had handed to the system.
+    // False with the system's reason when this sync, or a deferred one of the same file
+    // since the last call, failed: the disk did not take what the write had handed to
+    // the system. A file that was removed meanwhile has nothing left to sync.
     bool Written(int fd, const QString& path, QString* reason);
     // Brings what waits to the disk now. False with the system's reason (also the reason
     // of a deferred sync that failed since the last call) when the disk refused.

@@ -2,6 +2,7 @@
 
 #include "app/paneldefs.h"
 #include "app/panelhandles.h"
+#include "ui/repaintpacer.h"
 #include "ui/userint.h"
 #include "params/sensorparameters.h"
 #include "recorder/recorderstate.h"
@@ -85,8 +86,10 @@ void SetPanelGraphData() {
     ui::SetCtrlVal(h.gfpanel, uir::GFPANEL::DispGFBig, d.dataGfDouble);
     ui::SetCtrlVal(h.vecpanel, uir::VECPANEL::DispVecBig, static_cast<unsigned>(d.dataVec));
     ++recorderGraphs.graphcnt;
-    // Only the graph on show is drawn now; the others when they are chosen.
-    Redraw(SelectedSignal());
+    // Only the graph on show is drawn, and at most once per screen refresh: its polyline
+    // is built anew from the whole trace. The others are drawn when they are chosen.
+    const int shown = SelectedSignal();
+    ui::PrepareAtRefresh(Panel(), signalViews[shown].graph, [shown] { Redraw(shown); });
 }
 
 void SetGraphVisible() {

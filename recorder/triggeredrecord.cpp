@@ -25,10 +25,10 @@ namespace {
 
 namespace R = uir::RECP;
 
-// The frame in szReadBuf into the values, the graphs and the file. The scope is redrawn
-// only when no further frame is waiting: a loop that fell behind catches up on the file
-// first, and the operator sees the newest values as soon as it has. False when the line
-// could not be written.
+// The frame in szReadBuf into the values, the graphs, the scope and the file: every
+// frame, also in a burst, so the scope's buffers and the gloss-factor history hold what
+// the file holds. Only the painting is paced to the screen. False when the line could not
+// be written.
 bool RecordReceivedFrame(double& frameCount) {
     link::GetRxBufData();
     if (params::wordBuffers.databuf[0] != link::ECHO_HEAD) {
@@ -36,10 +36,8 @@ bool RecordReceivedFrame(double& frameCount) {
     }
     params::CopyDatatoVars();
     SetPanelGraphData();
-    if (link::AutoSendFramesWaiting() == 0) {
-        panels::SetPanelData();
-        panels::ShowGraph();
-    }
+    panels::SetPanelData();
+    panels::ShowGraph();
     if (!ToFile()) {
         return false;
     }

@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-dev lld
   xvfb xauth socat xxd fonts-dejavu-core
   libmosquitto-dev mosquitto mosquitto-clients openssl
+  qt6-httpserver-dev qt6-websockets-dev libjs-chart.js chromium
 )
 
 missing=()

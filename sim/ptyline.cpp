@@ -231,7 +231,12 @@ void PtyLine::DeliverArrived() {
             arrivalTimer_.StartNs(arrivals_.first().completeNs - now);
             return;
         }
-        sensor_->Receive(arrivals_.takeFirst().bytes);
+        // What the sensor answers now starts on the line when the request's last byte
+        // arrived, not when the simulator woke up to take it.
+        const Arrival arrival = arrivals_.takeFirst();
+        requestEndNs_ = arrival.completeNs;
+        sensor_->Receive(arrival.bytes);
+        requestEndNs_ = -1;
     }
 }
 
@@ -241,6 +246,8 @@ void PtyLine::OnTransmit(const QByteArray& bytes, qint64 lateNs, bool frameStart
     Step step{bytes, 0, false};
     step.lateNs = lateNs;
     step.frameStart = frameStart;
+    if (lateNs < 0 && requestEndNs_ >= 0)
+        step.lateNs = std::max<qint64>(0, lineClock_.nsecsElapsed() - requestEndNs_);
     steps_.append(step);
     // Nobody reads: drop the oldest output that has not started yet.
     int dropped = 0;

@@ -67,11 +67,12 @@ signals:
 private:
     struct Step {
         QByteArray bytes;
-        int baud = 0;        // > 0: a baud change at this point
-        bool close = false;  // vanish at this point
-        qint64 startNs = -1; // paced: when the first byte starts on the line
-        int written = 0;     // bytes of this step already written
-        qint64 lateNs = -1;  // a frame of automatic sending due that long ago
+        int baud = 0;            // > 0: a baud change at this point
+        bool close = false;      // vanish at this point
+        qint64 startNs = -1;     // paced: when the first byte starts on the line
+        int written = 0;         // bytes of this step already written
+        qint64 lateNs = -1;      // due that long ago: a frame of automatic sending, or a
+                                 // reply given while its request was handed over
         bool frameStart = false; // the first piece of a frame of automatic sending
         bool lost = false;       // some of its bytes found no room at the reader
     };
@@ -115,6 +116,8 @@ private:
     QList<Arrival> arrivals_;
     NanoTimer arrivalTimer_;
     qint64 inputFreeNs_ = 0; // when the incoming line is free again
+    // While a request is handed to the sensor: when its last byte arrived (else -1).
+    qint64 requestEndNs_ = -1;
 };
 
 } // namespace sim

@@ -117,6 +117,18 @@ void Sensor::LineClosed() {
 // --- Output ------------------------------------------------------------------------
 
 void Sensor::Queue(const Outgoing& out) {
+    // A reply that is due now and finds the transmitter free leaves at once, as a sensor
+    // starts answering with the request's last byte: waiting for the event loop's next
+    // turn would add its wake-up to every exchange. The turn still comes, so that automatic
+    // sending goes on after the reply as before.
+    if (outgoing_.empty() && out.action == Outgoing::ACTION_BYTES && !out.autoFrame &&
+        !out.periodic && out.dueMs <= NowMs()) {
+        log_.Append(out.direction, out.order, out.bytes, out.note);
+        emit Transmit(out.bytes, out.lateNs, false);
+        if (!sendTimer_.isActive())
+            sendTimer_.start(0);
+        return;
+    }
     outgoing_.push_back(out);
     if (!sendTimer_.isActive())
         sendTimer_.start(int(std::max<qint64>(0, outgoing_.front().dueMs - NowMs())));

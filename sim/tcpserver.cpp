@@ -10,9 +10,14 @@ namespace sim {
 TcpServer::TcpServer(Sensor* sensor, QObject* parent)
     : QObject(parent), sensor_(sensor), server_(new QTcpServer(this)) {
     connect(server_, &QTcpServer::newConnection, this, &TcpServer::TakeNextClient);
-    connect(sensor_, &Sensor::Transmit, this, [this](const QByteArray& bytes) {
-        if (client_ && client_->state() == QAbstractSocket::ConnectedState)
-            client_->write(bytes);
+    connect(sensor_, &Sensor::Transmit, this, [this](const QByteArray& bytes, qint64 lateNs) {
+        if (!client_ || client_->state() != QAbstractSocket::ConnectedState)
+            return;
+        client_->write(bytes);
+        // A reply goes to the system at once rather than at the event loop's next turn;
+        // frames of automatic sending are gathered as the socket's buffer allows.
+        if (lateNs < 0)
+            client_->flush();
     });
     connect(sensor_, &Sensor::CloseLineRequested, this, &TcpServer::DropClient);
     sensor_->AttachLine(this);

@@ -1,11 +1,11 @@
 #include "eventwait.h"
 
 #include "timer.h"
+#include "wakeup.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
-#include <QTimer>
 
 #include <cmath>
 
@@ -25,13 +25,9 @@ bool WaitUntil(const std::function<bool()>& done, double limitSeconds) {
     if (std::isnan(limitSeconds)) {
         limitSeconds = 0.0;
     }
-    // The deadline timer only exists to wake the sleeping event loop in time; its
-    // timeout itself does nothing.
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    deadline.setTimerType(Qt::PreciseTimer);
-    const double limitMs = std::max(0.0, limitSeconds * 1000.0);
-    deadline.start(static_cast<int>(std::ceil(std::min(limitMs, 2.0e9))));
+    // The alarm only wakes the sleeping event loop in time; it does nothing itself.
+    Wakeup deadline;
+    deadline.At(start + limitSeconds);
     for (;;) {
         if (Timer() - start > limitSeconds) {
             return done();
@@ -39,11 +35,6 @@ bool WaitUntil(const std::function<bool()>& done, double limitSeconds) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         if (done()) {
             return true;
-        }
-        if (!deadline.isActive() && Timer() - start <= limitSeconds) {
-            // Timer resolution can let the deadline fire a hair early; re-arm for the rest.
-            const double restMs = (limitSeconds - (Timer() - start)) * 1000.0;
-            deadline.start(static_cast<int>(std::ceil(std::max(restMs, 0.0))) + 1);
         }
     }
 }

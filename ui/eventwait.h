@@ -14,7 +14,8 @@ void ProcessSystemEvents();
 bool WaitUntil(const std::function<bool()>& done, double limitSeconds);
 
 // Waits the given time while the user interface stays alive (the sensor exchanges'
-// pauses and the live loop's 10 ms breather). Uses a precise timer.
+// pauses and the live loop's 10 ms breather). Ends within the system's timer slack of the
+// time (ui/wakeup.h), not at the next whole millisecond.
 void Pause(double seconds);
 
 // Blocks the thread for the given time without handling any event. Only for the rare

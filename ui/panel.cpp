@@ -2,6 +2,7 @@
 
 #include "control.h"
 #include "dispatch.h"
+#include "repaintpacer.h"
 #include "uistate.h"
 
 #include <QCloseEvent>
@@ -34,6 +35,7 @@ Panel::Panel(const PanelDesc& desc, int handle_, Panel* parentPanel, const QStri
         }
         setWindowFlags(flags);
         setWindowTitle(desc.title);
+        PaceRepaints(this);
     }
     if (scalable) {
         setMinimumSize(designSize / 4);

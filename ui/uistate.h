@@ -13,13 +13,22 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QTimer>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace ui {
 
 class Panel;
+
+// A control's costly drawing step, run at most once per refresh interval
+// (repaintpacer.h): when it last ran, and the request that waits for its turn.
+struct PacedPreparation {
+    double lastRun = -1.0;
+    std::function<void()> waiting;
+};
 
 struct UiState {
     QMap<int, QPointer<Panel>> panels; // by handle
@@ -37,6 +46,11 @@ struct UiState {
     // operator action (Enter in a combo box raises two) is not delivered twice.
     QSet<std::uint64_t> commitsPending;
     bool waitCursor = false;
+    // The drawing steps paced by PrepareAtRefresh, by control (EventKey), and the timer
+    // that serves the earliest waiting one (armed for preparationDue).
+    QHash<std::uint64_t, PacedPreparation> preparations;
+    QPointer<QTimer> preparationTimer;
+    double preparationDue = 0.0;
     // Receives the queued deliveries; it outlives every panel, so a callback may discard
     // the very panel whose event it is handling. The application owns it and deletes it
     // when it ends.

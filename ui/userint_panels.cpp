@@ -330,6 +330,11 @@ void ResetUserInterface() {
     ++uiState.generation;
     uiState.busy.clear();
     uiState.commitsPending.clear();
+    // The preparations drew panels that are gone.
+    uiState.preparations.clear();
+    if (uiState.preparationTimer != nullptr) {
+        uiState.preparationTimer->stop();
+    }
 }
 
 } // namespace ui

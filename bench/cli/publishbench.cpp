@@ -3,11 +3,17 @@
 // of 10 bits a byte, 320 a second); pelko-cli publishes every frame through a real
 // mosquitto to a subscriber in this process. Prints frames per second against the limit,
 // latency p50/p99 from the frame's arrival at pelko-cli (its "time") to delivery, and
-// pelko-cli's CPU.
+// pelko-cli's CPU (every queued frame reaches the disk within a second). With
+// PUBLISH_BENCH_BASELINE_CLI naming another pelko-cli (an older build), each case runs
+// with that one too, right after, and the CPU is given as a ratio to it. Then the rounds
+// of SIGKILL at a random moment (killrounds.h).
+//
+//   publish_bench [SECONDS [ROUNDS [SEED]]]     (default 20 s, 20 rounds)
 
-#include "ui/eventwait.h"
+#include "bench/cli/killrounds.h"
 #include "bench/simprocess.h"
 #include "tests/cli/brokerfixture.h"
+#include "ui/eventwait.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -44,7 +50,9 @@ struct Case {
     double limit; // frames per second the line can carry
 };
 
-bool RunCase(const Case& c, double seconds, const QString& dir) {
+// Runs one case with the pelko-cli at program; its CPU seconds in *cpuSeconds.
+bool RunCase(const Case& c, double seconds, const QString& dir, const QString& program,
+             double* cpuSeconds) {
     mqtttest::MosquittoBroker broker(dir);
     if (!broker.Start()) {
         std::fprintf(stderr, "mosquitto did not start\n");
@@ -66,11 +74,10 @@ bool RunCase(const Case& c, double seconds, const QString& dir) {
     QProcess cli;
     cli.setProcessChannelMode(QProcess::ForwardedChannels);
     const double cpuBefore = ChildCpuSeconds();
-    cli.start(QStringLiteral(PELKO_CLI),
-              QStringList{"--settings", dir} + line +
-                  QStringList{"publish", "--broker", broker.Address(), "--sensor-name", "bench",
-                              "--queue-dir", dir + "/queue", "--seconds",
-                              QString::number(seconds)});
+    cli.start(program, QStringList{"--settings", dir} + line +
+                           QStringList{"publish", "--broker", broker.Address(), "--sensor-name",
+                                       "bench", "--queue-dir", dir + "/queue", "--seconds",
+                                       QString::number(seconds)});
     if (!cli.waitForStarted(10000) ||
         !ui::WaitUntil([&] { return cli.state() == QProcess::NotRunning; }, seconds + 60.0)) {
         std::fprintf(stderr, "pelko-cli did not end\n");
@@ -90,11 +97,12 @@ bool RunCase(const Case& c, double seconds, const QString& dir) {
         const qint64 seq = o.value("seq").toInteger();
         outOfOrder += seq != expected ? 1 : 0;
         expected = seq + 1;
-        const qint64 arrived =
-            QDateTime::fromString(o.value("time").toString(), Qt::ISODateWithMs).toMSecsSinceEpoch();
+        const qint64 arrived = QDateTime::fromString(o.value("time").toString(), Qt::ISODateWithMs)
+                                   .toMSecsSinceEpoch();
         firstMs = firstMs == 0 ? arrived : firstMs;
         lastMs = arrived;
-        latencyMs.push_back(static_cast<double>(m.arrivedUs) / 1000.0 - static_cast<double>(arrived));
+        latencyMs.push_back(static_cast<double>(m.arrivedUs) / 1000.0 -
+                            static_cast<double>(arrived));
     }
     const size_t n = all.size();
     if (n < 2) {
@@ -102,18 +110,21 @@ bool RunCase(const Case& c, double seconds, const QString& dir) {
         return false;
     }
     std::sort(latencyMs.begin(), latencyMs.end());
-    const double rate = static_cast<double>(n - 1) / (static_cast<double>(lastMs - firstMs) / 1000.0);
+    const double rate =
+        static_cast<double>(n - 1) / (static_cast<double>(lastMs - firstMs) / 1000.0);
     std::printf("%s: %zu frames in %.1f s, %lld out of sequence\n", c.name, n,
                 static_cast<double>(lastMs - firstMs) / 1000.0, static_cast<long long>(outOfOrder));
     std::printf("  throughput %.1f frames/s, limit %.0f: ratio %.3f (goal >= 0.99)\n", rate,
                 c.limit, rate / c.limit);
     std::printf("  the sensor sent %lld frames (the last ones before the stop): %zu delivered, "
                 "ratio %.4f\n",
-                simSent, n, simSent > 0 ? static_cast<double>(n) / static_cast<double>(simSent) : 0.0);
+                simSent, n,
+                simSent > 0 ? static_cast<double>(n) / static_cast<double>(simSent) : 0.0);
     std::printf("  latency arrival->delivery p50 %.1f ms, p99 %.1f ms, max %.1f ms\n",
                 latencyMs[n / 2], latencyMs[std::min(n - 1, n * 99 / 100)], latencyMs.back());
     std::printf("  pelko-cli CPU %.2f s for %.1f s: %.1f %% of one core\n", cpu, seconds,
                 100.0 * cpu / seconds);
+    *cpuSeconds = cpu;
     return true;
 }
 
@@ -121,21 +132,43 @@ bool RunCase(const Case& c, double seconds, const QString& dir) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const double seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toDouble() : 20.0;
+    const QStringList args = app.arguments();
+    const double seconds = args.size() > 1 ? args[1].toDouble() : 20.0;
+    const int rounds = args.size() > 2 ? args[2].toInt() : 20;
+    const uint64_t seed = args.size() > 3 ? args[3].toULongLong() : 1;
+    const QString cli = QStringLiteral(PELKO_CLI);
+    const QString baseline = qEnvironmentVariable("PUBLISH_BENCH_BASELINE_CLI");
     QTemporaryDir dir;
     const Case cases[] = {
-        {"tcp, sensor sending 500 frames/s", {"--tcp", "0", "--control", "0", "--autosend-rate", "500"}, 500.0},
+        {"tcp, sensor sending 500 frames/s",
+         {"--tcp", "0", "--control", "0", "--autosend-rate", "500"},
+         500.0},
         // 115200 baud, 10 bits a byte, 36 bytes a frame: 320 frames/s; the sensor would
         // send more, so the line is the limit.
         {"pseudo-terminal at 115200 baud",
-         {"--link", dir.filePath("sensor"), "--baud", "115200", "--control", "0",
-          "--autosend-rate", "1000"},
+         {"--link", dir.filePath("sensor"), "--baud", "115200", "--control", "0", "--autosend-rate",
+          "1000"},
          115200.0 / 10.0 / 36.0},
     };
     bool ok = true;
     for (const Case& c : cases) {
+        double cpu = 0.0;
         QTemporaryDir caseDir;
-        ok = RunCase(c, seconds, caseDir.path()) && ok;
+        ok = RunCase(c, seconds, caseDir.path(), cli, &cpu) && ok;
+        if (!baseline.isEmpty()) {
+            double before = 0.0;
+            QTemporaryDir baselineDir;
+            std::printf("  the same with %s:\n", qPrintable(baseline));
+            ok = RunCase(c, seconds, baselineDir.path(), baseline, &before) && ok;
+            if (before > 0.0) {
+                std::printf("  CPU %.2f s against %.2f s before: ratio %.2f (goal <= 1.1)\n", cpu,
+                            before, cpu / before);
+            }
+        }
+    }
+    if (rounds > 0) {
+        QTemporaryDir killDir;
+        ok = bench::RunKillRounds(rounds, seed, cli, killDir.path()) && ok;
     }
     return ok ? 0 : 1;
 }

@@ -43,18 +43,16 @@ QByteArray Request(uint8_t order, uint8_t arg = 0) {
     return f;
 }
 
-// Runs the event loop until done() holds or 20 s have passed; woken by the readers.
+// Handles events until done() holds or 20 s have passed. The readers wake the loop, and
+// done() is asked after every batch of events, so a wait ends as soon as the byte it
+// waits for has been taken: the time measured is the sensor's, not a polling tick's.
 void WaitFor(const std::function<bool()>& done) {
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    check.start(1);
-    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-    if (!done())
-        loop.exec();
+    QElapsedTimer guard;
+    guard.start();
+    QTimer wake; // only wakes the loop for the guard
+    wake.start(1000);
+    while (!done() && guard.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 // The sensor and its line in a thread of their own.
@@ -151,8 +149,8 @@ public:
     void Write(const QByteArray& bytes) {
         if (socket_)
             socket_->write(bytes);
-        else
-            [[maybe_unused]] ssize_t w = ::write(fd_, bytes.constData(), size_t(bytes.size()));
+        else [[maybe_unused]]
+            ssize_t w = ::write(fd_, bytes.constData(), size_t(bytes.size()));
     }
     void Clear() {
         receivedBytes = 0;
@@ -160,9 +158,9 @@ public:
     }
     // Frames a second between the first and the last complete frame.
     double Rate() const {
-        return stamps.size() < 2 ? 0
-                                 : double(stamps.size() - 1) * 1e9 /
-                                       double(stamps.last() - stamps.first());
+        return stamps.size() < 2
+                   ? 0
+                   : double(stamps.size() - 1) * 1e9 / double(stamps.last() - stamps.first());
     }
 
     qint64 receivedBytes = 0;

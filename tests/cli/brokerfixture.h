@@ -18,6 +18,7 @@
 #include <mosquitto.h>
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <netinet/in.h>
 #include <pwd.h>
 #include <sys/socket.h>
@@ -80,6 +81,8 @@ public:
         }
     }
     int Port() const { return port; }
+    // SIGSTOP: the broker keeps its connections and answers nothing; SIGCONT: it goes on.
+    void Signal(int signal) { ::kill(static_cast<pid_t>(process.processId()), signal); }
     // Lines added to the broker's configuration at the next Start.
     QString extraConfig;
     QString Address() const { return QStringLiteral("127.0.0.1:%1").arg(port); }
@@ -93,9 +96,11 @@ private:
         // Started by root, mosquitto would become the user "mosquitto", who cannot write
         // its database into the test's directory; as anyone else it stays who it is.
         const passwd* user = ::getpwuid(::getuid());
+        // No limit on the messages kept for a slow subscriber: the broker would drop
+        // QoS 1 messages beyond 1000, and a test counts every frame.
         config.write(QStringLiteral("listener %1 127.0.0.1\nallow_anonymous true\n"
                                     "persistence true\npersistence_location %2/\n"
-                                    "log_dest stderr\nuser %3\n")
+                                    "max_queued_messages 0\nlog_dest stderr\nuser %3\n")
                          .arg(port)
                          .arg(dir, QString::fromLocal8Bit(user != nullptr ? user->pw_name : "root"))
                          .toUtf8() +

@@ -1,142 +1,15 @@
 // pelko-cli publish end to end: the real program against the simulated sensor of the test
 // and a real mosquitto broker on loopback, watched by a subscriber. Every frame arrives
 // once and in order with the sensor's values; the status follows the publisher (online,
-// its last will when it is killed, a lost line); a restarted broker loses nothing; a full
-// queue says how many frames it dropped; bad options and a broker that is not there end
-// with one error line and their exit code.
+// its last will when it is killed, a lost line, the sensor's band); a restarted broker
+// loses nothing; a full queue says how many frames it dropped; a password goes over TLS
+// only; bad options end with one error line and their exit code.
 
-#include "link/frame.h"
-#include "sim/memory.h"
-#include "tests/cli/brokerfixture.h"
-#include "tests/cli/clifixture.h"
-#include "tests/testports.h"
-
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QRegularExpression>
-
-#include <algorithm>
-#include <csignal>
-#include <set>
-#include <utility>
+#include "tests/cli/publishfixture.h"
 
 namespace {
 
-const QByteArray dataTopic = "pelko/line3/data";
-const QByteArray statusTopic = "pelko/line3/status";
-
-QJsonObject Json(const QByteArray& payload) {
-    return QJsonDocument::fromJson(payload).object();
-}
-
-QList<qint64> Seqs(const QList<QByteArray>& payloads) {
-    QList<qint64> seqs;
-    for (const QByteArray& p : payloads) {
-        seqs << Json(p).value("seq").toInteger(-1);
-    }
-    return seqs;
-}
-
-QList<qint64> OneTo(qint64 n) {
-    QList<qint64> list;
-    for (qint64 i = 1; i <= n; ++i) {
-        list << i;
-    }
-    return list;
-}
-
-QList<QByteArray> States(const QList<QByteArray>& payloads) {
-    QList<QByteArray> states;
-    for (const QByteArray& p : payloads) {
-        states << Json(p).value("state").toString().toUtf8();
-    }
-    return states;
-}
-
-// A frame's values as SentFrames gives them.
-QByteArray PayloadValues(const QByteArray& payload) {
-    const QJsonObject o = Json(payload);
-    QByteArray v;
-    for (const char* name : {"ch_ref", "ch_dir", "ch_dif", "norm", "int"}) {
-        v += QByteArray::number(o.value(name).toInt()) + '\t';
-    }
-    v += QByteArray::number(o.value("gf").toDouble(), 'f', 1) + '\t';
-    v += QByteArray::number(o.value("pp").toDouble(), 'f', 1) + '\t';
-    v += QByteArray::number(o.value("vector").toInt()) + '\t';
-    v += QByteArray::number(o.value("temp").toInt());
-    return v;
-}
-
-// The seqs with repeats taken out, each where it first came. QoS 1 may deliver a frame
-// twice when a broker goes away between delivering it and acknowledging it.
-QList<qint64> FirstArrivals(const QList<qint64>& seqs) {
-    std::set<qint64> seen;
-    QList<qint64> first;
-    for (const qint64 s : seqs) {
-        if (seen.insert(s).second) {
-            first << s;
-        }
-    }
-    return first;
-}
-
-class PublishTest : public CliTest {
-protected:
-    void SetUp() override {
-        CliTest::SetUp();
-        broker = std::make_unique<mqtttest::MosquittoBroker>(dir.path());
-        ASSERT_TRUE(broker->Start()) << "mosquitto did not start";
-    }
-    void TearDown() override {
-        if (publisher.state() != QProcess::NotRunning) {
-            publisher.kill();
-            publisher.waitForFinished(5000);
-        }
-        broker.reset();
-        CliTest::TearDown();
-    }
-
-    QStringList Publish(const QStringList& more = {}) {
-        return Line(SimLine::Tcp) +
-               QStringList{"publish", "--broker",    broker->Address(),    "--sensor-name",
-                           "line3",   "--queue-dir", dir.filePath("queue")} +
-               more;
-    }
-
-    // Starts publish in the background, its standard error kept in err.
-    void Start(const QStringList& more = {}) {
-        publisher.start(QStringLiteral(PELKO_CLI),
-                        QStringList{"--settings", SettingsDir()} + Publish(more));
-        ASSERT_TRUE(publisher.waitForStarted(10000));
-    }
-    bool WaitErr(const char* text, double limit = 30.0) {
-        return ui::WaitUntil(
-            [&] {
-                err += publisher.readAllStandardError();
-                return err.contains(text);
-            },
-            limit);
-    }
-    bool WaitEnd(double limit = 60.0) {
-        return ui::WaitUntil([&] { return publisher.state() == QProcess::NotRunning; }, limit);
-    }
-    bool WaitData(mqtttest::Subscriber& s, int n, double limit = 30.0) {
-        return ui::WaitUntil([&] { return s.On(dataTopic).size() >= n; }, limit);
-    }
-    bool WaitState(mqtttest::Subscriber& s, const QByteArray& state, double limit = 30.0) {
-        return ui::WaitUntil(
-            [&] {
-                const QList<QByteArray> states = States(s.On(statusTopic));
-                return !states.isEmpty() && states.last() == state;
-            },
-            limit);
-    }
-
-    std::unique_ptr<mqtttest::MosquittoBroker> broker;
-    QProcess publisher;
-    QByteArray err;
-};
+using namespace publishtest;
 
 TEST_F(PublishTest, EveryFrameTheSensorSentArrivesOnceInOrderWithItsValues) {
     sensor->SetNoise(true); // every frame differs
@@ -352,10 +225,11 @@ TEST_F(PublishTest, AFullQueueDropsTheOldestAndSaysHowMany) {
     const qint64 dropped = total.captured(1).toLongLong();
     EXPECT_GT(dropped, 0);
     // Every frame not dropped arrives: the ones before the loss, the newest 20 kept in
-    // the queue, and all after the broker came back (the last frame is never dropped).
+    // the queue, and all after the broker came back (the last frame is never dropped). A
+    // dropped frame may have reached the broker before it went away.
     const auto complete = [&] {
         const QList<qint64> first = FirstArrivals(Seqs(subscriber.On(dataTopic)));
-        return !first.isEmpty() && first.size() + dropped == first.last();
+        return !first.isEmpty() && first.size() + dropped >= first.last();
     };
     EXPECT_TRUE(ui::WaitUntil(complete, 20.0)) << err.toStdString();
     const QList<qint64> first = FirstArrivals(Seqs(subscriber.On(dataTopic)));
@@ -380,7 +254,9 @@ TEST_F(PublishTest, ThePasswordComesFromAFileOrTheEnvironmentAndIsNeverShown) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
     }
-    const QStringList polled = {"--interval", "0", "--count", "2", "--username", "gloss"};
+    // The test's broker has no TLS: the password goes in the clear, as asked.
+    const QStringList polled = {"--interval",         "0", "--count", "2", "--username", "gloss",
+                                "--insecure-password"};
 
     CliResult r = Run(Publish(polled + QStringList{"--password-file", right}));
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
@@ -392,9 +268,14 @@ TEST_F(PublishTest, ThePasswordComesFromAFileOrTheEnvironmentAndIsNeverShown) {
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(ui::WaitUntil([&] { return subscriber.On(dataTopic).size() >= 4; }, 20.0));
 
+    // Refused: the frames taken wait in the queue for a run the broker lets in.
     r = Run(Publish(polled + QStringList{"--password-file", wrong}));
     EXPECT_EQ(r.exitCode, 7);
-    ExpectOneErrorLine(r, "refused the connection");
+    EXPECT_TRUE(r.err.contains("refused the connection: Connection Refused: not authorised"))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.endsWith("2 frames not taken by the broker yet: they wait in " +
+                               dir.filePath("queue").toUtf8() + " for the next run\n"))
+        << r.err.toStdString();
     EXPECT_FALSE(r.err.contains("guess3d"));
 }
 
@@ -439,20 +320,25 @@ TEST_F(PublishTest, WithCafileTheBrokerIsReachedOverTlsAndItsCertificateChecked)
     CliResult r = Run(Publish(polled + QStringList{"--cafile", certs + "/ca.pem"}));
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
 
+    // A certificate the authority did not sign: never connected, the frames wait.
     r = Run(Publish(polled + QStringList{"--cafile", certs + "/other.pem"}));
     EXPECT_EQ(r.exitCode, 7);
-    ExpectOneErrorLine(r, "not reached");
+    EXPECT_TRUE(r.err.contains("not reached")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("3 frames not taken by the broker yet")) << r.err.toStdString();
 
     r = Run(Publish(polled + QStringList{"--cafile", certs + "/missing.pem"}));
     EXPECT_EQ(r.exitCode, 6);
     ExpectOneErrorLine(r, "missing.pem cannot be read");
 }
 
-TEST_F(PublishTest, BadOptionsAndABrokerNotThereEndWithOneLineAndTheirCode) {
-    testnet::RefusedPort refused;
-    ASSERT_NE(refused.Port(), 0);
+TEST_F(PublishTest, BadOptionsEndWithOneLineAndTheirCode) {
     const QString b = broker->Address();
     const QString missing = dir.filePath("no-such-password");
+    const QString secret = dir.filePath("password");
+    QFile password(secret);
+    ASSERT_TRUE(password.open(QIODevice::WriteOnly));
+    password.write("s3cret\n");
+    password.close();
     const struct {
         QStringList args;
         int exitCode;
@@ -469,9 +355,11 @@ TEST_F(PublishTest, BadOptionsAndABrokerNotThereEndWithOneLineAndTheirCode) {
         {{"publish", "--broker", b, "--username", "u", "--password-file", missing},
          6,
          "password file"},
-        {{"publish", "--broker", QStringLiteral("127.0.0.1:%1").arg(refused.Port())},
-         7,
-         "not reached: Connection refused"},
+        {{"publish", "--broker", b, "--username", "u", "--password-file", secret},
+         2,
+         "a broker password is sent over TLS only: give --cafile FILE"},
+        {{"publish", "--broker", b, "--quiet-after", "-1"}, 2, "--quiet-after needs seconds"},
+        {{"publish", "--broker", b, "--drain-seconds", "601"}, 2, "--drain-seconds needs seconds"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());

@@ -153,8 +153,8 @@ TEST_P(Monitoring, FramesInBurstsAndAmongStrayBytesAreAllShown) {
     OpenMonitor();
     monitor::ResetMonitor();
     const QByteArray stream = AutoSendFrame(501) + AutoSendFrame(502) + QByteArray("\xDE\xAD", 2) +
-                              AutoSendFrame(503) + AutoSendFrame(999, 0x00BB) +
-                              AutoSendFrame(504) + AutoSendFrame(505).left(20);
+                              AutoSendFrame(503) + AutoSendFrame(999, 0x00BB) + AutoSendFrame(504) +
+                              AutoSendFrame(505).left(20);
     int stage = 0;
     WhileBusy([&] {
         if (!sensor->AutoSending()) {
@@ -181,8 +181,7 @@ TEST_P(Monitoring, FramesInBurstsAndAmongStrayBytesAreAllShown) {
     EXPECT_EQ(FilledTrendValues(), 5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, Monitoring,
-                         testing::Values(Line::InProcess, Line::Tcp, Line::Pty),
+INSTANTIATE_TEST_SUITE_P(Lines, Monitoring, testing::Values(Line::InProcess, Line::Tcp, Line::Pty),
                          [](const testing::TestParamInfo<Line>& i) { return LineName(i.param); });
 
 // A sensor that takes its time over each reply.
@@ -229,6 +228,42 @@ TEST_F(LeavingTheMonitor, NoExchangeStartsWhileAnotherWaits) {
     EXPECT_FALSE(ui::IsPanelVisible(M()));
     EXPECT_TRUE(ui::IsPanelVisible(h().mainpanel));
     EXPECT_EQ(Dimmed(h().mainpanel, uir::MAINP::ButtonGo), 0);
+}
+
+// A burst of parts far faster than the monitor paints (over the in-process line: a paced
+// serial line carries no burst): every frame goes into the scope's chart buffers and the
+// gloss-factor history, and the trend and the displays end at the last part.
+TEST_F(MonitorTest, EveryFrameOfABurstReachesTheScopeAndTheHistory) {
+    Connect();
+    sensor->Model().ram.para[sim::PARA_TRIGGER] = sim::TRIG_SELF; // no parts pass
+    OpenMonitor();
+    monitor::ResetMonitor();
+    SetTrendValues(1000);
+    constexpr int burst = 1200;
+    const double lastGf = BurstGf(burst - 1);
+    bool injected = false;
+    WhileBusy(
+        [&] {
+            if (!injected && sensor->AutoSending()) {
+                sensor->InjectBytes(BurstOfFrames(burst));
+                injected = true;
+            } else if (injected && panels::chartBuffers.trendBufGF[999] == lastGf) {
+                Click(M(), MP::ButtonStopMonitor);
+                return true;
+            }
+            return false;
+        },
+        20000);
+    Click(M(), MP::ButtonStartMonitor);
+    Flush();
+
+    ExpectScopeHoldsEveryFrameOfBurst(burst);
+    EXPECT_DOUBLE_EQ(Value(MP::DispMonitorGf), lastGf);
+    EXPECT_DOUBLE_EQ(Number(h().datapanel, uir::DATAP::DispGF), lastGf);
+    const QList<double> trend = Trace();
+    ASSERT_EQ(trend.size(), 1000);
+    EXPECT_DOUBLE_EQ(trend.last(), lastGf);
+    EXPECT_DOUBLE_EQ(trend.first(), BurstGf(burst - 1000));
 }
 
 } // namespace

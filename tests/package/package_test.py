@@ -29,11 +29,13 @@ EXPECTED_FILES = {
     LIB + "/pelko-cli",
     LIB + "/pelko-sim",
     LIB + "/pelko-factory-password",
+    LIB + "/pelko-dashboard",
     LIB + "/system-wide-install",
     "usr/bin/pelko-scope",
     "usr/bin/pelko-cli",
     "usr/bin/pelko-sim",
     "usr/sbin/pelko-factory-password",
+    "usr/bin/pelko-dashboard",
     "usr/share/applications/pelko-scope.desktop",
     "usr/share/icons/hicolor/scalable/apps/pelko-scope.svg",
     "usr/share/doc/pelko-scope/README.md",
@@ -44,12 +46,15 @@ EXPECTED_FILES = {
     "usr/share/doc/pelko-scope/docs/simulator.md",
     "usr/share/doc/pelko-scope/examples/pelko-publish.conf.example",
     "usr/lib/systemd/system/pelko-publish@.service",
+    "usr/share/doc/pelko-scope/examples/pelko-dashboard.conf.example",
+    "usr/lib/systemd/system/pelko-dashboard.service",
 }
 LINKS = {
     "usr/bin/pelko-scope": "../lib/pelko-scope/PelkoScope",
     "usr/bin/pelko-cli": "../lib/pelko-scope/pelko-cli",
     "usr/bin/pelko-sim": "../lib/pelko-scope/pelko-sim",
     "usr/sbin/pelko-factory-password": "../lib/pelko-scope/pelko-factory-password",
+    "usr/bin/pelko-dashboard": "../lib/pelko-scope/pelko-dashboard",
 }
 DOC = "usr/share/doc/pelko-scope/"
 # Where a Debian package may put files.
@@ -57,7 +62,8 @@ STANDARD_PLACES = ("usr/bin/", "usr/sbin/", "usr/lib/pelko-scope/", "usr/share/a
                    "usr/share/icons/hicolor/", "usr/share/doc/pelko-scope/",
                    "usr/lib/systemd/system/")
 RUNTIME_PACKAGES = ("libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6network6",
-                    "libqt6serialport6", "libmosquitto1")
+                    "libqt6serialport6", "libmosquitto1", "libqt6httpserver6",
+                    "libqt6websockets6", "libjs-chart.js")
 LIMIT = 60.0  # seconds for any one wait
 
 
@@ -124,24 +130,30 @@ def check_control(deb):
         check(package in depends, "%s missing from Depends: %s" % (package, fields["Depends"]))
 
 
-def check_publish_unit(root):
-    """The unit template runs the packaged pelko-cli with one sensor's settings file, and
-    the example settings file names every variable the unit uses."""
-    unit = open(os.path.join(root, "usr/lib/systemd/system/pelko-publish@.service")).read()
+def check_unit(root, unit_name, settings, program, example_name):
+    """A unit runs a packaged program with its settings file, and the example settings
+    file names every variable the unit uses."""
+    unit = open(os.path.join(root, "usr/lib/systemd/system", unit_name)).read()
     lines = dict(l.split("=", 1) for l in unit.splitlines() if "=" in l and not l.startswith("#"))
-    check(lines.get("EnvironmentFile") == "/etc/pelko/%i.conf",
-          "unit reads %r" % lines.get("EnvironmentFile"))
+    check(lines.get("EnvironmentFile") == settings,
+          "%s reads %r" % (unit_name, lines.get("EnvironmentFile")))
     exec_start = lines.get("ExecStart", "").split()
-    check(exec_start[:1] == ["/usr/bin/pelko-cli"] and "publish" in exec_start,
-          "unit starts %r" % exec_start)
+    check(exec_start[:1] == program[:1] and all(w in exec_start for w in program[1:]),
+          "%s starts %r" % (unit_name, exec_start))
     check(os.path.islink(os.path.join(root, exec_start[0].lstrip("/"))),
           "%s is not in the package" % exec_start[0])
-    example = open(os.path.join(root, "usr/share/doc/pelko-scope/examples/"
-                                "pelko-publish.conf.example")).read()
+    example = open(os.path.join(root, "usr/share/doc/pelko-scope/examples", example_name)).read()
     for word in exec_start:
         name = word.strip("${}")
         if word.startswith("$"):
             check(name + "=" in example, "the example settings lack %s" % name)
+
+
+def check_publish_unit(root):
+    check_unit(root, "pelko-publish@.service", "/etc/pelko/%i.conf",
+               ["/usr/bin/pelko-cli", "publish"], "pelko-publish.conf.example")
+    check_unit(root, "pelko-dashboard.service", "/etc/pelko/dashboard.conf",
+               ["/usr/bin/pelko-dashboard"], "pelko-dashboard.conf.example")
 
 
 def check_doc_links(root):
@@ -175,7 +187,8 @@ def check_contents(root):
     for link, target in LINKS.items():
         check(os.path.islink(os.path.join(root, link)), "%s is not a link" % link)
         check(os.readlink(os.path.join(root, link)) == target, "%s points elsewhere" % link)
-    for program in ("PelkoScope", "pelko-cli", "pelko-sim", "pelko-factory-password"):
+    for program in ("PelkoScope", "pelko-cli", "pelko-sim", "pelko-factory-password",
+                    "pelko-dashboard"):
         mode = os.stat(os.path.join(root, LIB, program)).st_mode
         check(mode & stat.S_IXOTH, "%s is not executable for all" % program)
     check_publish_unit(root)
@@ -252,6 +265,9 @@ def run_programs(root, scratch):
         # The tool finds the same settings.
         out = run([os.path.join(root, "usr/bin/pelko-cli"), "id"], env=env)
         check(out == "PELKO GS-100 V4.7 SIM\n", "pelko-cli id printed %r" % out)
+        # The overview runs from the package with the libraries it names.
+        out = run([os.path.join(root, "usr/bin/pelko-dashboard"), "--version"], env=env)
+        check(out.startswith("pelko-dashboard "), "pelko-dashboard --version printed %r" % out)
     finally:
         stop(sim)
 

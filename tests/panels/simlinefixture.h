@@ -50,6 +50,41 @@ inline QByteArray AutoSentFrame(int word, uint16_t value, uint16_t head = link::
     return f;
 }
 
+// A burst of frames of automatic sending in which NORM and GF change from frame to frame,
+// so that a frame left out of a buffer shows as a gap.
+inline uint16_t BurstNorm(int i) {
+    return static_cast<uint16_t>(100 + i % 800);
+}
+inline double BurstGf(int i) {
+    return (1 + i % 4000) / 10.0;
+}
+inline QByteArray BurstOfFrames(int count) {
+    QByteArray frames;
+    for (int i = 0; i < count; ++i) {
+        QByteArray f = AutoSentFrame(sim::DATA_NORM, BurstNorm(i));
+        const auto gf = static_cast<uint16_t>(1 + i % 4000);
+        f[2 * sim::DATA_GF] = static_cast<char>(gf >> 8);
+        f[2 * sim::DATA_GF + 1] = static_cast<char>(gf & 0xFF);
+        frames += f;
+    }
+    return frames;
+}
+
+// After a burst of count frames (count >= 1000): the scope's NORM and GF chart buffers
+// hold its last 100 frames and the gloss-factor history its last 1000, one by one.
+inline void ExpectScopeHoldsEveryFrameOfBurst(int count) {
+    const panels::ChartBuffers& b = panels::chartBuffers;
+    for (int k = 0; k < panels::chartSamples; ++k) {
+        const int frame = count - panels::chartSamples + k;
+        ASSERT_EQ(b.normbuf[3 * k], BurstNorm(frame)) << "NORM of frame " << frame;
+        ASSERT_DOUBLE_EQ(b.gfbuf[3 * k], BurstGf(frame)) << "GF of frame " << frame;
+    }
+    for (int k = 0; k < panels::trendLength; ++k) {
+        const int frame = count - panels::trendLength + k;
+        ASSERT_DOUBLE_EQ(b.trendBufGF[k], BurstGf(frame)) << "history, frame " << frame;
+    }
+}
+
 class SimLineTest : public ProgramTest {
 protected:
     void SetUp() override {
@@ -80,7 +115,8 @@ protected:
             link::linkState.portNumStr = QString::number(server->Port());
         } else {
             pty = std::make_unique<sim::PtyLine>(sensor.get());
-            ASSERT_TRUE(pty->Open(dir.filePath("pelko-sensor"))) << pty->ErrorString().toStdString();
+            ASSERT_TRUE(pty->Open(dir.filePath("pelko-sensor")))
+                << pty->ErrorString().toStdString();
             link::linkState.comprotocol = 0;
             link::linkState.comport = static_cast<uint16_t>(link::AddSerialDevice(pty->LinkPath()));
             ASSERT_GT(link::linkState.comport, 0);

@@ -61,15 +61,36 @@ TEST_F(DiskSyncTest, ABurstIsSyncedAtOnceThenOncePerBoundAndTheLastLineWithoutAn
     EXPECT_FALSE(sync.Pending());
 }
 
-TEST_F(DiskSyncTest, ASyncTheDiskCouldNotMakeIsReportedAtTheNextWrite) {
+TEST_F(DiskSyncTest, ADeferredSyncThatFailedIsReportedForItsOwnFileOnly) {
     recorder::DiskSync sync(30.0);
-    ASSERT_TRUE(WriteLine(sync, path)); // synced at once
-    ASSERT_TRUE(WriteLine(sync, path)); // waits, to be synced by its path
-    ASSERT_TRUE(QFile::remove(path));   // ... which is gone by then
+    ASSERT_TRUE(WriteLine(sync)); // synced at once
+    ASSERT_TRUE(WriteLine(sync)); // waits, its descriptor kept for the sync
+    const int kept = ::dup(fd);
+    ::close(fd); // ... which is closed by the time the sync comes
     QString reason;
     EXPECT_FALSE(sync.Finish(&reason));
-    EXPECT_TRUE(reason.contains("No such file")) << reason.toStdString();
+    EXPECT_TRUE(reason.contains("Bad file descriptor")) << reason.toStdString();
     EXPECT_TRUE(sync.Finish(&reason)) << "reported once";
+    fd = kept;
+
+    // A file whose sync fails, then another: the failure is not the other file's.
+    const auto open = [this](const char* name) {
+        return ::open(QFile::encodeName(dir.filePath(name)).constData(), O_WRONLY | O_CREAT, 0600);
+    };
+    const int a = open("a");
+    ASSERT_EQ(::write(a, "x\n", 2), 2);
+    EXPECT_TRUE(sync.Written(a, {}, &reason));
+    ::close(a);
+    const int b = open("b");
+    ASSERT_EQ(::write(b, "x\n", 2), 2);
+    EXPECT_TRUE(sync.Written(b, {}, &reason)) << reason.toStdString();
+    EXPECT_TRUE(sync.Finish(&reason)) << reason.toStdString();
+    ::close(b);
+
+    // A record file removed before its sync came: nothing is left to sync.
+    ASSERT_TRUE(WriteLine(sync, path));
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_TRUE(sync.Finish(&reason)) << reason.toStdString();
 }
 
 TEST_F(DiskSyncTest, OnlyRegularFilesHaveADiskToReach) {

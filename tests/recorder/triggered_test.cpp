@@ -5,8 +5,10 @@
 #include "tests/recorder/recorderfixture.h"
 
 #include "link/frame.h"
+#include "panels/chartbuffers.h"
 #include "sim/memory.h"
 #include "sim/model.h"
+#include "ui/chartctrl.h"
 
 namespace {
 
@@ -184,6 +186,65 @@ TEST_F(RecorderTest, StopIsTakenWhileFramesWait) {
     EXPECT_GE(countAtStop, 10.0);
     EXPECT_LT(countAtStop, burst / 2) << "STOP waited for the backlog";
     EXPECT_EQ(RecordedValues().size(), burst);
+}
+
+// A burst far faster than lines are written: every frame still goes into the scope's
+// chart buffers, the gloss-factor history and the recorder graphs, not only into the
+// file; and once the burst is over, the chart, the graph and the displays show its last
+// frame.
+TEST_F(RecorderTest, EveryFrameOfABurstReachesTheScopeAndTheGraphs) {
+    Connect();
+    sensor->Model().ram.para[sim::PARA_TRIGGER] = sim::TRIG_EXT1; // nothing of its own
+    OpenRecorder();
+    Choose(Rec(), R::EditSelectDataRec, recorder::MODE_TRIGGERED);
+    Click(Rec(), R::ButtonShowGraph);
+    Choose(Graphs(), G::EditSignal, recorder::SIGNAL_NORM);
+    constexpr int burst = 1200;
+    bool injected = false;
+    WhileBusy(
+        [&] {
+            if (!injected && sensor->AutoSending()) {
+                sensor->InjectBytes(BurstOfFrames(burst));
+                injected = true;
+            } else if (injected && Number(Rec(), R::DispFrameCount) >= burst) {
+                Click(Rec(), R::ButtonStopTrigRec);
+                return true;
+            }
+            return false;
+        },
+        20000);
+    popups.QueueConfirm(1);
+    Click(Rec(), R::ButtonStartTrigRec);
+    Flush();
+
+    ASSERT_EQ(RecordedValues().size(), burst);
+    ExpectScopeHoldsEveryFrameOfBurst(burst);
+    EXPECT_EQ(recorder::recorderGraphs.graphcnt, static_cast<uint64_t>(burst));
+    for (int s = 0; s < recorder::SIGNAL_COUNT; ++s) {
+        EXPECT_EQ(recorder::recorderGraphs.traces[s].Count(), static_cast<uint64_t>(burst)) << s;
+    }
+
+    const double lastNorm = BurstNorm(burst - 1);
+    EXPECT_EQ(Number(h().datapanel, uir::DATAP::DispNorm), lastNorm);
+    EXPECT_EQ(Number(Graphs(), G::DispGpNorm), lastNorm);
+    EXPECT_DOUBLE_EQ(Number(h().gfpanel, uir::GFPANEL::DispGFBig), BurstGf(burst - 1));
+    // The scope's chart of the chosen SOURCE ends at the last frame.
+    int source = -1;
+    ui::GetCtrlVal(h().datapanel, uir::DATAP::SelectSource, &source);
+    ASSERT_EQ(source, static_cast<int>(panels::SOURCE_NORM));
+    QList<double> trace;
+    ui::GetStripChartTrace(h().datapanel, uir::DATAP::GraphNorm, 0, &trace);
+    ASSERT_FALSE(trace.isEmpty());
+    EXPECT_EQ(trace.last(), lastNorm);
+    // The recorder graph on view is drawn anew at its next turn and ends there too.
+    auto* graph = dynamic_cast<ui::GraphControl*>(ui::ControlWidget(Graphs(), G::PanelGraphNorm));
+    ASSERT_NE(graph, nullptr);
+    const auto graphEnd = [graph] {
+        const std::vector<QPointF>& points = graph->View()->data.Points();
+        return points.empty() ? QPointF(-1, -1) : points.back();
+    };
+    EXPECT_TRUE(ui::WaitUntil([&] { return graphEnd() == QPointF(burst - 1, lastNorm); }, 5.0))
+        << "the graph ends at " << graphEnd().x() << ", " << graphEnd().y();
 }
 
 } // namespace

@@ -1,0 +1,17 @@
+#pragma once
+
+// publish_bench's rounds of SIGKILL at a random moment: pelko-cli publish is killed again
+// and again while the simulator sends 500 frames a second; each run sends first what the
+// killed one left in the queue. Counts the frames a killed run had taken (the last one in
+// its queue or at the broker) that never reached the subscriber: the goal is 0.
+
+#include <QString>
+
+#include <cstdint>
+
+namespace bench {
+
+// False when the broker, the simulator or pelko-cli could not be run.
+bool RunKillRounds(int rounds, uint64_t seed, const QString& cli, const QString& dir);
+
+} // namespace bench

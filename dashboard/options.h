@@ -1,0 +1,44 @@
+#pragma once
+
+// The command line of pelko-dashboard:
+//   pelko-dashboard --broker HOST:PORT [--topic-prefix PREFIX] [--listen ADDR:PORT]
+//                   [--trend N] [--username NAME] [--password-file FILE] [--cafile FILE]
+//                   [--chart-js FILE]
+// Options as "--name VALUE" or "--name=VALUE". The broker's address, credentials and TLS
+// are taken as pelko-cli publish takes them.
+
+#include "cli/options.h"
+
+#include <QHostAddress>
+#include <QString>
+#include <QStringList>
+
+namespace dashboard {
+
+struct DashboardOptions {
+    bool help = false;
+    bool version = false;
+    // The broker part as pelko-cli publish has it: brokerHost, brokerPort, topicPrefix,
+    // username, passwordFile, cafile.
+    cli::CliOptions broker;
+    // Loopback unless told: the page has no access control of its own.
+    QHostAddress listenAddress = QHostAddress(QHostAddress::LocalHost);
+    int listenPort = 8080; // 0: any free port
+    int trend = 1000;      // gloss values kept per sensor, as the monitor's longest trend
+    // The chart library, where Debian's libjs-chart.js puts it.
+    QString chartJs = QStringLiteral("/usr/share/javascript/chart.js/chart.min.js");
+};
+
+struct ParsedDashboardArguments {
+    DashboardOptions options;
+    QString error; // empty when the command line is sound
+};
+
+// Longest trend: a hundred sensors at ten times the monitor's longest stay a few MB.
+constexpr int trendLimit = 10000;
+
+ParsedDashboardArguments ParseDashboardArguments(const QStringList& arguments);
+
+QString DashboardUsage();
+
+} // namespace dashboard

@@ -1,0 +1,133 @@
+#include "dashboard/plant.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace dashboard {
+
+namespace {
+
+int StateRank(SensorState state) {
+    switch (state) {
+    case SensorState::Offline:
+        return 0;
+    case SensorState::LineLost:
+        return 1;
+    default:
+        return 2;
+    }
+}
+
+} // namespace
+
+Plant::Plant(QString topicPrefix, int trendLength_)
+    : prefix(topicPrefix.toUtf8() + '/'), trendLength(trendLength_) {}
+
+QByteArray Plant::StatusFilter() const {
+    return prefix + "+/status";
+}
+
+QByteArray Plant::DataFilter() const {
+    return prefix + "+/data";
+}
+
+Sensor* Plant::SensorFor(const QString& name) {
+    if (auto it = sensors.find(name); it != sensors.end()) {
+        return it->second.get();
+    }
+    if (sensors.size() >= sensorLimit) {
+        return nullptr;
+    }
+    plantChanged = true;
+    return sensors.emplace(name, std::make_unique<Sensor>(name, trendLength)).first->second.get();
+}
+
+void Plant::Handle(const QByteArray& topic, const QByteArray& payload, const QDateTime& arrived) {
+    // PREFIX/NAME/status or PREFIX/NAME/data, NAME one level the broker matched for "+".
+    const qsizetype slash = topic.lastIndexOf('/');
+    if (!topic.startsWith(prefix) || slash < prefix.size()) {
+        Ignore();
+        return;
+    }
+    const QByteArray level = topic.mid(prefix.size(), slash - prefix.size());
+    const QByteArray kind = topic.mid(slash + 1);
+    const bool status = kind == "status";
+    if ((!status && kind != "data") || level.isEmpty() || level.contains('/') ||
+        level.size() > textLimit) {
+        Ignore();
+        return;
+    }
+    Sensor* sensor = SensorFor(QString::fromUtf8(level));
+    if (sensor == nullptr) {
+        Ignore();
+        return;
+    }
+    QString why;
+    if (status) {
+        if (const std::optional<StatusMessage> m = ParseStatus(payload, &why)) {
+            sensor->ApplyStatus(*m, arrived);
+        } else {
+            sensor->CountBad(QStringLiteral("status: %1").arg(why));
+        }
+    } else if (const std::optional<DataMessage> m = ParseData(payload, &why)) {
+        sensor->ApplyData(*m, arrived);
+    } else {
+        sensor->CountBad(QStringLiteral("data: %1").arg(why));
+    }
+}
+
+void Plant::Ignore() {
+    ++ignored;
+    plantChanged = true;
+}
+
+void Plant::Tick(double now) {
+    for (auto& [name, sensor] : sensors) {
+        sensor->Tick(now);
+    }
+}
+
+std::vector<const Sensor*> Plant::WorstFirst() const {
+    std::vector<const Sensor*> order;
+    order.reserve(sensors.size());
+    for (const auto& [name, sensor] : sensors) {
+        order.push_back(sensor.get());
+    }
+    // The map hands them out by name, and the sort keeps that order among equals.
+    std::stable_sort(order.begin(), order.end(), [](const Sensor* a, const Sensor* b) {
+        const std::optional<double>& ca = a->CurrentFigures().cpk;
+        const std::optional<double>& cb = b->CurrentFigures().cpk;
+        return std::tuple(StateRank(a->State()), !ca.has_value(), ca.value_or(0.0)) <
+               std::tuple(StateRank(b->State()), !cb.has_value(), cb.value_or(0.0));
+    });
+    return order;
+}
+
+std::vector<Sensor*> Plant::ChangedSensors() {
+    std::vector<Sensor*> changed;
+    for (auto& [name, sensor] : sensors) {
+        if (sensor->Changed()) {
+            changed.push_back(sensor.get());
+        }
+    }
+    return changed;
+}
+
+const Sensor* Plant::Find(const QString& name) const {
+    const auto it = sensors.find(name);
+    return it == sensors.end() ? nullptr : it->second.get();
+}
+
+void Plant::SetBroker(bool connected, const QString& text) {
+    if (connected != brokerConnected || text != brokerText) {
+        brokerConnected = connected;
+        brokerText = text;
+        plantChanged = true;
+    }
+}
+
+bool Plant::TakeChanged() {
+    return std::exchange(plantChanged, false);
+}
+
+} // namespace dashboard

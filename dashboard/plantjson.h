@@ -1,0 +1,36 @@
+#pragma once
+
+// What the page receives, as JSON text. Every text that came from a sensor or the broker
+// is a JSON string here and is set as text by the page, never as markup.
+//
+//   {"type":"full"|"update","time":"...","trend":1000,"ignored":0,
+//    "broker":{"connected":true,"text":"..."},
+//    "order":["line3","line1"],                    every sensor, worst first
+//    "sensors":[{"name":"line3","state":"online","since":"...","id":"...","line":"...",
+//                "reason":"","band":{"gf":85,"tol":5}|null,"gf":84.9|null,
+//                "inBand":true|null,"lastFrame":"...","fps":99.8,"frames":1234,
+//                "repeats":0,"bad":0,"badReason":"","count":1000,"mean":85.1,"sd":0.4,
+//                "badPercent":0.1|null,"cp":4.1|null,"cpk":3.9|null,"noCapability":"",
+//                "values":[...]}]}
+//
+// In "full" every sensor is there and "values" are its whole trend; in "update" only the
+// sensors that changed, and "values" are those that came since the previous update, to
+// be appended to what the page holds (which keeps the last "trend" of them).
+
+#include "dashboard/plant.h"
+
+#include <QByteArray>
+#include <QDateTime>
+
+namespace dashboard {
+
+QByteArray FullJson(const Plant& plant, const QDateTime& now);
+
+// The sensors that changed since the last update, which are then marked as sent; empty
+// when nothing changed.
+QByteArray UpdateJson(Plant& plant, const QDateTime& now);
+
+// "no band", "fewer than two values", "no spread", or empty.
+QByteArray NoCapabilityText(NoCapability why);
+
+} // namespace dashboard

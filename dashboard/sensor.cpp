@@ -1,0 +1,134 @@
+#include "dashboard/sensor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace dashboard {
+
+namespace {
+
+// Runs whose frames are still told apart from repeats: a publisher restarted a few times
+// in a row sends its queue of the run before first.
+constexpr size_t runsKept = 4;
+// Seconds over which frames per second are counted.
+constexpr double rateWindow = 2.0;
+
+} // namespace
+
+Sensor::Sensor(QString name_, int trendLength)
+    : name(std::move(name_)), capacity(static_cast<size_t>(std::max(trendLength, 1))) {
+    ring.reserve(capacity);
+}
+
+void Sensor::ApplyStatus(const StatusMessage& status, const QDateTime& arrived) {
+    if (status.state != state || !since.isValid()) {
+        since = status.time.isValid() ? status.time : arrived;
+    }
+    state = status.state;
+    // Only a sensor whose line answers tells its set: the last will and a lost line
+    // leave what was known of the sensor on its tile.
+    if (status.state == SensorState::Online || status.state == SensorState::Quiet) {
+        if (band != status.band) {
+            figuresStale = true;
+        }
+        band = status.band;
+    }
+    if (!status.id.isEmpty()) {
+        id = status.id;
+    }
+    if (!status.line.isEmpty()) {
+        line = status.line;
+    }
+    if (lastFrameTime.isEmpty()) {
+        lastFrameTime = status.lastFrame; // frames came before the overview started
+    }
+    reason = status.reason;
+    changed = true;
+}
+
+bool Sensor::ApplyData(const DataMessage& frame, const QDateTime& arrived) {
+    if (!frame.run.isEmpty()) {
+        auto known = std::find_if(runs.begin(), runs.end(),
+                                  [&](const auto& r) { return r.first == frame.run; });
+        if (known != runs.end() && frame.seq <= known->second) {
+            ++repeats;
+            changed = true;
+            return false;
+        }
+        if (known == runs.end()) {
+            runs.insert(runs.begin(), {frame.run, frame.seq});
+            if (runs.size() > runsKept) {
+                runs.pop_back();
+            }
+        } else {
+            known->second = frame.seq;
+        }
+    }
+    if (ring.size() < capacity) {
+        ring.push_back(frame.gf);
+    } else {
+        ring[head] = frame.gf;
+        head = (head + 1) % capacity;
+    }
+    ++taken;
+    ++frames;
+    lastFrameTime = frame.time.isEmpty() ? arrived.toUTC().toString(Qt::ISODateWithMs) : frame.time;
+    changed = true;
+    figuresStale = true;
+    return true;
+}
+
+void Sensor::CountBad(const QString& why) {
+    ++bad;
+    lastBad = why.left(textLimit);
+    changed = true;
+}
+
+void Sensor::Tick(double now) {
+    rateSamples.emplace_back(now, frames);
+    while (rateSamples.size() > 2 && now - rateSamples[1].first >= rateWindow) {
+        rateSamples.pop_front();
+    }
+    const auto& [then, framesThen] = rateSamples.front();
+    const double span = now - then;
+    const double rate = span > 0.0 ? static_cast<double>(frames - framesThen) / span : 0.0;
+    if (std::abs(rate - fps) >= 0.05) {
+        fps = rate;
+        changed = true;
+    }
+    if (figuresStale) {
+        const std::vector<double> values = Values();
+        figures = ComputeFigures(values, band);
+        figuresStale = false;
+    }
+}
+
+std::optional<double> Sensor::LastGf() const {
+    if (ring.empty()) {
+        return std::nullopt;
+    }
+    return ring.size() < capacity ? ring.back() : ring[(head + capacity - 1) % capacity];
+}
+
+std::vector<double> Sensor::Values() const {
+    std::vector<double> values;
+    values.reserve(ring.size());
+    values.insert(values.end(), ring.begin() + static_cast<std::ptrdiff_t>(head), ring.end());
+    values.insert(values.end(), ring.begin(), ring.begin() + static_cast<std::ptrdiff_t>(head));
+    return values;
+}
+
+std::vector<double> Sensor::NewValues() const {
+    const auto fresh = static_cast<size_t>(
+        std::min<long long>(taken - pushed, static_cast<long long>(ring.size())));
+    std::vector<double> values = Values();
+    values.erase(values.begin(), values.end() - static_cast<std::ptrdiff_t>(fresh));
+    return values;
+}
+
+void Sensor::MarkPushed() {
+    pushed = taken;
+    changed = false;
+}
+
+} // namespace dashboard

@@ -1,0 +1,90 @@
+#pragma once
+
+// One publishing sensor as the plant overview keeps it: its last status, its last n
+// gloss values, how fast frames come and what was wrong with the messages that were not
+// taken. Pure: messages and clock readings in, state out.
+
+#include "dashboard/figures.h"
+#include "dashboard/messages.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <deque>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace dashboard {
+
+class Sensor {
+public:
+    Sensor(QString name, int trendLength);
+
+    // A status: the state, since when it holds (the message's time, else the moment it
+    // came; unchanged by a repeat of the same state), identification, line, reason, band.
+    void ApplyStatus(const StatusMessage& status, const QDateTime& arrived);
+
+    // A frame: its gloss value joins the trend unless (run, seq) names a frame already
+    // taken (a publisher delivers at least once, so a restart may send a frame twice).
+    // Returns false for such a repeat.
+    bool ApplyData(const DataMessage& frame, const QDateTime& arrived);
+
+    // A message on one of the sensor's topics that could not be taken.
+    void CountBad(const QString& why);
+
+    // Once per update, on a steady clock in seconds: frames per second over the last two
+    // seconds, and the figures of every sensor that changed.
+    void Tick(double now);
+
+    const QString& Name() const { return name; }
+    SensorState State() const { return state; }
+    const QDateTime& Since() const { return since; }
+    const QString& Identification() const { return id; }
+    const QString& Line() const { return line; }
+    const QString& Reason() const { return reason; }
+    const std::optional<Band>& GlossBand() const { return band; }
+    std::optional<double> LastGf() const;
+    const QString& LastFrameTime() const { return lastFrameTime; }
+    double FramesPerSecond() const { return fps; }
+    long long Frames() const { return frames; }
+    long long Repeats() const { return repeats; }
+    long long BadMessages() const { return bad; }
+    const QString& LastBadReason() const { return lastBad; }
+    const Figures& CurrentFigures() const { return figures; }
+
+    // The last n values, oldest first.
+    std::vector<double> Values() const;
+    // The values taken since the last MarkPushed (at most n), oldest first.
+    std::vector<double> NewValues() const;
+    void MarkPushed();
+    bool Changed() const { return changed; }
+
+private:
+    QString name;
+    size_t capacity;
+    SensorState state = SensorState::Unknown;
+    QDateTime since;
+    QString id;
+    QString line;
+    QString reason;
+    std::optional<Band> band;
+    std::vector<double> ring; // the last values, oldest at head once full
+    size_t head = 0;
+    long long taken = 0;  // values ever taken
+    long long pushed = 0; // taken at the last MarkPushed
+    QString lastFrameTime;
+    long long frames = 0;
+    long long repeats = 0;
+    long long bad = 0;
+    QString lastBad;
+    // The highest seq taken of the latest runs, newest first.
+    std::vector<std::pair<QString, qint64>> runs;
+    std::deque<std::pair<double, long long>> rateSamples; // (time, frames)
+    double fps = 0.0;
+    Figures figures;
+    bool changed = true;
+    bool figuresStale = true;
+};
+
+} // namespace dashboard

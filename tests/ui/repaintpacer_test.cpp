@@ -1,0 +1,65 @@
+// Costly drawing steps paced to the screen: run at once when the control is idle, at most
+// once per refresh interval in a burst, the newest request always served last.
+
+#include "ui/eventwait.h"
+#include "ui/repaintpacer.h"
+#include "ui/timer.h"
+#include "ui/userint.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+class PacedPreparation : public testing::Test {
+protected:
+    void SetUp() override { ui::ResetUserInterface(); }
+    void TearDown() override { ui::ResetUserInterface(); }
+};
+
+TEST_F(PacedPreparation, RunsAtOnceWhenIdleAndServesTheNewestOfABurstLast) {
+    QList<int> ran;
+    const double first = ui::Timer();
+    ui::PrepareAtRefresh(1, 7, [&ran] { ran.append(0); });
+    EXPECT_EQ(ran, QList<int>{0}) << "an idle control is drawn at once";
+
+    // A thousand requests, two a millisecond, events handled between them.
+    constexpr int burst = 1000;
+    for (int i = 1; i <= burst; ++i) {
+        ui::PrepareAtRefresh(1, 7, [&ran, i] { ran.append(i); });
+        ui::Pause(0.0005);
+    }
+    ASSERT_TRUE(ui::WaitUntil([&ran] { return ran.last() == burst; }, 5.0))
+        << "the newest request was not served";
+    const double last = ui::Timer();
+    // Runs lie a refresh interval apart at least, and each serves the newest request.
+    EXPECT_LE(ran.size(), 1 + static_cast<int>((last - first) / ui::repaintInterval));
+    EXPECT_TRUE(std::is_sorted(ran.begin(), ran.end()));
+    EXPECT_GE(ran.size(), 3) << "the picture followed the burst";
+}
+
+TEST_F(PacedPreparation, ControlsArePacedEachOnItsOwn) {
+    QList<int> ran;
+    ui::PrepareAtRefresh(1, 1, [&ran] { ran.append(1); });
+    ui::PrepareAtRefresh(1, 1, [&ran] { ran.append(2); }); // waits for its turn
+    ui::PrepareAtRefresh(1, 2, [&ran] { ran.append(3); }); // another control: at once
+    EXPECT_EQ(ran, (QList<int>{1, 3}));
+    ui::PrepareWaitingNow();
+    EXPECT_EQ(ran, (QList<int>{1, 3, 2}));
+}
+
+TEST_F(PacedPreparation, ADiscardedUserInterfaceDropsWhatWaits) {
+    int ran = 0;
+    ui::PrepareAtRefresh(1, 1, [&ran] { ++ran; });
+    ui::PrepareAtRefresh(1, 1, [&ran] { ++ran; });
+    ASSERT_EQ(ran, 1);
+    ui::ResetUserInterface(); // its panels are gone
+    ui::Pause(3 * ui::repaintInterval);
+    EXPECT_EQ(ran, 1);
+    // and a new set of panels starts idle
+    ui::PrepareAtRefresh(1, 1, [&ran] { ++ran; });
+    EXPECT_EQ(ran, 2);
+}
+
+} // namespace
