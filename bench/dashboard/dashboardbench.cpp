@@ -7,6 +7,7 @@
 
 #include "bench/dashboard/syntheticplant.h"
 #include "tests/cli/brokerfixture.h"
+#include "tests/dashboard/dashboardprocess.h"
 #include "ui/eventwait.h"
 
 #include <QCoreApplication>
@@ -15,7 +16,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QWebSocket>
 
@@ -64,20 +64,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     QProcess dashboard;
-    dashboard.setStandardErrorFile(dir.filePath("dashboard.log"));
-    dashboard.start(QStringLiteral(PELKO_DASHBOARD),
-                    {"--broker", broker.Address(), "--listen", "127.0.0.1:0"});
-    QByteArray out;
-    ui::WaitUntil(
-        [&] {
-            out += dashboard.readAllStandardOutput();
-            return out.contains('\n') || dashboard.state() == QProcess::NotRunning;
-        },
-        20.0);
-    const QRegularExpressionMatch url =
-        QRegularExpression(QStringLiteral("^http://(127\\.0\\.0\\.1:\\d+)/"))
-            .match(QString::fromUtf8(out));
-    if (!url.hasMatch()) {
+    const QString page = planttest::StartDashboardProcess(dashboard, broker.Address(),
+                                                          dir.filePath("dashboard.log"));
+    if (page.isEmpty()) {
         std::fprintf(stderr, "pelko-dashboard did not start\n");
         return 1;
     }
@@ -89,19 +78,22 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::vector<Heard> heard;
-    QWebSocket page;
-    QObject::connect(&page, &QWebSocket::textMessageReceived, &page, [&](const QString& text) {
-        Heard h{bench::SyntheticPlant::Clock::now(), {}};
-        const QJsonObject m = QJsonDocument::fromJson(text.toUtf8()).object();
-        for (const QJsonValue v : m.value("sensors").toArray()) {
-            const QJsonObject s = v.toObject();
-            h.frames.emplace_back(s.value("name").toString().mid(1).toInt(),
-                                  s.value("frames").toInteger());
-        }
-        heard.push_back(std::move(h));
-    });
-    page.open(QUrl(QStringLiteral("ws://%1/live").arg(url.captured(1))));
-    if (!ui::WaitUntil([&] { return page.state() == QAbstractSocket::ConnectedState; }, 10.0)) {
+    QWebSocket pageSocket;
+    QObject::connect(&pageSocket, &QWebSocket::textMessageReceived, &pageSocket,
+                     [&](const QString& text) {
+                         Heard h{bench::SyntheticPlant::Clock::now(), {}};
+                         const QJsonObject m = QJsonDocument::fromJson(text.toUtf8()).object();
+                         for (const QJsonValue v : m.value("sensors").toArray()) {
+                             const QJsonObject s = v.toObject();
+                             h.frames.emplace_back(s.value("name").toString().mid(1).toInt(),
+                                                   s.value("frames").toInteger());
+                         }
+                         heard.push_back(std::move(h));
+                     });
+    pageSocket.open(QUrl(QString(page).replace(QStringLiteral("http:"), QStringLiteral("ws:")) +
+                         QStringLiteral("live")));
+    if (!ui::WaitUntil([&] { return pageSocket.state() == QAbstractSocket::ConnectedState; },
+                       10.0)) {
         std::fprintf(stderr, "the page's connection did not open\n");
         return 1;
     }

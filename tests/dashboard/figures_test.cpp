@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -25,6 +26,10 @@ struct FigureCase {
     std::optional<double> cpk;
     NoCapability why;
 };
+
+void PrintTo(const FigureCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class FiguresTest : public testing::TestWithParam<FigureCase> {};
 

@@ -9,6 +9,7 @@
 #include "bench/simprocess.h"
 #include "tests/cli/brokerfixture.h"
 #include "tests/dashboard/browser.h"
+#include "tests/dashboard/dashboardprocess.h"
 #include "ui/eventwait.h"
 
 #include <QFile>
@@ -116,35 +117,12 @@ public:
         p.waitForFinished(10000);
     }
 
-    // The dashboard on a free loopback port, subscribed; pageUrl is where it serves.
+    // The dashboard on a free loopback port, following the broker; pageUrl is where it
+    // serves.
     bool StartDashboard(const QStringList& more = {}) {
-        dashboard.setStandardErrorFile(dir.filePath("dashboard.log"));
-        dashboard.start(QStringLiteral(PELKO_DASHBOARD),
-                        QStringList{"--broker", broker->Address(), "--listen", "127.0.0.1:0"} +
-                            more);
-        QByteArray out;
-        ui::WaitUntil(
-            [&] {
-                out += dashboard.readAllStandardOutput();
-                return out.contains('\n') || dashboard.state() == QProcess::NotRunning;
-            },
-            20.0);
-        const QRegularExpressionMatch m =
-            QRegularExpression(QStringLiteral("^(http://127\\.0\\.0\\.1:\\d+/)\n"))
-                .match(QString::fromUtf8(out));
-        pageUrl = m.captured(1);
-        QFile log(dir.filePath("dashboard.log"));
-        return m.hasMatch() && browsertest::PollUntil(
-                                   [&] {
-                                       if (!log.open(QIODevice::ReadOnly)) {
-                                           return false;
-                                       }
-                                       const bool subscribed =
-                                           log.readAll().contains(" connected, topics ");
-                                       log.close();
-                                       return subscribed;
-                                   },
-                                   20.0);
+        pageUrl = StartDashboardProcess(dashboard, broker->Address(), dir.filePath("dashboard.log"),
+                                        more);
+        return !pageUrl.isEmpty();
     }
 
     // One message from the test itself, as any client of the broker may send it.
