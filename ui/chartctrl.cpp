@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ui {
@@ -113,24 +114,34 @@ std::pair<double, double> StripChartView::YRange() const {
 void StripChartView::PointsChanged() {
     const auto [lo, hi] = YRange();
     if (lo == paintedLo && hi == paintedHi && data.PointsPerScreen() == paintedPoints &&
-        ShownLegend() == paintedLegend) {
+        EmptyTraces() == paintedEmpty) {
         update(frame.PlotArea());
     } else {
         update();
     }
 }
 
-QList<LegendEntry> StripChartView::ShownLegend() const {
-    QList<LegendEntry> shown = texts.legend;
-    for (qsizetype t = 0; t < traceLooks.size() && t < shown.size(); ++t) {
-        if (!traceLooks[t].emptyAtZero || t >= data.Traces()) {
+quint32 StripChartView::EmptyTraces() const {
+    quint32 empty = 0;
+    const int traces = std::min<int>({int(traceLooks.size()), data.Traces(), 32});
+    for (int t = 0; t < traces; ++t) {
+        if (!traceLooks[t].emptyAtZero) {
             continue;
         }
-        bool empty = true;
-        for (int i = 0; i < data.Count() && empty; ++i) {
-            empty = data.At(int(t), i) == 0.0;
+        bool zero = true;
+        for (int i = 0; i < data.Count() && zero; ++i) {
+            zero = data.At(t, i) == 0.0;
         }
-        if (empty) {
+        empty |= zero ? quint32(1) << t : 0;
+    }
+    return empty;
+}
+
+QList<LegendEntry> StripChartView::ShownLegend() const {
+    QList<LegendEntry> shown = texts.legend;
+    const quint32 empty = EmptyTraces();
+    for (qsizetype t = 0; t < shown.size() && t < 32; ++t) {
+        if (empty & (quint32(1) << t)) {
             shown[t].label.clear(); // an entry without a label is not drawn
         }
     }
@@ -140,9 +151,17 @@ QList<LegendEntry> StripChartView::ShownLegend() const {
 void StripChartView::paintEvent(QPaintEvent* event) {
     const auto [lo, hi] = YRange();
     const double xHi = std::max(1, data.PointsPerScreen() - 1);
-    ChartTexts shownTexts = texts;
-    shownTexts.legend = ShownLegend();
-    paintedLegend = shownTexts.legend;
+    // The texts as shown are made again only when what counts as empty changed.
+    const quint32 empty = EmptyTraces();
+    if (empty != shownEmpty || shownLegendOf != texts.legend) {
+        shownEmpty = empty;
+        shownLegendOf = texts.legend;
+        shownTexts.legend = ShownLegend();
+    }
+    shownTexts.title = texts.title;
+    shownTexts.xLabel = texts.xLabel;
+    shownTexts.yLabel = texts.yLabel;
+    paintedEmpty = empty;
     frame.Update(size(), font(), shownTexts, xFirst, xFirst + xHi, lo, hi, isEnabled(),
                  devicePixelRatioF());
     paintedLo = lo;

@@ -45,6 +45,8 @@ public:
     // The legend of what is on screen: a trace that counts as empty at zero is left out
     // while all its points are zero.
     QList<LegendEntry> ShownLegend() const;
+    // Bit t set: trace t counts as empty now (it may, and all its points are zero).
+    quint32 EmptyTraces() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -56,7 +58,11 @@ private:
     // The Y range and points per screen of the last paint; the frame shows them.
     double paintedLo = 0, paintedHi = 0;
     int paintedPoints = -1;
-    QList<LegendEntry> paintedLegend;
+    quint32 paintedEmpty = 0;
+    // The texts with the legend as shown, and what they were made from.
+    ChartTexts shownTexts;
+    QList<LegendEntry> shownLegendOf;
+    quint32 shownEmpty = 0;
 };
 
 class GraphView final : public QWidget {

@@ -344,13 +344,17 @@ int Control::SetStringAttribute(int attribute, const QString& value) {
     if (attribute != attr::LabelText) {
         return UIE_BAD_ATTRIBUTE;
     }
-    // Captions the program rewrites with every frame are laid out again only on a change.
+    // Captions the program rewrites with every frame are laid out again only on a change,
+    // and not at all where the text lies in a rectangle of the file's own size.
     if (value == desc.label) {
         return 0;
     }
     desc.label = value;
     if (labelPlace == LabelPlace::Own) {
         ApplyOwnLabel(value);
+        if (desc.width > 0 && desc.height > 0) {
+            return 0;
+        }
     } else if (label != nullptr) {
         label->setText(value);
     }
