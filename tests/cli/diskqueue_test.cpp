@@ -64,6 +64,17 @@ protected:
             ASSERT_TRUE(queue.Push(Record(i), &why)) << why.toStdString();
         }
     }
+    // A queue directory as a run that ended leaves it: records from..to, none taken.
+    void Leave(const QString& directory, int64_t segmentRecords, int from, int to) {
+        cli::DiskQueue queue(directory, 1000, segmentRecords);
+        ASSERT_TRUE(queue.Open(&error, &notes));
+        Push(queue, from, to);
+    }
+    static void WriteInto(const QString& path, const QByteArray& bytes, QIODevice::OpenMode mode) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(mode)) << path.toStdString();
+        file.write(bytes);
+    }
     QStringList Segments(const QString& in = {}) const {
         return QDir(in.isEmpty() ? dir.path() : in).entryList({"*.q"}, QDir::Files, QDir::Name);
     }
@@ -170,18 +181,8 @@ TEST_F(DiskQueueTest, ASavedPositionThatDoesNotFitIsRepairedWithANoteAndNothingS
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir d;
-        {
-            cli::DiskQueue queue(d.path(), 1000, 4);
-            ASSERT_TRUE(queue.Open(&error, &notes));
-            QString why;
-            for (int i = 1; i <= 6; ++i) {
-                ASSERT_TRUE(queue.Push(Record(i), &why));
-            }
-        }
-        QFile head(QDir(d.path()).filePath("head"));
-        ASSERT_TRUE(head.open(QIODevice::WriteOnly));
-        head.write(c.head + '\n');
-        head.close();
+        Leave(d.path(), 4, 1, 6);
+        WriteInto(QDir(d.path()).filePath("head"), c.head + '\n', QIODevice::WriteOnly);
         cli::DiskQueue again(d.path(), 1000, 4);
         QStringList openNotes;
         ASSERT_TRUE(again.Open(&error, &openNotes));
@@ -201,11 +202,7 @@ TEST_F(DiskQueueTest, ASavedPositionThatDoesNotFitIsRepairedWithANoteAndNothingS
 }
 
 TEST_F(DiskQueueTest, ASegmentThatCannotBeReadIsSetAsideNeverDeletedAndTheOthersGoOn) {
-    {
-        cli::DiskQueue queue(dir.path(), 1000, 2);
-        ASSERT_TRUE(queue.Open(&error, &notes));
-        Push(queue, 1, 8);
-    }
+    Leave(dir.path(), 2, 1, 8);
     ASSERT_EQ(Segments().size(), 4);
     // Found unreadable when the queue is opened: a directory where segment 2 was.
     const QString second = SegmentPath(1);
@@ -243,18 +240,8 @@ TEST_F(DiskQueueTest, ARecordCutOffOrZeroedByACrashIsNeverHandedOut) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir d;
-        {
-            cli::DiskQueue queue(d.path(), 1000, 100);
-            ASSERT_TRUE(queue.Open(&error, &notes));
-            QString why;
-            for (int i = 1; i <= 3; ++i) {
-                ASSERT_TRUE(queue.Push(Record(i), &why));
-            }
-        }
-        QFile file(QDir(d.path()).filePath("000000000001.q"));
-        ASSERT_TRUE(file.open(QIODevice::Append));
-        file.write(c.tail);
-        file.close();
+        Leave(d.path(), 100, 1, 3);
+        WriteInto(QDir(d.path()).filePath("000000000001.q"), c.tail, QIODevice::Append);
         cli::DiskQueue again(d.path(), 1000, 100);
         QStringList openNotes;
         ASSERT_TRUE(again.Open(&error, &openNotes));

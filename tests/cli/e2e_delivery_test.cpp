@@ -258,19 +258,23 @@ TEST_F(PublishDeliveryTest, AStopEndsInTimeWhateverTheBrokersHostDoes) {
     }
 }
 
-TEST_F(PublishDeliveryTest, AQueueOnAFullDiskStillPublishesEveryFrameAndSaysHowMany) {
-    NumberedSensor(200);
-    mqtttest::Subscriber subscriber(broker->Port(), "pelko/#");
-    ASSERT_TRUE(subscriber.WaitSubscribed());
-    // The disk of the publisher alone is full: it can grow no file (tests/fulldisk.h,
-    // set in the child between fork and exec).
-    publisher.setChildProcessModifier([] {
+// The disk of the publisher alone is full: it can grow no file (as tests/fulldisk.h does,
+// but set in the child between fork and exec, so that only the publisher's writes fail).
+void FillDiskOf(QProcess& process) {
+    process.setChildProcessModifier([] {
         rlimit none{};
         getrlimit(RLIMIT_FSIZE, &none);
         none.rlim_cur = 0;
         setrlimit(RLIMIT_FSIZE, &none);
         std::signal(SIGXFSZ, SIG_IGN);
     });
+}
+
+TEST_F(PublishDeliveryTest, AQueueOnAFullDiskStillPublishesEveryFrameAndSaysHowMany) {
+    NumberedSensor(200);
+    mqtttest::Subscriber subscriber(broker->Port(), "pelko/#");
+    ASSERT_TRUE(subscriber.WaitSubscribed());
+    FillDiskOf(publisher);
     Start({"--count", "300"});
     ASSERT_TRUE(WaitEnd(60.0));
     err += publisher.readAllStandardError();
@@ -281,6 +285,22 @@ TEST_F(PublishDeliveryTest, AQueueOnAFullDiskStillPublishesEveryFrameAndSaysHowM
     ASSERT_TRUE(WaitData(subscriber, 300));
     EXPECT_EQ(Seqs(Data(subscriber)), OneTo(300));
     EXPECT_EQ(SensorNumbers(Data(subscriber)), Row(0, 299));
+}
+
+// Neither the disk nor the broker takes the frames: the run does not claim they wait for
+// the next one, it says how many were lost and ends as a failed write does.
+TEST_F(PublishDeliveryTest, FramesNeitherTheDiskNorTheBrokerTookAreCountedAsLost) {
+    NumberedSensor(200);
+    broker->Stop();
+    FillDiskOf(publisher);
+    Start({"--count", "50", "--drain-seconds", "0.5"});
+    ASSERT_TRUE(WaitEnd(30.0));
+    err += publisher.readAllStandardError();
+    EXPECT_EQ(publisher.exitCode(), 6) << err.toStdString();
+    EXPECT_TRUE(err.contains("50 frames lost: the queue could not take them and the broker did "
+                             "not"))
+        << err.toStdString();
+    EXPECT_FALSE(err.contains("not taken by the broker yet")) << "nothing waits for a next run";
 }
 
 TEST_F(PublishDeliveryTest, ASilentSensorIsQuietAndOnlineAgainAtItsNextFrame) {

@@ -38,10 +38,17 @@ TEST_P(Monitoring, FramesArriveUntilStopWhichSendsStopAutoSendOnce) {
 
     std::map<int, int> dimmedWhileRunning;
     int colourWhileRunning = -1;
+    const auto triggerLamp = [&] {
+        int lit = -1;
+        ui::GetCtrlVal(h().datapanel, uir::DATAP::LedTrig, &lit);
+        return lit;
+    };
+    int lampWhileRunning = -1;
     const WhileBusy duringLoop([&] {
         if (FilledTrendValues() < 20) {
             return false;
         }
+        lampWhileRunning = triggerLamp();
         for (int c : {MP::ButtonStartMonitor, MP::ButtonMonitorClose, MP::ButtonStopMonitor,
                       MP::ButtonMonitorReset, MP::EditTrendValues}) {
             dimmedWhileRunning[c] = Dimmed(M(), c);
@@ -60,6 +67,9 @@ TEST_P(Monitoring, FramesArriveUntilStopWhichSendsStopAutoSendOnce) {
                                                       {MP::ButtonMonitorReset, 0},
                                                       {MP::EditTrendValues, 0}}));
     EXPECT_EQ(colourWhileRunning, 0xFF0000);
+    // Every passing part triggers the sensor; once monitoring ends no trigger is current.
+    EXPECT_EQ(lampWhileRunning, 1);
+    EXPECT_EQ(triggerLamp(), 0) << "LED TRIG still lit after monitoring stopped";
     WaitForRequests(2);
     EXPECT_EQ(Requests(), startThenStop);
     ExpectTrendEndsWithSentFrames(20);
