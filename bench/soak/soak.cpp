@@ -261,9 +261,15 @@ public:
             const QString why = link::diagnostics.errors.empty()
                                     ? QStringLiteral("no failure noted")
                                     : link::diagnostics.errors.back().text;
-            std::printf("failed without a fault: %s on %s after %.3f s (%s)\n",
-                        soak::KindName(step.kind), LineName(), ui::Timer() - t0, qPrintable(why));
+            std::printf("failed without a fault: %s on %s after %.3f s (%s); the exchange before: "
+                        "%s, %s\n",
+                        soak::KindName(step.kind), LineName(), ui::Timer() - t0, qPrintable(why),
+                        soak::KindName(previous_.kind),
+                        previous_.fault == Fault::None
+                            ? "no fault"
+                            : qPrintable(previous_.arm.join(QStringLiteral("; "))));
         }
+        previous_ = step;
         if (failed || step.fault != Fault::None) {
             ++figures.reconnects;
             if (!Connect(pty_)) {
@@ -332,6 +338,7 @@ private:
     std::unique_ptr<bench::SimProcess> sim_;
     bool pty_ = false;
     bool verbose_ = false;
+    soak::Step previous_;
     qint64 exchangesBefore_ = 0; // requests of sensor processes that crashed
     qint64 lastRequests_ = 0;
 };
