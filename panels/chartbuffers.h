@@ -42,6 +42,8 @@ struct ScopeState {
     // The values on show are no longer current (a failed exchange, a lost line) and are
     // drawn faded until the next frame.
     bool valuesNotCurrent = false;
+    // The vector number the big displays' captions were last written for; -1 for none.
+    int captionVec = -1;
 };
 
 extern ScopeState scopeState;

@@ -78,6 +78,7 @@ QString VecCaption(uint16_t vec) {
 
 void MarkValuesNotCurrent() {
     scopeState.valuesNotCurrent = true;
+    scopeState.captionVec = -1; // the next frame writes its captions again
     for (const ValueControl& c : valueControls) {
         SetFaded(c, true);
     }

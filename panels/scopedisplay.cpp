@@ -92,9 +92,13 @@ void WriteDisplays() {
     ui::SetCtrlVal(scope, uir::DATAP::LedTrig, static_cast<unsigned>(d.dataTrigger));
     ui::SetCtrlAttribute(h.gfpanel, uir::GFPANEL::DispGFBig, ui::attr::TextBgColor,
                          d.dataVec == noVector ? gfBad : gfGood);
-    // Read from a distance the colour alone does not say why it is red or green.
-    ui::SetCtrlVal(h.gfpanel, uir::GFPANEL::DispGFBigCaption, GfCaption(d.dataVec));
-    ui::SetCtrlVal(h.vecpanel, uir::VECPANEL::DispVecBigCaption, VecCaption(d.dataVec));
+    // Read from a distance the colour alone does not say why it is red or green. Written
+    // only when the vector changes: the texts are made anew each time.
+    if (scopeState.captionVec != d.dataVec) {
+        scopeState.captionVec = d.dataVec;
+        ui::SetCtrlVal(h.gfpanel, uir::GFPANEL::DispGFBigCaption, GfCaption(d.dataVec));
+        ui::SetCtrlVal(h.vecpanel, uir::VECPANEL::DispVecBigCaption, VecCaption(d.dataVec));
+    }
 }
 
 } // namespace

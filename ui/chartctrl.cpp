@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ui {
@@ -20,6 +21,40 @@ QPen TracePen(const QColor& colour, Qt::PenStyle style = Qt::SolidLine) {
     const double luminance =
         0.2126 * colour.red() + 0.7152 * colour.green() + 0.0722 * colour.blue();
     return QPen(colour, luminance > 160 ? 2 : 0, style);
+}
+
+// Strokes a trace's polyline with its pen. The raster engine strokes a line wider than a
+// pixel as an outline that it fills, five times the cost of a one-pixel line, and live
+// charts are painted sixty times a second: a two-pixel solid trace is therefore drawn as
+// a one-pixel line with copies moved a pixel across each segment, covering what the wide
+// stroke covers: one copy below a flat segment, one beside a steep one, one on each side
+// of a diagonal one (whose pixels the wide stroke spreads over three rows or columns).
+// `across` is the caller's scratch list, kept from paint to paint.
+void StrokeTrace(QPainter& painter, const QPen& pen, const QPointF* points, int count,
+                 QList<QLineF>& across) {
+    const bool twoPixels = pen.widthF() == 2.0 && pen.style() == Qt::SolidLine &&
+                           painter.device()->devicePixelRatio() == 1 &&
+                           !painter.testRenderHint(QPainter::Antialiasing);
+    if (!twoPixels) {
+        painter.setPen(pen);
+        painter.drawPolyline(points, count);
+        return;
+    }
+    constexpr double tan22 = 0.41421356; // tan(22.5 degrees)
+    painter.setPen(QPen(pen.color(), 0));
+    painter.drawPolyline(points, count);
+    across.resize(0);
+    for (int i = 1; i < count; ++i) {
+        const QLineF segment(points[i - 1], points[i]);
+        const double dx = std::abs(segment.dx());
+        const double dy = std::abs(segment.dy());
+        const QPointF step = dx >= dy ? QPointF(0, 1) : QPointF(1, 0);
+        across.append(segment.translated(step));
+        if (std::min(dx, dy) > tan22 * std::max(dx, dy)) {
+            across.append(segment.translated(-step));
+        }
+    }
+    painter.drawLines(across);
 }
 
 bool AllFinite(const double* v, int count) {
@@ -79,24 +114,34 @@ std::pair<double, double> StripChartView::YRange() const {
 void StripChartView::PointsChanged() {
     const auto [lo, hi] = YRange();
     if (lo == paintedLo && hi == paintedHi && data.PointsPerScreen() == paintedPoints &&
-        ShownLegend() == paintedLegend) {
+        EmptyTraces() == paintedEmpty) {
         update(frame.PlotArea());
     } else {
         update();
     }
 }
 
-QList<LegendEntry> StripChartView::ShownLegend() const {
-    QList<LegendEntry> shown = texts.legend;
-    for (qsizetype t = 0; t < traceLooks.size() && t < shown.size(); ++t) {
-        if (!traceLooks[t].emptyAtZero || t >= data.Traces()) {
+quint32 StripChartView::EmptyTraces() const {
+    quint32 empty = 0;
+    const int traces = std::min<int>({int(traceLooks.size()), data.Traces(), 32});
+    for (int t = 0; t < traces; ++t) {
+        if (!traceLooks[t].emptyAtZero) {
             continue;
         }
-        bool empty = true;
-        for (int i = 0; i < data.Count() && empty; ++i) {
-            empty = data.At(int(t), i) == 0.0;
+        bool zero = true;
+        for (int i = 0; i < data.Count() && zero; ++i) {
+            zero = data.At(t, i) == 0.0;
         }
-        if (empty) {
+        empty |= zero ? quint32(1) << t : 0;
+    }
+    return empty;
+}
+
+QList<LegendEntry> StripChartView::ShownLegend() const {
+    QList<LegendEntry> shown = texts.legend;
+    const quint32 empty = EmptyTraces();
+    for (qsizetype t = 0; t < shown.size() && t < 32; ++t) {
+        if (empty & (quint32(1) << t)) {
             shown[t].label.clear(); // an entry without a label is not drawn
         }
     }
@@ -106,9 +151,17 @@ QList<LegendEntry> StripChartView::ShownLegend() const {
 void StripChartView::paintEvent(QPaintEvent* event) {
     const auto [lo, hi] = YRange();
     const double xHi = std::max(1, data.PointsPerScreen() - 1);
-    ChartTexts shownTexts = texts;
-    shownTexts.legend = ShownLegend();
-    paintedLegend = shownTexts.legend;
+    // The texts as shown are made again only when what counts as empty changed.
+    const quint32 empty = EmptyTraces();
+    if (empty != shownEmpty || shownLegendOf != texts.legend) {
+        shownEmpty = empty;
+        shownLegendOf = texts.legend;
+        shownTexts.legend = ShownLegend();
+    }
+    shownTexts.title = texts.title;
+    shownTexts.xLabel = texts.xLabel;
+    shownTexts.yLabel = texts.yLabel;
+    paintedEmpty = empty;
     frame.Update(size(), font(), shownTexts, xFirst, xFirst + xHi, lo, hi, isEnabled(),
                  devicePixelRatioF());
     paintedLo = lo;
@@ -142,14 +195,15 @@ void StripChartView::paintEvent(QPaintEvent* event) {
         }
         const QColor c = colours[std::min<qsizetype>(t, colours.size() - 1)];
         const bool dashed = t < traceLooks.size() && traceLooks[t].dashed;
-        painter.setPen(TracePen(faded         ? FadedInk()
-                                : isEnabled() ? c
-                                              : c.lighter(150),
-                                dashed ? Qt::DashLine : Qt::SolidLine));
+        const QPen pen = TracePen(faded         ? FadedInk()
+                                  : isEnabled() ? c
+                                                : c.lighter(150),
+                                  dashed ? Qt::DashLine : Qt::SolidLine);
         if (line.size() == 1) {
+            painter.setPen(pen);
             painter.drawPoint(line[0]);
         } else {
-            painter.drawPolyline(line);
+            StrokeTrace(painter, pen, line.constData(), int(line.size()), across);
         }
     }
 }
@@ -228,14 +282,14 @@ void GraphView::DrawRuns(QPainter& painter, size_t firstRun, qsizetype firstPoin
             painter.setPen(TracePen(colour));
             painter.drawPoint(mapped[0]);
         } else {
-            painter.setPen(TracePen(colour));
             // A long curve (the 20001-point calibration table) is thinned to what the pixel
             // columns can show before it is stroked.
             if (count > 2 * w) {
                 DecimateColumns(mapped, &thinned);
-                painter.drawPolyline(thinned.constData(), int(thinned.size()));
+                StrokeTrace(painter, TracePen(colour), thinned.constData(), int(thinned.size()),
+                            across);
             } else {
-                painter.drawPolyline(mapped.constData(), int(count));
+                StrokeTrace(painter, TracePen(colour), mapped.constData(), int(count), across);
             }
         }
     }

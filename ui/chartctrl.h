@@ -14,6 +14,7 @@
 #include "userint.h"
 
 #include <QImage>
+#include <QLineF>
 #include <QPolygonF>
 
 namespace ui {
@@ -44,17 +45,24 @@ public:
     // The legend of what is on screen: a trace that counts as empty at zero is left out
     // while all its points are zero.
     QList<LegendEntry> ShownLegend() const;
+    // Bit t set: trace t counts as empty now (it may, and all its points are zero).
+    quint32 EmptyTraces() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     ChartFrame frame;
-    QPolygonF line; // reused from draw to draw
+    QPolygonF line;       // reused from draw to draw
+    QList<QLineF> across; // the same
     // The Y range and points per screen of the last paint; the frame shows them.
     double paintedLo = 0, paintedHi = 0;
     int paintedPoints = -1;
-    QList<LegendEntry> paintedLegend;
+    quint32 paintedEmpty = 0;
+    // The texts with the legend as shown, and what they were made from.
+    ChartTexts shownTexts;
+    QList<LegendEntry> shownLegendOf;
+    quint32 shownEmpty = 0;
 };
 
 class GraphView final : public QWidget {
@@ -87,6 +95,7 @@ private:
     bool layerValid = false;
     double lx0 = 0, lx1 = 0, ly0 = 0, ly1 = 0; // the ranges the layer was drawn for
     QList<QPointF> mapped, thinned;            // reused from draw to draw
+    QList<QLineF> across;                      // the same
 };
 
 class StripChartControl final : public Control {

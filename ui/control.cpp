@@ -73,7 +73,9 @@ void Control::Relayout() {
     const bool labelled = label != nullptr && !desc.label.isEmpty();
     const double labelHeight = labelled ? label->sizeHint().height() / s : 0.0;
     const double labelHint = labelled ? label->sizeHint().width() / s : 0.0;
-    const QSize hint = field->sizeHint();
+    // The field is measured only when the file leaves its size open: measuring lays its
+    // text out, and a caption rewritten with the frames would pay that every time.
+    const QSize hint = desc.width > 0 && desc.height > 0 ? QSize() : field->sizeHint();
     const double w = desc.width > 0 ? desc.width : std::max(hint.width() / s, labelHint);
     double h = desc.height > 0 ? desc.height : hint.height() / s + labelHeight;
     double top = desc.top;
@@ -342,13 +344,17 @@ int Control::SetStringAttribute(int attribute, const QString& value) {
     if (attribute != attr::LabelText) {
         return UIE_BAD_ATTRIBUTE;
     }
-    // Captions the program rewrites with every frame are laid out again only on a change.
+    // Captions the program rewrites with every frame are laid out again only on a change,
+    // and not at all where the text lies in a rectangle of the file's own size.
     if (value == desc.label) {
         return 0;
     }
     desc.label = value;
     if (labelPlace == LabelPlace::Own) {
         ApplyOwnLabel(value);
+        if (desc.width > 0 && desc.height > 0) {
+            return 0;
+        }
     } else if (label != nullptr) {
         label->setText(value);
     }

@@ -15,7 +15,10 @@ namespace ui {
 // A vertical level: the share of min..max that the value reaches, filled from the bottom.
 class LevelBar final : public QWidget {
 public:
-    LevelBar(BarControl* owner_, QWidget* parent) : QWidget(parent), owner(owner_) {}
+    LevelBar(BarControl* owner_, QWidget* parent) : QWidget(parent), owner(owner_) {
+        // Every pixel is painted below: what lies beneath is not painted first.
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
 
     QSize sizeHint() const override { return {28, 100}; }
 

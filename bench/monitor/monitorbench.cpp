@@ -2,9 +2,10 @@
 //  - ShowMonitorData over n = 1000 values, the trend chart painted anew each time
 //    (limit 1 ms);
 //  - the share of one core the program takes while it monitors parts passing at the
-//    simulator's highest rate (1000 parts a second, one frame each), with the simulator in
-//    a process of its own so that the CPU time measured is the program's alone (limit:
-//    one core).
+//    simulator's highest rate (1000 parts a second, one frame each) with the monitor and
+//    its chart on view, painted as the screen refreshes (limit 30 %), and how often the
+//    busiest widget was painted in the first second (limit 60). The simulator runs in a
+//    process of its own, so that the CPU time measured is the program's alone.
 //
 // Usage: monitor_bench [seconds of monitoring, default 3]. Runs on the offscreen platform.
 
@@ -12,10 +13,6 @@
 #include "app/panelhandles.h"
 #include "app/programpaths.h"
 #include "app/startup.h"
-#include "ui/callbacks.h"
-#include "ui/scriptedpopups.h"
-#include "ui/timer.h"
-#include "ui/userint.h"
 #include "bench/cpuclock.h"
 #include "bench/panels/programpanels.h"
 #include "bench/programbench.h"
@@ -31,6 +28,11 @@
 #include "panels/panelswitch.h"
 #include "panels/programlinkpanels.h"
 #include "params/sensorparameters.h"
+#include "tests/paintlog.h"
+#include "ui/callbacks.h"
+#include "ui/scriptedpopups.h"
+#include "ui/timer.h"
+#include "ui/userint.h"
 
 #include <QApplication>
 #include <QImage>
@@ -61,7 +63,8 @@ bool LoadProgramPanels() {
 void ShowMonitorDataFigure() {
     const int panel = app::panelHandles.monitorpanel;
     ui::SetCtrlVal(panel, uir::MONITORP::EditTrendValues, 1000);
-    ui::SetTableCellVal(app::panelHandles.ttpanel, uir::TTP::TeachTable, ui::MakePoint(1, 1), 100.0);
+    ui::SetTableCellVal(app::panelHandles.ttpanel, uir::TTP::TeachTable, ui::MakePoint(1, 1),
+                        100.0);
     ui::SetTableCellVal(app::panelHandles.ttpanel, uir::TTP::TeachTable, ui::MakePoint(2, 1), 5.0);
     QWidget* graph = ui::ControlWidget(panel, uir::MONITORP::GraphMonitor);
     QImage target(graph->size(), QImage::Format_ARGB32_Premultiplied);
@@ -88,24 +91,13 @@ void ShowMonitorDataFigure() {
                 each, paintSeconds / rounds * 1e6, each / 1000.0);
 }
 
-// With paint set, the trend chart is also painted for every frame, as on a display that
-// shows each one (the offscreen platform paints nothing by itself).
+// Counts the frames the loop shows and passes everything on to the program's panels.
 class CountingPanels final : public link::LinkPanels {
 public:
     long frames = 0;
-    bool paint = false;
     void SetPanelData() override {
         ++frames;
         program.SetPanelData();
-        if (paint) {
-            QWidget* graph =
-                ui::ControlWidget(app::panelHandles.monitorpanel, uir::MONITORP::GraphMonitor);
-            if (image.size() != graph->size()) {
-                image = QImage(graph->size(), QImage::Format_ARGB32_Premultiplied);
-            }
-            QPainter painter(&image);
-            graph->render(&painter);
-        }
     }
     void ShowStatus(const QString& text) override { program.ShowStatus(text); }
     void ShowInterfaceStatus(const QString& text) override { program.ShowInterfaceStatus(text); }
@@ -116,10 +108,9 @@ public:
 
 private:
     panels::ProgramLinkPanels program;
-    QImage image;
 };
 
-int MonitoringFigure(double seconds, bool paint) {
+int MonitoringFigure(double seconds) {
     bench::SimProcess sim;
     sim.noise = true; // parts differ in gloss
     if (!sim.Start({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--parts"),
@@ -128,7 +119,6 @@ int MonitoringFigure(double seconds, bool paint) {
         return 1;
     }
     CountingPanels counting;
-    counting.paint = paint;
     link::SetLinkPanels(&counting);
     link::linkState.comprotocol = 1;
     link::linkState.ipBuf = QStringLiteral("127.0.0.1");
@@ -147,16 +137,23 @@ int MonitoringFigure(double seconds, bool paint) {
 
     const ui::Callback start = ui::FindCallback(QStringLiteral("CBF_ButtonStartMonitor"));
     QTimer::singleShot(static_cast<int>(seconds * 1000), [] { link::transfer.poll = 0; });
+    testpaint::PaintLog paints;
+    paints.Watch(ui::PanelWidget(app::panelHandles.monitorpanel));
     const double cpu0 = CpuSeconds();
     const double t0 = ui::Timer();
     start(app::panelHandles.monitorpanel, uir::MONITORP::ButtonStartMonitor, ui::EVENT_COMMIT,
           nullptr, 0, 0);
     const double elapsed = ui::Timer() - t0;
     const double cpu = CpuSeconds() - cpu0;
-    std::printf("Monitoring 1000 parts/s over TCP, n = 1000, %s: %.0f frames/s shown, "
-                "%.0f us CPU a frame, CPU %.1f %% of one core, limit 100 %% (ratio %.3f)\n",
-                paint ? "chart painted per frame" : "chart not painted", counting.frames / elapsed,
-                1e6 * cpu / std::max(1L, counting.frames), 100.0 * cpu / elapsed, cpu / elapsed);
+    QString busiest;
+    const int painted = paints.MostPaintsIn(t0, t0 + 1.0, &busiest);
+    std::printf("Monitoring 1000 parts/s over TCP, n = 1000, monitor on view: %.0f frames/s "
+                "shown, %.0f us CPU a frame, CPU %.1f %% of one core, limit 30 %% (ratio %.3f); "
+                "the busiest widget (%s) painted %d times in the first second, limit 60 "
+                "(ratio %.3f)\n",
+                counting.frames / elapsed, 1e6 * cpu / std::max(1L, counting.frames),
+                100.0 * cpu / elapsed, cpu / elapsed / 0.30, qPrintable(busiest), painted,
+                painted / 60.0);
     link::CloseLink();
     link::SetLinkPanels(nullptr);
     return 0;
@@ -172,5 +169,5 @@ int main(int argc, char** argv) {
         return 1;
     }
     ShowMonitorDataFigure();
-    return MonitoringFigure(seconds, true) + MonitoringFigure(seconds, false);
+    return MonitoringFigure(seconds);
 }

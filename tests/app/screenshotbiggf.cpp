@@ -12,31 +12,18 @@ namespace screenshot {
 
 namespace {
 
-class BigDisplays : public Scene {
-public:
-    void Prepare(sim::Sensor& sensor) override { TeachGlossReference(sensor); }
+class BigDisplays : public LiveRunScene {
+protected:
+    void BeforeGo() override {
+        ui::DisplayPanel(app::panelHandles.gfpanel);
+        ui::DisplayPanel(app::panelHandles.vecpanel);
+    }
 
-    bool Step(QPixmap& shot) override {
-        const app::PanelHandles& h = app::panelHandles;
-        if (!pressed_) {
-            if (Connected()) {
-                pressed_ = true;
-                ui::DisplayPanel(h.gfpanel);
-                ui::DisplayPanel(h.vecpanel);
-                CommitLater("CBF_ButtonGo", h.mainpanel, uir::MAINP::ButtonGo);
-            }
-            return false;
-        }
-        if (!ChartFilledWithThisRun()) {
-            return false; // a run long enough that the values have settled
-        }
-        shot = SideBySide({h.gfpanel, h.vecpanel});
+    bool AfterFill(QPixmap& shot) override {
+        shot = SideBySide({app::panelHandles.gfpanel, app::panelHandles.vecpanel});
         link::transfer.poll = 0;
         return true;
     }
-
-private:
-    bool pressed_ = false;
 };
 
 } // namespace

@@ -15,32 +15,20 @@ namespace screenshot {
 
 namespace {
 
-class MainWindow : public Scene {
-public:
-    void Prepare(sim::Sensor& sensor) override { TeachGlossReference(sensor); }
+class MainWindow : public LiveRunScene {
+protected:
+    void BeforeGo() override {
+        // The operator's double click on the chart: auto-zoom on the band.
+        const ui::Callback chart = ui::FindCallback(QStringLiteral("CBF_GraphGF"));
+        chart(app::panelHandles.datapanel, uir::DATAP::GraphGF, ui::EVENT_LEFT_DOUBLE_CLICK,
+              nullptr, 0, 0);
+    }
 
-    bool Step(QPixmap& shot) override {
-        const app::PanelHandles& h = app::panelHandles;
-        if (!pressed_) {
-            if (Connected()) {
-                pressed_ = true;
-                // The operator's double click on the chart: auto-zoom on the band.
-                const ui::Callback chart = ui::FindCallback(QStringLiteral("CBF_GraphGF"));
-                chart(h.datapanel, uir::DATAP::GraphGF, ui::EVENT_LEFT_DOUBLE_CLICK, nullptr, 0, 0);
-                CommitLater("CBF_ButtonGo", h.mainpanel, uir::MAINP::ButtonGo);
-            }
-            return false;
-        }
-        if (!ChartFilledWithThisRun()) {
-            return false;
-        }
-        shot = ui::PanelWidget(h.mainpanel)->grab();
+    bool AfterFill(QPixmap& shot) override {
+        shot = ui::PanelWidget(app::panelHandles.mainpanel)->grab();
         link::transfer.poll = 0;
         return true;
     }
-
-private:
-    bool pressed_ = false;
 };
 
 } // namespace

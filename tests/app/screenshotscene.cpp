@@ -44,6 +44,25 @@ bool Connected() {
     return dimmed == 0 && status.startsWith(QLatin1String("PELKO"));
 }
 
+void LiveRunScene::Prepare(sim::Sensor& sensor) {
+    sensor_ = &sensor;
+    TeachGlossReference(sensor);
+}
+
+bool LiveRunScene::Step(QPixmap& shot) {
+    if (!pressed_) {
+        if (Connected()) {
+            pressed_ = true;
+            BeforeGo();
+            CommitLater("CBF_ButtonGo", app::panelHandles.mainpanel, uir::MAINP::ButtonGo);
+        }
+        return false;
+    }
+    // Once filled, a scene may stop the sensor: the chart keeps what it had.
+    filled_ = filled_ || ChartFilledWithThisRun();
+    return filled_ && AfterFill(shot);
+}
+
 void Commit(const char* callback, int panel, int control) {
     const ui::Callback f = ui::FindCallback(QString::fromLatin1(callback));
     f(panel, control, ui::EVENT_COMMIT, nullptr, 0, 0);

@@ -27,6 +27,27 @@ public:
     virtual bool Step(QPixmap& shot) = 0;
 };
 
+// A scene of the live loop: the set taught on the gloss reference, GO pressed once the
+// program is connected, and the scene's own steps from the moment the GF chart holds only
+// frames of this run (the values have settled).
+class LiveRunScene : public Scene {
+public:
+    void Prepare(sim::Sensor& sensor) override;
+    bool Step(QPixmap& shot) final;
+
+protected:
+    // Connected, just before GO: windows to open, the scope to set up.
+    virtual void BeforeGo() {}
+    // Called at every tick once the chart has filled; true as for Step.
+    virtual bool AfterFill(QPixmap& shot) = 0;
+    sim::Sensor& Sensor() const { return *sensor_; }
+
+private:
+    sim::Sensor* sensor_ = nullptr;
+    bool pressed_ = false;
+    bool filled_ = false;
+};
+
 std::unique_ptr<Scene> MainWindowScene();
 std::unique_ptr<Scene> RecorderScene(const QString& workDirectory);
 std::unique_ptr<Scene> MonitorScene();

@@ -16,36 +16,28 @@ namespace screenshot {
 
 namespace {
 
-class Timeout : public Scene {
-public:
-    void Prepare(sim::Sensor& sensor) override {
-        sensor_ = &sensor;
-        TeachGlossReference(sensor);
+class Timeout : public LiveRunScene {
+protected:
+    void BeforeGo() override {
+        link::linkState.times.replyLimit = 0.5;
+        ui::DisplayPanel(app::panelHandles.gfpanel);
     }
 
-    bool Step(QPixmap& shot) override {
+    bool AfterFill(QPixmap& shot) override {
         const app::PanelHandles& h = app::panelHandles;
-        if (!pressed_) {
-            if (Connected()) {
-                pressed_ = true;
-                link::linkState.times.replyLimit = 0.5;
-                ui::DisplayPanel(h.gfpanel);
-                CommitLater("CBF_ButtonGo", h.mainpanel, uir::MAINP::ButtonGo);
-            }
-            return false;
-        }
         if (!silenced_) {
             // The chart has filled with this run: the sensor now stops answering.
-            if (!ChartFilledWithThisRun()) {
-                return false;
-            }
             silenced_ = true;
-            sensor_->SetSilentAfterFrames(0);
+            Sensor().SetSilentAfterFrames(0);
             return false;
         }
         QString status;
         ui::GetCtrlVal(h.datapanel, uir::DATAP::DispStatus, &status);
-        if (status != QLatin1String("TIMEOUT")) {
+        // The link counters are refreshed twice a second: the picture waits for them to
+        // count the time-out the status tells.
+        QString counters;
+        ui::GetCtrlVal(h.interfacepanel, uir::INTERFACEP::DispLinkCounters, &counters);
+        if (status != QLatin1String("TIMEOUT") || counters.contains(QLatin1String("TIMEOUTS 0"))) {
             return false;
         }
         shot = SideBySide({h.mainpanel, h.gfpanel});
@@ -53,8 +45,6 @@ public:
     }
 
 private:
-    sim::Sensor* sensor_ = nullptr;
-    bool pressed_ = false;
     bool silenced_ = false;
 };
 

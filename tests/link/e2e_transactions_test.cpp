@@ -7,8 +7,8 @@
 #include "link/transactions.h"
 #include "link/transport.h"
 #include "params/sensorparameters.h"
-#include "tests/link/qtprint.h"
 #include "tests/link/simfixture.h"
+#include "tests/qtprint.h"
 
 #include "ui/eventwait.h"
 
@@ -30,7 +30,7 @@ QList<int> Range(int from, int to) {
 
 // --- Line check ----------------------------------------------------------------------
 
-TEST_P(SimLineTest, LineCheckShowsTheIdentificationAndUploadsTheSet) {
+TEST_P(LinkLineTest, LineCheckShowsTheIdentificationAndUploadsTheSet) {
     Start(GetParam());
     sensor->Model().ram.para[sim::PARA_POWER] = 640;
     sensor->Model().ram.para[sim::PARA_EVALMODE] = 0;
@@ -52,7 +52,7 @@ TEST_P(SimLineTest, LineCheckShowsTheIdentificationAndUploadsTheSet) {
     EXPECT_EQ(params::sensorParameters.cttDouble[7][3], 15.0);
 }
 
-TEST_P(SimLineTest, LineCheckUploadsFromEepromOnlyWithTargetEeprom) {
+TEST_P(LinkLineTest, LineCheckUploadsFromEepromOnlyWithTargetEeprom) {
     Start(GetParam());
     const std::pair<uint16_t, QList<int>> rows[] = {
         {link::RAM, {link::ORD_AUTOSEND, link::ORD_GETVERSION, link::ORD_GETPARA}},
@@ -68,14 +68,14 @@ TEST_P(SimLineTest, LineCheckUploadsFromEepromOnlyWithTargetEeprom) {
     }
 }
 
-TEST_P(SimLineTest, IdentificationWithoutZeroByteShowsAllThirtySixCharacters) {
+TEST_P(LinkLineTest, IdentificationWithoutZeroByteShowsAllThirtySixCharacters) {
     sensor->SetIdentification("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
     Start(GetParam());
     link::ConnectWithCurrentSettings();
     EXPECT_EQ(panels.Statuses().value(1), "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
 }
 
-TEST_P(SimLineTest, SilentSensorEndsInTimeoutWithTheInterfacePanel) {
+TEST_P(LinkLineTest, SilentSensorEndsInTimeoutWithTheInterfacePanel) {
     ShortTimes(0.3);
     sensor->SetSilentAfterFrames(0);
     Start(GetParam());
@@ -90,7 +90,7 @@ TEST_P(SimLineTest, SilentSensorEndsInTimeoutWithTheInterfacePanel) {
 
 // --- Download --------------------------------------------------------------------------
 
-TEST_P(SimLineTest, SendMakesThirtyTwoRequestsAndAThirtyThirdForEeprom) {
+TEST_P(LinkLineTest, SendMakesThirtyTwoRequestsAndAThirtyThirdForEeprom) {
     Start(GetParam());
     Connect();
     params::SensorParameters& p = params::sensorParameters;
@@ -121,7 +121,7 @@ TEST_P(SimLineTest, SendMakesThirtyTwoRequestsAndAThirtyThirdForEeprom) {
 
 // A download to EEPROM stops at the first echo that fails: of the scalar parameters, of a
 // teach-table row, or of the EEPROM save itself; each ends in the time-out display.
-TEST_P(SimLineTest, FailingEchoStopsTheDownloadWhereItFails) {
+TEST_P(LinkLineTest, FailingEchoStopsTheDownloadWhereItFails) {
     Start(GetParam());
     Connect();
     const struct {
@@ -130,8 +130,8 @@ TEST_P(SimLineTest, FailingEchoStopsTheDownloadWhereItFails) {
     } cases[] = {
         {"wrong-echo,order=1", {link::ORD_SENDPARA}},
         {"wrong-echo,order=2,row=5", QList<int>{link::ORD_SENDPARA} + Repeat(link::ORD_SENDVEC, 6)},
-        {"wrong-echo,order=6",
-         QList<int>{link::ORD_SENDPARA} + Repeat(link::ORD_SENDVEC, 31) + QList<int>{link::ORD_SAVEEEPROM}},
+        {"wrong-echo,order=6", QList<int>{link::ORD_SENDPARA} + Repeat(link::ORD_SENDVEC, 31) +
+                                   QList<int>{link::ORD_SAVEEEPROM}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rule);
@@ -152,7 +152,7 @@ TEST_P(SimLineTest, FailingEchoStopsTheDownloadWhereItFails) {
 // On TCP the line check waits longer for the identification than other exchanges wait for
 // their replies: an identification later than the exchange limit but within the line
 // check's own passes on TCP; on the serial line, where both limits are one, it fails.
-TEST_P(SimLineTest, OnlyTheTcpLineCheckWaitsPastTheExchangeLimit) {
+TEST_P(LinkLineTest, OnlyTheTcpLineCheckWaitsPastTheExchangeLimit) {
     ShortTimes(1.0); // the line check on TCP: 4.0 s
     Start(GetParam());
     AddFault("delay=2500,order=7");
@@ -168,7 +168,7 @@ TEST_P(SimLineTest, OnlyTheTcpLineCheckWaitsPastTheExchangeLimit) {
 
 // --- Upload ----------------------------------------------------------------------------
 
-TEST_P(SimLineTest, UploadStopsAtTheFirstMissingReply) {
+TEST_P(LinkLineTest, UploadStopsAtTheFirstMissingReply) {
     ShortTimes(0.3);
     Start(GetParam());
     Connect();
@@ -202,7 +202,7 @@ TEST_P(SimLineTest, UploadStopsAtTheFirstMissingReply) {
 
 // --- Live loop -------------------------------------------------------------------------
 
-TEST_P(SimLineTest, LiveLoopStopsAfterTheFrameUnderWayWithoutTimeout) {
+TEST_P(LinkLineTest, LiveLoopStopsAfterTheFrameUnderWayWithoutTimeout) {
     Start(GetParam());
     Connect();
     AddFault("delay=40,order=5"); // so that the stop lands while a frame is under way
@@ -220,7 +220,7 @@ TEST_P(SimLineTest, LiveLoopStopsAfterTheFrameUnderWayWithoutTimeout) {
     EXPECT_DOUBLE_EQ(params::measuredData.dataGfDouble, 100.0);
 }
 
-TEST_P(SimLineTest, EveryFaultOfAFrameEndsTheLiveLoopWithTimeout) {
+TEST_P(LinkLineTest, EveryFaultOfAFrameEndsTheLiveLoopWithTimeout) {
     ShortTimes(0.3);
     Start(GetParam());
     Connect();
@@ -239,7 +239,7 @@ TEST_P(SimLineTest, EveryFaultOfAFrameEndsTheLiveLoopWithTimeout) {
     }
 }
 
-TEST_P(SimLineTest, FortyByteReplyFailsOnTheSerialLineOnly) {
+TEST_P(LinkLineTest, FortyByteReplyFailsOnTheSerialLineOnly) {
     Start(GetParam());
     Connect();
     AddFault("extra=4,order=5");
@@ -257,7 +257,7 @@ TEST_P(SimLineTest, FortyByteReplyFailsOnTheSerialLineOnly) {
     }
 }
 
-TEST_P(SimLineTest, ReplyInPiecesIsTheSameReply) {
+TEST_P(LinkLineTest, ReplyInPiecesIsTheSameReply) {
     Start(GetParam());
     Connect();
     sensor->PinDataWord(sim::DATA_GF, 1234);
@@ -273,14 +273,14 @@ TEST_P(SimLineTest, ReplyInPiecesIsTheSameReply) {
     }
 }
 
-TEST_P(SimLineTest, StrayBytesBetweenExchangesDoNotSpoilTheNext) {
+TEST_P(LinkLineTest, StrayBytesBetweenExchangesDoNotSpoilTheNext) {
     Start(GetParam());
     Connect();
-    sensor->SetUnsolicited(5, QByteArray::fromHex("DEADBEEF"));
-    ui::Pause(0.05);
     const QByteArray before(reinterpret_cast<const char*>(link::frameBuffers.szReadBuf), 36);
-    ui::Pause(0.05);
+    sensor->SetUnsolicited(5, QByteArray::fromHex("DEADBEEF"));
     // Nothing was expected meanwhile: the stray bytes did not reach the reply buffer.
+    ASSERT_TRUE(ui::WaitUntil(
+        [&] { return sensor->Log().EntriesOf(sim::LogDirection::Unsolicited).size() >= 3; }, 5.0));
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(link::frameBuffers.szReadBuf), 36), before);
     // Bytes already on their way through the pseudo-terminal still land after a stop.
     sensor->SetUnsolicited(0);
@@ -293,7 +293,7 @@ TEST_P(SimLineTest, StrayBytesBetweenExchangesDoNotSpoilTheNext) {
 
 // --- Profile ---------------------------------------------------------------------------
 
-TEST_P(SimLineTest, ProfileAsksForTenBlocksThenOneFrame) {
+TEST_P(LinkLineTest, ProfileAsksForTenBlocksThenOneFrame) {
     Start(GetParam());
     Connect();
     sim::Profile profile;
@@ -316,7 +316,7 @@ TEST_P(SimLineTest, ProfileAsksForTenBlocksThenOneFrame) {
     EXPECT_EQ(panels.calls, (QStringList{"ShowProfile", "SetPanelData"}));
 }
 
-TEST_P(SimLineTest, ProfileBlockNineLostKeepsTheOldSummaryAndStillShows) {
+TEST_P(LinkLineTest, ProfileBlockNineLostKeepsTheOldSummaryAndStillShows) {
     ShortTimes(0.3);
     Start(GetParam());
     Connect();
@@ -333,8 +333,8 @@ TEST_P(SimLineTest, ProfileBlockNineLostKeepsTheOldSummaryAndStillShows) {
                                          "SetPanelData"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, SimLineTest, ::testing::Values(SimLine::Tcp, SimLine::Pty),
-                         [](const auto& p) { return std::string(SimLineName(p.param)); });
+INSTANTIATE_TEST_SUITE_P(Lines, LinkLineTest, ::testing::Values(SimLine::Tcp, SimLine::Pty),
+                         SimLineName);
 
 // --- The line goes away ----------------------------------------------------------------
 

@@ -293,4 +293,51 @@ TEST_F(Charts, LongCurvesAreDrawnWhole) {
     EXPECT_GT(right - left, image.width() * 3 / 4);
 }
 
+// A trace as light as lime is two pixels wide whichever way it runs: a flat run is two
+// rows high in every column it crosses, a steep one two columns wide in every row, a
+// diagonal one two or three rows high (its two pixels across, seen along a column).
+TEST_F(Charts, ALightTraceIsTwoPixelsWideAtEverySlope) {
+    QWidget* w = ui::ControlWidget(panel, G);
+    struct Case {
+        const char* what;
+        double x[2], y[2]; // on 0..2100 x 0..2200
+        bool acrossRows;   // measured along each row (a steep run) instead of each column
+        int widest;        // pixels a column (or row) may have
+    };
+    const Case cases[] = {
+        {"flat", {100, 1900}, {1100, 1100}, false, 2},
+        {"steep", {1000, 1000}, {200, 2000}, true, 2},
+        {"rising diagonal", {200, 1800}, {200, 1800}, false, 3},
+        {"falling diagonal", {200, 1800}, {1800, 200}, false, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui::DeleteGraphPlot(panel, G, -1, true);
+        ui::PlotXY(panel, G, c.x, c.y, 2, 0x00FF00);
+        // Below the title line, whose legend shows a lime swatch.
+        const int header = w->fontMetrics().height() + 6;
+        const QImage image = Picture(w).copy(0, header, w->width(), w->height() - header);
+        // Lime pixels in each column (or row) that has any.
+        QList<int> widths;
+        const int lines = c.acrossRows ? image.height() : image.width();
+        const int along = c.acrossRows ? image.width() : image.height();
+        for (int i = 0; i < lines; ++i) {
+            int n = 0;
+            for (int j = 0; j < along; ++j) {
+                const QPoint p = c.acrossRows ? QPoint(j, i) : QPoint(i, j);
+                n += image.pixelColor(p) == QColor(Qt::green) ? 1 : 0;
+            }
+            if (n > 0) {
+                widths.append(n);
+            }
+        }
+        ASSERT_GT(widths.size(), 100);
+        // The two ends may be cut differently; everything between is two pixels wide.
+        for (int n : widths.mid(1, widths.size() - 2)) {
+            ASSERT_GE(n, 2) << "a line thinner than two pixels";
+            ASSERT_LE(n, c.widest) << "a line wider than two pixels";
+        }
+    }
+}
+
 } // namespace
