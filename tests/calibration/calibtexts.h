@@ -15,5 +15,10 @@ inline constexpr char noProperPowerText[] =
 inline constexpr char calibrationSuccessfulText[] =
     " Calibration successful! \n Calibration factors were sent to the EEPROM of the sensor. \n "
     "Press CALIBRATE TO OTHER SYSTEM to calibrate sensor to an other system.";
+// After CALIBRATE TO OTHER SYSTEM: the comparison settings stay in the sensor's RAM.
+inline constexpr char comparisonSettingsText[] =
+    "The sensor now works with the comparison settings in its RAM: \n"
+    "PMODE DYN, AVERAGE 4096, EVALMODE GF, TRIGGER CONT. \n"
+    "They stay in force until you change them and SEND the parameters.";
 
 } // namespace calibtest

@@ -117,7 +117,7 @@ TEST_F(CalibPanelTest, PanelsFollowTheComparisonSettingsAndTheOperatorIsTold) {
     popups.QueueConfirm(1);
     Commit(h().calibpanel1, uir::CALIBP1::ButtonCalibToOtherSystem);
     EXPECT_EQ(popups.messageTexts(),
-              QList<QString>{QString::fromLatin1(calibration::textComparisonSettings)});
+              QList<QString>{QString::fromLatin1(calibtest::comparisonSettingsText)});
     EXPECT_EQ(popups.shown().last().title, "INFO!");
 
     const struct {
@@ -166,7 +166,7 @@ TEST_F(CalibPanelTest, PanelsFollowTheSearchSettingsAndThenTheOperatorsSet) {
     Commit(h().calibpanel1, uir::CALIBP1::ButtonStartCalib); // the search runs in here
     watch.stop();
     ASSERT_EQ(popups.messageTexts(),
-              QList<QString>{QString::fromLatin1(calibration::textCalibrationSuccessful)});
+              QList<QString>{QString::fromLatin1(calibtest::calibrationSuccessfulText)});
     EXPECT_EQ(averageDimmedInTheSearch, 0);
     EXPECT_EQ(Value(para, uir::PARAP::EditTrigger), 1);
     EXPECT_EQ(Dimmed(para, uir::PARAP::EditAverage), 1);
