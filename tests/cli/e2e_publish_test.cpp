@@ -102,7 +102,7 @@ TEST_F(PublishTest, ALostLineIsReportedThenOpenedAgainAndCountingGoesOn) {
     ASSERT_TRUE(WaitState(subscriber, "online"));
     const int before = static_cast<int>(subscriber.On(dataTopic).size());
     ASSERT_TRUE(WaitData(subscriber, before + 5)) << "no frames after the line came back";
-    ::kill(static_cast<pid_t>(publisher.processId()), SIGTERM);
+    Signal(SIGTERM);
     ASSERT_TRUE(WaitEnd());
     err += publisher.readAllStandardError();
     EXPECT_EQ(publisher.exitCode(), 0) << err.toStdString();
@@ -158,7 +158,36 @@ TEST_F(PublishTest, TheOnlineStatusCarriesTheSensorsBandAsReadAtEachOpening) {
             EXPECT_EQ(band().value("tol").toDouble(), c.tol / 10.0);
         }
     }
-    ::kill(static_cast<pid_t>(publisher.processId()), SIGTERM);
+    Signal(SIGTERM);
+    ASSERT_TRUE(WaitEnd());
+    EXPECT_EQ(publisher.exitCode(), 0) << publisher.readAllStandardError().toStdString();
+}
+
+// A restarted broker that lost the retained status (its database gone) has it again,
+// band and all, as soon as the publisher is connected again.
+TEST_F(PublishTest, ARestartedBrokerGetsTheStatusWithItsBandAgain) {
+    sim::SensorMemory& ram = sensor->Model().ram;
+    ram.para[sim::PARA_EVALMODE] = 1;
+    ram.teach[0] = 853;
+    ram.teach[1] = 40;
+    {
+        mqtttest::Subscriber subscriber(broker->Port(), statusTopic.constData());
+        ASSERT_TRUE(subscriber.WaitSubscribed());
+        Start();
+        ASSERT_TRUE(WaitState(subscriber, "online"));
+    }
+    broker->Stop();
+    ASSERT_TRUE(QFile::remove(dir.filePath("mosquitto.db")));
+    ASSERT_TRUE(WaitErr("frames wait in the queue"));
+    ASSERT_TRUE(broker->Start());
+    ASSERT_TRUE(WaitErr("connected again"));
+    mqtttest::Subscriber fresh(broker->Port(), statusTopic.constData());
+    ASSERT_TRUE(fresh.WaitSubscribed());
+    ASSERT_TRUE(WaitState(fresh, "online")) << "no retained status after the reconnection";
+    const QJsonObject band = Json(fresh.On(statusTopic).last()).value("band").toObject();
+    EXPECT_EQ(band.value("gf").toDouble(), 85.3);
+    EXPECT_EQ(band.value("tol").toDouble(), 4.0);
+    Signal(SIGTERM);
     ASSERT_TRUE(WaitEnd());
     EXPECT_EQ(publisher.exitCode(), 0) << publisher.readAllStandardError().toStdString();
 }
@@ -179,7 +208,7 @@ TEST_F(PublishTest, ASensorThatFallsSilentWhilePolledIsLineLostUntilItAnswersAga
     sensor->SetSilentAfterFrames(-1);
     ASSERT_TRUE(WaitState(subscriber, "online"));
     ASSERT_TRUE(WaitData(subscriber, before + 3)) << "no frames after the sensor answered again";
-    ::kill(static_cast<pid_t>(publisher.processId()), SIGTERM);
+    Signal(SIGTERM);
     ASSERT_TRUE(WaitEnd());
     EXPECT_EQ(publisher.exitCode(), 0) << publisher.readAllStandardError().toStdString();
     const QList<qint64> seqs = Seqs(subscriber.On(dataTopic));
@@ -215,7 +244,7 @@ TEST_F(PublishTest, AFullQueueDropsTheOldestAndSaysHowMany) {
     ASSERT_TRUE(WaitErr("broker queue full (20 frames): dropping the oldest frames"));
     ASSERT_TRUE(broker->Start());
     ASSERT_TRUE(WaitErr("frames dropped while the broker was away"));
-    ::kill(static_cast<pid_t>(publisher.processId()), SIGTERM);
+    Signal(SIGTERM);
     ASSERT_TRUE(WaitEnd());
     err += publisher.readAllStandardError();
     EXPECT_EQ(publisher.exitCode(), 0) << err.toStdString();
