@@ -59,16 +59,21 @@ public:
             while (socket.canReadLine()) {
                 const QString line = QString::fromUtf8(socket.readLine()).trimmed();
                 answer.append(line);
-                if (line.startsWith(QLatin1String("ok")) || line.startsWith(QLatin1String("error:"))) {
+                if (line.startsWith(QLatin1String("ok")) ||
+                    line.startsWith(QLatin1String("error:"))) {
                     return answer;
                 }
             }
         }
         return {};
     }
-    ~SimProcess() {
-        process.terminate();
-        process.waitForFinished(3000);
+    ~SimProcess() { Stop(); }
+    // Ends the simulator, as a sensor that is switched off: its lines go away.
+    void Stop() {
+        if (process.state() != QProcess::NotRunning) {
+            process.terminate();
+            process.waitForFinished(3000);
+        }
     }
     // Whether the simulator still runs (it has not crashed or ended).
     bool Running() const { return process.state() == QProcess::Running; }

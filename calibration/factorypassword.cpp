@@ -179,6 +179,9 @@ bool FactoryPasswordMatches(const QString& stored, const QString& entered) {
 
 QString LoadFactoryPasswordHash(const QString& iniFile) {
     const QSettings settings(iniFile, QSettings::IniFormat);
+    // As the other readers of the file: listing every key first reads it whole, so a
+    // damaged group line cannot hide the key from the lookup.
+    (void)settings.allKeys();
     return settings.value(QLatin1String(settingsKey)).toString();
 }
 

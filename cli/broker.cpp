@@ -21,8 +21,9 @@ constexpr int keepAlive = 10;
 // Received messages held for the event loop's thread at most: a few seconds' stall of a
 // hundred sensors at their fastest fits, a thread that stopped taking them does not.
 constexpr size_t inboxLimit = 200000;
-// Milliseconds received messages wait to be handed over together: at a hundred sensors'
-// rate, waking the event loop's thread for each one costs more than handling it.
+// Milliseconds received messages and acknowledgements wait to be handed over together: at
+// a hundred sensors' rate, or a sensor's hundreds of frames a second, waking the event
+// loop's thread for each one costs more than handling it.
 constexpr int inboxBatchMs = 20;
 
 // The reason of a client library error; for MOSQ_ERR_ERRNO read in the thread that met it.
@@ -58,6 +59,10 @@ Broker::Broker() {
     static Library library;
     retryTimer.setSingleShot(true);
     attemptTimer.setSingleShot(true);
+    acknowledgementTimer.setSingleShot(true);
+    acknowledgementTimer.setInterval(inboxBatchMs);
+    QObject::connect(&acknowledgementTimer, &QTimer::timeout, this,
+                     [this] { DeliverAcknowledgements(); });
     QObject::connect(&retryTimer, &QTimer::timeout, this, [this] { Attempt(); });
     QObject::connect(&attemptTimer, &QTimer::timeout, this, [this] {
         const QString why = LibraryError();
@@ -89,6 +94,8 @@ void Broker::Post(int from, std::function<void()> what) {
     QMetaObject::invokeMethod(
         this,
         [this, from, what = std::move(what)] {
+            // Whatever the connection acknowledged before this report comes first.
+            DeliverAcknowledgements();
             if (from == session.load() && !closing) {
                 what();
             }
@@ -147,11 +154,43 @@ void Broker::OnDisconnect(mosquitto*, void* self, int code) {
 void Broker::OnPublish(mosquitto*, void* self, int messageId) {
     const NoCancel noCancel;
     auto* broker = static_cast<Broker*>(self);
-    broker->Post(broker->session.load(), [broker, messageId] {
-        if (broker->onAcknowledged) {
-            broker->onAcknowledged(messageId);
+    bool wake = false;
+    {
+        std::lock_guard<std::mutex> lock(broker->acknowledgedMutex);
+        broker->acknowledged.emplace_back(broker->session.load(), messageId);
+        wake = !broker->acknowledgementsDue;
+        broker->acknowledgementsDue = true;
+    }
+    // One wake for a batch, as for received messages.
+    if (wake) {
+        QMetaObject::invokeMethod(
+            broker,
+            [broker] {
+                if (!broker->acknowledgementTimer.isActive()) {
+                    broker->acknowledgementTimer.start();
+                }
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void Broker::DeliverAcknowledgements() {
+    std::vector<std::pair<int, int>> batch;
+    {
+        std::lock_guard<std::mutex> lock(acknowledgedMutex);
+        if (acknowledged.empty()) {
+            return;
         }
-    });
+        batch.swap(acknowledged);
+        acknowledgementsDue = false;
+    }
+    acknowledgementTimer.stop();
+    for (const auto& [from, messageId] : batch) {
+        // Ids of an ended session name nothing in the next one.
+        if (from == session.load() && !closing && onAcknowledged) {
+            onAcknowledged(messageId);
+        }
+    }
 }
 
 void Broker::OnMessage(mosquitto*, void* self, const mosquitto_message* message) {
@@ -309,6 +348,7 @@ void Broker::Failed(const QString& reason) {
 }
 
 void Broker::EndSession(double goodbyeSeconds) {
+    DeliverAcknowledgements(); // those of the session that ends still count
     if (threadRunning) {
         const int current = session.load();
         if (goodbyeSeen.load() != current) {

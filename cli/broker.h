@@ -63,6 +63,8 @@ public:
     std::function<void()> onConnected;
     std::function<void(const QString& reason)> onLost;       // a connection that was up
     std::function<void(const QString& reason)> onNotReached; // an attempt that failed
+    // Acknowledgements that come within 20 ms of each other are handed over together,
+    // each before any later report of its connection.
     std::function<void(int messageId)> onAcknowledged;
     // A message on a subscribed topic, in the order they came; those that come within
     // 20 ms of each other are handed over together, in one turn of the event loop.
@@ -81,6 +83,7 @@ private:
     static void OnLog(mosquitto*, void* self, int level, const char* text);
     static void OnMessage(mosquitto*, void* self, const mosquitto_message* message);
     void DeliverMessages();
+    void DeliverAcknowledgements();
     // Runs what in the event loop's thread, unless the session it came from has ended.
     void Post(int session, std::function<void()> what);
 
@@ -117,6 +120,11 @@ private:
     std::vector<std::pair<QByteArray, QByteArray>> inbox;
     bool deliveryDue = false; // a delivery of the inbox is on its way
     long long dropped = 0;
+    // Acknowledged message ids with their session, waiting for the event loop's thread.
+    std::mutex acknowledgedMutex;
+    std::vector<std::pair<int, int>> acknowledged;
+    bool acknowledgementsDue = false;
+    QTimer acknowledgementTimer;
 };
 
 } // namespace cli

@@ -64,8 +64,11 @@ bool AutoSendReader::Align() {
         // After noise a 00 AA may be noise too. A candidate is taken when no other header
         // starts inside it, or when the next frame's header follows it; otherwise the
         // bytes that decide are awaited, so the result does not depend on how reads fall.
+        // Inside means both bytes inside: a 00 AA across the candidate's last byte and the
+        // byte after it is not looked at, so that the choice rests on the candidate's own 36
+        // bytes and not on whether the next byte has come with the same read.
         bool inner = false;
-        for (size_t i = pos + 1; i < pos + frameSize && !inner; ++i) {
+        for (size_t i = pos + 1; i + 1 < pos + frameSize && !inner; ++i) {
             inner = IsHeader(i);
         }
         if (!inner) {

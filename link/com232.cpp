@@ -3,6 +3,7 @@
 #include "link/com232.h"
 
 #include "link/autosend.h"
+#include "link/baudrate.h"
 #include "link/diagnostics.h"
 #include "link/frame.h"
 #include "link/linkpanels.h"
@@ -20,6 +21,9 @@ inline namespace pelko {
 namespace link {
 
 namespace {
+
+// The longest a request waits for the serial line to fall quiet after a failed reply wait.
+constexpr double serialSettleLimit = 0.5;
 
 // A transport's write result in the codes of the line in use.
 int SerialWriteCode(int result) {
@@ -71,6 +75,39 @@ void WaitSerialReply(double limitSeconds) {
     const int n = std::clamp(s.dataSize, 0, static_cast<int>(sizeof frameBuffers.szReadBuf));
     ReadSerial(frameBuffers.szReadBuf, n);
     s.bytesToRead = frameSize - s.dataSize;
+    s.serialSettle = s.serialSettle || s.bytesToRead != 0;
+}
+
+// Before the next request after a failed reply wait on the serial line. The sensor answers
+// in order, so a reply that came late, or the rest of a reply cut by the limit, would
+// land after the next request and pass for its reply. The line is left until it has been
+// quiet for two frame times (36 bytes of 10 bits at the port's rate), then both queues are
+// emptied. A sensor that keeps sending holds this at most serialSettleLimit.
+void SettleSerialLine() {
+    LinkState& s = linkState;
+    s.serialSettle = false;
+    const double quiet = 2.0 * frameSize * 10.0 / BaudFromIndex(s.baudrate);
+    const double end = ui::Timer() + serialSettleLimit;
+    for (;;) {
+        const int before = SerialBytesWaiting();
+        const double left = end - ui::Timer();
+        if (left <= 0.0 || !SerialOpen()) {
+            break;
+        }
+        const bool moved =
+            ui::WaitUntil([before] { return SerialBytesWaiting() != before || !SerialOpen(); },
+                          std::min(quiet, left));
+        if (!moved) {
+            // Bytes that came while the thread was held elsewhere are only counted once
+            // their arrival is handled: quiet means nothing came by then either.
+            ui::ProcessSystemEvents();
+            if (SerialBytesWaiting() == before) {
+                break;
+            }
+        }
+    }
+    FlushInQ();
+    FlushOutQ();
 }
 
 void WaitTcpReply(double limitSeconds) {
@@ -114,6 +151,9 @@ void WriteFrameWithin(int tcpWriteMs) {
         result = conversation ? TcpWriteCode(conversation->Write(request, frameSize, tcpWriteMs))
                               : TCP_NO_CONNECTION;
     } else {
+        if (s.serialSettle) {
+            SettleSerialLine();
+        }
         const std::shared_ptr<Transport> port = s.comPort;
         result = port ? SerialWriteCode(port->Write(request, frameSize, s.times.serialWriteMs))
                       : SER_PORT_NOT_OPEN;

@@ -73,7 +73,10 @@ void TakeTcpData();
 
 // Sends bytes 0-35 of szWriteBuf on the line in use; nBytesW = bytes written or a negative
 // code cut to 16 bits. On TCP the reply is expected from here on (bytesToRead = dataSize =
-// 36), and bytes received before the request are dropped: they cannot answer it.
+// 36), and bytes received before the request are dropped: they cannot answer it. On the
+// serial line, after a reply wait that ended without a whole reply, the request first
+// waits until the line has been quiet for two frame times (at most 0.5 s) and empties
+// both queues, so that the late rest of that reply cannot pass for this one's.
 void WriteFrame();
 // The same with a given TCP write time-out (the line check allows 5000 ms).
 void WriteFrameWithin(int tcpWriteMs);

@@ -37,16 +37,18 @@ struct LinkState {
     QString ipBuf;            // server name or address, below 100 characters
     QString portNumStr;       // TCP port as typed, below 100 characters
     int32_t portNum = 0;      // decimal value of portNumStr
-    int32_t g_hconversation = 0; // handle of the open TCP conversation, 0 after the server closed it
-    uint16_t tcpcon = 0;      // 1 while a TCP conversation is open
-    int16_t ret = 0;          // result of the last port open or TCP connect; negative = failure
-    QString szStatus;         // text of the last open failure
-    uint16_t nBytesW = 0;     // result of the last write (bytes, or a negative code cut to 16 bits)
-    int32_t dataSize = 0;     // serial: bytes waiting when the wait ended; TCP: 36
-    int32_t bytesToRead = 0;  // reply bytes still missing; 0 = complete; negative = too many (serial)
-    int32_t bytesRead = 0;    // result of the last TCP read
-    double tstart = 0.0;      // start of the current wait, Timer seconds
-    double tdiff = 0.0;       // seconds since tstart
+    int32_t g_hconversation =
+        0;                // handle of the open TCP conversation, 0 after the server closed it
+    uint16_t tcpcon = 0;  // 1 while a TCP conversation is open
+    int16_t ret = 0;      // result of the last port open or TCP connect; negative = failure
+    QString szStatus;     // text of the last open failure
+    uint16_t nBytesW = 0; // result of the last write (bytes, or a negative code cut to 16 bits)
+    int32_t dataSize = 0; // serial: bytes waiting when the wait ended; TCP: 36
+    int32_t bytesToRead =
+        0;                 // reply bytes still missing; 0 = complete; negative = too many (serial)
+    int32_t bytesRead = 0; // result of the last TCP read
+    double tstart = 0.0;   // start of the current wait, Timer seconds
+    double tdiff = 0.0;    // seconds since tstart
     // The open lines: the serial port and the TCP conversation, each null while closed.
     // Shared so that a line being replaced stays alive until the code using it returns.
     std::shared_ptr<Transport> comPort;
@@ -61,6 +63,10 @@ struct LinkState {
     uint64_t autoSendDropsCounted = 0;
     // Waits for the sensor under way (nested ones counted too); see WaitingForSensor.
     int waiting = 0;
+    // A reply wait on the serial line ended without a whole reply: the rest of that reply,
+    // or the reply itself coming late, may still be on its way. The next request waits
+    // for the line to fall quiet first (see WriteFrameWithin).
+    bool serialSettle = false;
 };
 
 // Request and reply buffers of the frame codec. A frame is 36 bytes; the rest of each
@@ -76,12 +82,12 @@ enum : uint16_t { RAM = 1, EEPROM = 2, DATFILE = 3 };
 
 // Flags and results of the sensor exchanges.
 struct TransferState {
-    uint16_t poll = 0;     // 1 while the live loop (or a recorder or monitor loop) may go on
-    uint16_t comecho = 0;  // 1 after a valid echo, 0 after a failed exchange
-    uint16_t target = RAM; // source and target of parameter transfers
-    QByteArray version;    // identification text of the last line check, 36 bytes
+    uint16_t poll = 0;           // 1 while the live loop (or a recorder or monitor loop) may go on
+    uint16_t comecho = 0;        // 1 after a valid echo, 0 after a failed exchange
+    uint16_t target = RAM;       // source and target of parameter transfers
+    QByteArray version;          // identification text of the last line check, 36 bytes
     double profileBuf[150] = {}; // profile of the last piece, sensor words / 10
-    uint16_t maxprof = 0;  // profile maximum, minimum and point count as sent (raw words)
+    uint16_t maxprof = 0;        // profile maximum, minimum and point count as sent (raw words)
     uint16_t minprof = 0;
     uint16_t anzprof = 0;
 };

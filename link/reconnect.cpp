@@ -149,6 +149,10 @@ void Attempt() {
 
 bool LoadReconnectSetting(const QString& iniFile) {
     const QSettings settings(iniFile, QSettings::IniFormat);
+    // A lookup of one key reads only the group it expects, and a damaged group line before
+    // it (one continued onto the next line) can hide the key from it; listing every key
+    // reads the file whole first.
+    (void)settings.allKeys();
     // Only what the program writes switches it on; anything else leaves it off, the safe
     // side (QVariant would take any other text as true).
     const QString value = settings.value(QString::fromLatin1(settingKey)).toString();

@@ -30,16 +30,30 @@ qsizetype LineEndLength(const QByteArray& text, qsizetype i) {
     return (text[i] == '\n' || text[i] == '\r') ? 1 : 0;
 }
 
-QList<IniLine> SplitLines(const QByteArray& text) {
+// How the text ends as QSettings reads it: inside quotes (read on to the end of the file),
+// or with a backslash that escapes nothing yet (it would take the next line end and join
+// the line after it).
+struct TextEnd {
+    bool openQuote = false;
+    bool danglingEscape = false; // a backslash with nothing after it
+    bool continued = false;      // a backslash and the text's last line end
+};
+
+QList<IniLine> SplitLines(const QByteArray& text, TextEnd* end) {
     QList<IniLine> lines;
     qsizetype i = 0;
+    *end = {};
     while (i < text.size()) {
         const qsizetype start = i;
         bool inQuotes = false;
         while (i < text.size() && (inQuotes || LineEndLength(text, i) == 0)) {
             const char c = text[i++];
             if (c == '\\' && i < text.size()) {
-                i += std::max<qsizetype>(1, LineEndLength(text, i)); // escaped, a line end too
+                const qsizetype lineEnd = LineEndLength(text, i);
+                i += std::max<qsizetype>(1, lineEnd); // escaped, a line end too
+                end->continued = lineEnd > 0 && i == text.size();
+            } else if (c == '\\') {
+                end->danglingEscape = true;
             } else if (c == '"') {
                 inQuotes = !inQuotes;
             } else if (c == ';' && !inQuotes) {
@@ -48,14 +62,22 @@ QList<IniLine> SplitLines(const QByteArray& text) {
                 }
             }
         }
+        end->openQuote = inQuotes;
         i += LineEndLength(text, i);
         IniLine line;
         line.text = text.sliced(start, i - start);
         const QByteArray content = line.text.trimmed();
         const qsizetype equals = content.indexOf('=');
-        if (content.startsWith('[') && content.contains(']')) {
+        // QSettings passes over blanks and tabs only before a group's '['.
+        qsizetype first = 0;
+        while (first < line.text.size() && (line.text[first] == ' ' || line.text[first] == '\t')) {
+            ++first;
+        }
+        if (line.text.mid(first).startsWith('[')) {
+            // As QSettings takes it: up to the first ']', or to the line's end without one.
             line.kind = IniLine::Section;
-            line.name = content.sliced(1, content.lastIndexOf(']') - 1).trimmed();
+            const qsizetype close = content.indexOf(']');
+            line.name = content.sliced(1, (close < 0 ? content.size() : close) - 1).trimmed();
         } else if (equals > 0 && !content.startsWith(';') && !content.startsWith('#')) {
             line.kind = IniLine::Key;
             line.name = content.first(equals).trimmed();
@@ -163,7 +185,20 @@ void Apply(QList<IniLine>& lines, const IniChange& change) {
 } // namespace
 
 QByteArray ChangeIniText(const QByteArray& text, const QList<IniChange>& changes) {
-    QList<IniLine> lines = SplitLines(text);
+    TextEnd end;
+    QList<IniLine> lines = SplitLines(text, &end);
+    // A file that ends inside quotes, with a lone backslash or with a backslash before its
+    // last line end would take in a line added after it. The backslash gets a line end,
+    // the last line is continued onto an empty one and a quote is closed where QSettings
+    // ended it, so the last value reads as before and what follows can be read.
+    if (end.danglingEscape) {
+        lines.last().text += '\n';
+    }
+    if (end.openQuote) {
+        lines.last().text += "\"\n";
+    } else if (end.danglingEscape || end.continued) {
+        lines.last().text += '\n'; // the empty line the last one is continued onto
+    }
     for (const IniChange& change : changes) {
         Apply(lines, change);
     }

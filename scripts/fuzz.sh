@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fuzzes the frame decoders and the settings-file readers with libFuzzer: builds the fuzz
 # targets with clang (-fsanitize=fuzzer,address,undefined) in build-fuzz/ and runs each for
-# FUZZ_RUNS executions (default 1000000) on a copy of its corpus in tests/fuzz/corpus/.
+# FUZZ_RUNS executions (default 10^7; the two real-time link targets fewer, see runsOf) on
+# a copy of its corpus in tests/fuzz/corpus/.
 # Inputs that crash or break a property land in build-fuzz/artifacts/<target>/; new inputs
 # found stay in build-fuzz/corpus/<target>/ (merge the useful ones into the repository by
 # hand). The executions, time, coverage and findings of every target go to
@@ -15,7 +16,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-runs=${FUZZ_RUNS:-1000000}
+runs=${FUZZ_RUNS:-10000000}
 seconds=${FUZZ_SECONDS:-0}
 summary=${FUZZ_SUMMARY:-build-fuzz/summary.txt}
 targets=("$@")
@@ -41,7 +42,21 @@ maxLenOf() {
     reply) echo 300 ;;
     request) echo 64 ;;
     gridfile) echo 4096 ;;
+    faultrule | passwordfile) echo 256 ;;
+    clioptions | simframer) echo 512 ;;
+    panelfile | eeprom) echo 16384 ;;
     *) echo 2048 ;;
+  esac
+}
+
+# The targets that run the link's exchanges in real time (each input waits for replies,
+# some of them for a reply limit) are run fewer times: FUZZ_RUNS_EXCHANGES (default 20000)
+# and FUZZ_RUNS_REPLIES (default 200000).
+runsOf() {
+  case "$1" in
+    exchanges) echo "${FUZZ_RUNS_EXCHANGES:-20000}" ;;
+    replies) echo "${FUZZ_RUNS_REPLIES:-200000}" ;;
+    *) echo "$runs" ;;
   esac
 }
 
@@ -50,7 +65,8 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 mkdir -p "$(dirname "$summary")"
 {
   echo "Fuzzing $(date -u '+%Y-%m-%d %H:%M UTC'), commit $(git rev-parse --short HEAD 2>/dev/null || echo '?')"
-  echo "clang: $("$cxx" --version | head -n 1); ASan + UBSan; $runs executions a target"
+  echo "clang: $("$cxx" --version | head -n 1); ASan + UBSan; $runs executions a target" \
+    "(exchanges $(runsOf exchanges), replies $(runsOf replies))"
   printf '%-12s %12s %9s %9s %6s %6s  %s\n' target executions seconds "exec/s" cov corpus findings
 } >"$summary"
 
@@ -63,7 +79,8 @@ for target in "${targets[@]}"; do
   if [ -d tests/fuzz/corpus/"$target" ]; then
     cp -n tests/fuzz/corpus/"$target"/* "$corpus"/ 2>/dev/null || true
   fi
-  echo "== fuzz_$target: $runs executions"
+  targetRuns=$(runsOf "$target")
+  echo "== fuzz_$target: $targetRuns executions"
   stamp=build-fuzz/.started_$target
   touch "$stamp"
   started=$(date +%s)
@@ -71,7 +88,8 @@ for target in "${targets[@]}"; do
   if [ "$seconds" -gt 0 ]; then
     limit=(-max_total_time="$seconds")
   fi
-  build-fuzz/bin/fuzz_"$target" "$corpus" -runs="$runs" "${limit[@]}" \
+  # An input the link takes longer than 20 s over is a hang (its waits are bounded).
+  build-fuzz/bin/fuzz_"$target" "$corpus" -runs="$targetRuns" "${limit[@]}" -timeout=20 \
     -max_len="$(maxLenOf "$target")" -artifact_prefix="$artifacts/" -print_final_stats=1 \
     >"$log" 2>&1 || true
   elapsed=$(($(date +%s) - started))
@@ -87,9 +105,9 @@ for target in "${targets[@]}"; do
   note=${findings:-none}
   if [ -n "$findings" ]; then
     status=1
-  elif [ "$executed" -lt "$runs" ]; then
+  elif [ "$executed" -lt "$targetRuns" ]; then
     # The corpus run counts as executions too, so a full run reaches at least "runs".
-    note="none, but only $executed of $runs executions (see $log)"
+    note="none, but only $executed of $targetRuns executions (see $log)"
     status=1
   fi
   printf '%-12s %12s %9s %9s %6s %6s  %s\n' "$target" "$executed" "$elapsed" "$rate" \

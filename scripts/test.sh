@@ -21,9 +21,12 @@ cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$tests"
 
 # The sanitizer half is compiled by clang: it builds the instrumented code in about a third
-# of gcc's time, and its warnings add to gcc's of the normal half.
+# of gcc's time, and its warnings add to gcc's of the normal half. Its fuzz replays run a
+# fifth of the normal half's mutations: instrumented, each costs several times as much,
+# and the normal half has fed them all once already.
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPELKO_WERROR=ON \
-  -DCMAKE_CXX_COMPILER=clang++ -DPELKO_SANITIZE=ON -DPELKO_BUILD_BENCH=OFF
+  -DCMAKE_CXX_COMPILER=clang++ -DPELKO_SANITIZE=ON -DPELKO_BUILD_BENCH=OFF \
+  -DPELKO_FUZZ_MUTATIONS=4000
 cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$tests"

@@ -7,22 +7,76 @@
 #include "app/paneldefs.h"
 #include "app/panelhandles.h"
 #include "app/startup.h"
-#include "ui/eventwait.h"
-#include "ui/userint.h"
+#include "link/linkstate.h"
 #include "panels/panelswitch.h"
+#include "tests/guard.h"
+#include "tests/qtprint.h"
+#include "ui/eventwait.h"
+#include "ui/scriptedpopups.h"
+#include "ui/userint.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
+#include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 namespace programtest {
+
+// While it lives: runs `step` every 5 ms while a callback of the program is busy in one of
+// its loops (live loop, recording, monitoring), whose waits let the timer tick, until step
+// returns true; the step is where the test acts as the operator in the middle of the
+// loop (STOP, closing a panel, pulling the line). A step that has not come about within
+// `seconds` fails the test, and the guard then ends the loop as STOP does and ends any
+// dialog that is up, so the test goes on to its end instead of hanging. A step that never
+// came about by the end of the guard's scope fails the test too.
+class WhileBusy {
+public:
+    [[nodiscard]] explicit WhileBusy(std::function<bool()> step_, double seconds = 10.0)
+        : step(std::move(step_)), limit(seconds), deadline(static_cast<qint64>(seconds * 1000)) {
+        QObject::connect(&timer, &QTimer::timeout, &timer, [this] { Tick(); });
+        timer.start(5);
+    }
+    ~WhileBusy() {
+        if (!done && !expired) {
+            ADD_FAILURE() << "the step in the loop never came about";
+        }
+    }
+    WhileBusy(const WhileBusy&) = delete;
+    WhileBusy& operator=(const WhileBusy&) = delete;
+
+private:
+    void Tick() {
+        if (step()) {
+            done = true;
+            timer.stop();
+        } else if (deadline.hasExpired()) {
+            expired = true;
+            timer.stop();
+            ADD_FAILURE() << "the step in the loop did not come about within " << limit << " s";
+            link::transfer.poll = 0;
+            testguard::EndModalDialogs();
+        }
+    }
+
+    std::function<bool()> step;
+    double limit;
+    QDeadlineTimer deadline;
+    QTimer timer;
+    bool done = false;
+    bool expired = false;
+};
 
 class OperatorTest : public testing::Test {
 protected:
@@ -77,6 +131,7 @@ protected:
     static void RightClick(int panel, int control) { Click(panel, control, Qt::RightButton); }
 
     // Types text into a text field (or a combo box's line) over what is there, then Enter.
+    // A dimmed field takes no typing from the operator, so typing into one fails the test.
     static void Type(int panel, int control, const QString& text) {
         QWidget* w = Field(panel, control);
         auto* line = qobject_cast<QLineEdit*>(w);
@@ -84,10 +139,28 @@ protected:
             line = combo->lineEdit();
         }
         ASSERT_NE(line, nullptr) << "control " << control;
+        ASSERT_TRUE(line->isEnabled()) << "control " << control << " is dimmed";
         line->setFocus();
         line->selectAll();
         QTest::keyClicks(line, text);
         QTest::keyClick(line, Qt::Key_Return);
+        Flush();
+    }
+
+    // Types text into a table cell (column, row from 1) and presses Enter.
+    static void TypeCell(int panel, int control, int column, int row, const QString& text) {
+        QWidget* w = ui::ControlWidget(panel, control);
+        ASSERT_NE(w, nullptr) << "control " << control;
+        auto* view = w->findChild<QTableView*>();
+        ASSERT_NE(view, nullptr) << "control " << control;
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(row - 1, column - 1));
+        QTest::keyClick(view, Qt::Key_F2);
+        auto* editor = view->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr) << "no editor on cell " << column << "," << row;
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
         Flush();
     }
 
@@ -100,10 +173,12 @@ protected:
         Flush();
     }
 
-    // Chooses a selector's item by its value with the arrow keys.
+    // Chooses a selector's item by its value with the arrow keys; a dimmed selector does not
+    // move for the operator, so choosing on one fails the test.
     static void Choose(int panel, int control, int value) {
         auto* combo = qobject_cast<QComboBox*>(Field(panel, control));
         ASSERT_NE(combo, nullptr) << "control " << control;
+        ASSERT_TRUE(combo->isEnabled()) << "control " << control << " is dimmed";
         const int target = combo->findData(value);
         ASSERT_GE(target, 0) << "no item with value " << value;
         while (combo->currentIndex() != target) {
@@ -111,6 +186,21 @@ protected:
             Key(panel, control, combo->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
             ASSERT_NE(combo->currentIndex(), before) << "the selector does not move";
         }
+    }
+
+    // A right click on the control, as the operator asks what it does: exactly one message,
+    // the control's help text under its title. The texts are the operator's: \n a line
+    // break, blanks at either end count.
+    static void RightClickShowsHelp(ui::ScriptedPopups& popups, int panel, int control,
+                                    const char* text, const char* title = "INFO!") {
+        popups.clear();
+        ASSERT_NO_FATAL_FAILURE(RightClick(panel, control));
+        Flush();
+        ASSERT_EQ(popups.shown().size(), 1) << "control " << control;
+        const ui::ScriptedPopups::Shown& shown = popups.shown().first();
+        EXPECT_EQ(shown.kind, ui::ScriptedPopups::Kind::Message);
+        EXPECT_EQ(shown.title, QString::fromLatin1(title));
+        EXPECT_EQ(shown.text, QString::fromLatin1(text));
     }
 
     static QString Text(int panel, int control) {

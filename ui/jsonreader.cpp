@@ -8,6 +8,25 @@
 
 namespace ui {
 
+QString Fault::OneLine(const QString& message) {
+    QString shown;
+    shown.reserve(message.size());
+    for (const QChar c : message) {
+        if (c == QLatin1Char('\n')) {
+            shown += QStringLiteral("\\n");
+        } else if (c == QLatin1Char('\r')) {
+            shown += QStringLiteral("\\r");
+        } else if (c == QLatin1Char('\t')) {
+            shown += QStringLiteral("\\t");
+        } else if (c.category() == QChar::Other_Control) {
+            shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 JsonReader::JsonReader(QJsonObject object_, QString where_, Fault* fault_)
     : object(std::move(object_)), where(std::move(where_)), fault(fault_) {}
 

@@ -15,15 +15,18 @@
 namespace ui {
 
 // The first fault found in a file. Every later check sees it and does nothing, so the
-// message names the one place to fix.
+// message names the one place to fix. The message quotes names, keys and values from the
+// file; a control character among them is shown as an escape (\n, \x1b), so that the
+// message stays the one line the program shows.
 struct Fault {
     QString text;
     bool Failed() const { return !text.isEmpty(); }
     void Set(const QString& message) {
         if (text.isEmpty()) {
-            text = message;
+            text = OneLine(message);
         }
     }
+    static QString OneLine(const QString& message);
 };
 
 class JsonReader {

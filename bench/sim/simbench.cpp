@@ -3,8 +3,9 @@
 // measured apart from the client's.
 //   - a polled exchange over TCP loopback (limit 1 ms) and over the paced pseudo-terminal
 //     (limit: 72 byte times, request and reply both travel at 10 bits a byte);
-//   - automatic sending: the rate received as a ratio of the line's limit (goal >= 0.99),
-//     and the sensor's CPU share at that rate (limit 25 % of one core).
+//   - automatic sending: the rate received as a ratio of the line's limit (goal >= 0.99)
+//     or of a lower rate asked (goal within 1 %), and the sensor's CPU share at that rate
+//     (limit 25 % of one core).
 
 #include "sim/protocol.h"
 #include "sim/ptyline.h"
@@ -19,6 +20,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
@@ -203,10 +205,14 @@ void BenchExchange(bool pty, int baudIndex, int exchanges) {
                 baud, eachUs, limitUs, eachUs / limitUs);
 }
 
-void BenchAutoSend(bool pty, int baudIndex, double seconds) {
+// asked: the rate asked of the sensor; 0 asks for the line's limit (on TCP, which has
+// none, TCP_AUTOSEND_RATE). The goal is the asked rate or the line's limit, whichever is
+// lower.
+void BenchAutoSend(bool pty, int baudIndex, double seconds, double asked = 0.0) {
     SensorThread s(pty, baudIndex);
     const int baud = sim::BaudFromIndex(baudIndex);
-    const double limit = pty ? baud / 360.0 : TCP_AUTOSEND_RATE;
+    const double lineLimit = pty ? baud / 360.0 : TCP_AUTOSEND_RATE;
+    const double limit = asked > 0.0 ? std::min(asked, lineLimit) : lineLimit;
     QMetaObject::invokeMethod(
         s.sensor, [&] { s.sensor->SetAutoSendRate(limit); }, Qt::BlockingQueuedConnection);
     Client client(s);
@@ -221,7 +227,11 @@ void BenchAutoSend(bool pty, int baudIndex, double seconds) {
     const double cpuShare = double(s.CpuNs() - cpuBefore) / double(wall.nsecsElapsed());
     const double rate = client.Rate();
     client.Write(Request(50, 0));
-    if (pty)
+    if (asked > 0.0 && asked < lineLimit)
+        std::printf("automatic sending over %s, %.0f frames/s asked: %.2f frames/s, ratio %.4f "
+                    "(goal 0.99 to 1.01)\n",
+                    pty ? "the pty" : "TCP", asked, rate, rate / limit);
+    else if (pty)
         std::printf("automatic sending over the pty at %d baud: %.2f frames/s, line limit %.2f, "
                     "ratio %.4f (goal >= 0.99)\n",
                     baud, rate, limit, rate / limit);
@@ -243,5 +253,10 @@ int main(int argc, char** argv) {
     BenchAutoSend(false, 1, 5.0);
     BenchAutoSend(true, 1, 10.0);
     BenchAutoSend(true, 4, 5.0);
+    // Rates asked below the line's limit are met, not exceeded.
+    BenchAutoSend(false, 1, 5.0, 50.0);
+    BenchAutoSend(false, 1, 5.0, 1000.0);
+    BenchAutoSend(true, 1, 5.0, 20.0);
+    BenchAutoSend(true, 4, 5.0, 320.0);
     return 0;
 }

@@ -9,7 +9,7 @@
 #include "link/frame.h"
 #include "tests/filemode.h"
 #include "tests/guard.h"
-#include "tests/panels/programfixture.h"
+#include "tests/programfixture.h"
 #include "ui/eventloop.h"
 
 #include <QApplication>

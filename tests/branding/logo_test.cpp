@@ -2,15 +2,15 @@
 
 #include "app/paneldefs.h"
 #include "app/panelhandles.h"
-#include "ui/picturectrl.h"
-#include "ui/userint.h"
 #include "branding/logo.h"
 #include "branding/logoimage.h"
-
+#include "ui/picturectrl.h"
+#include "ui/userint.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
 
 namespace {
 
@@ -111,63 +111,75 @@ TEST_F(Logo, StartVariantShowsBlueBannerTitleAndThreeContactLines) {
 
 // What holds for every variant: the title first, the logo picture for all but the plain
 // variant 0, every line and the logo within the banner.
-TEST_F(Logo, EveryVariantShowsTitleFirstAndStaysOnThePanel) {
+class EveryLogoVariant : public Logo, public testing::WithParamInterface<int> {};
+
+TEST_P(EveryLogoVariant, ShowsTitleFirstAndStaysOnThePanel) {
+    const int variant = GetParam();
     const int bannerWidth = Attr(uir::MAINP::Banner, ui::attr::Width);
     const int bannerHeight = Attr(uir::MAINP::Banner, ui::attr::Height);
     ASSERT_GT(bannerWidth, 0);
     ASSERT_GT(bannerHeight, 0);
-    for (int variant = 0; variant < 12; ++variant) {
-        SCOPED_TRACE(variant);
-        TearDown();
-        SetUp();
-        branding::ShowLogo(variant);
-        EXPECT_NE(Attr(uir::MAINP::Banner, ui::attr::FrameColor), 0x123456);
-        EXPECT_EQ(LogoPicture().isNull(), variant == 0);
-        EXPECT_GE(Attr(uir::MAINP::Logo, ui::attr::Left), 0);
-        EXPECT_LT(Attr(uir::MAINP::Logo, ui::attr::Left), bannerWidth);
-        const QList<Line> lines = Lines();
-        ASSERT_FALSE(lines.isEmpty());
-        EXPECT_EQ(lines[0].text, "PELKO-Scope V4.7");
-        for (const Line& l : lines) {
-            EXPECT_GE(l.left, 0) << l.text.toStdString();
-            EXPECT_LT(l.left, bannerWidth) << l.text.toStdString();
-            EXPECT_GE(l.top, 0) << l.text.toStdString();
-            EXPECT_LT(l.top, bannerHeight) << l.text.toStdString();
-            EXPECT_GT(l.pointSize, 0) << l.text.toStdString();
-        }
+    branding::ShowLogo(variant);
+    EXPECT_NE(Attr(uir::MAINP::Banner, ui::attr::FrameColor), 0x123456);
+    EXPECT_EQ(LogoPicture().isNull(), variant == 0);
+    EXPECT_GE(Attr(uir::MAINP::Logo, ui::attr::Left), 0);
+    EXPECT_LT(Attr(uir::MAINP::Logo, ui::attr::Left), bannerWidth);
+    const QList<Line> lines = Lines();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines[0].text, "PELKO-Scope V4.7");
+    for (const Line& l : lines) {
+        EXPECT_GE(l.left, 0) << l.text.toStdString();
+        EXPECT_LT(l.left, bannerWidth) << l.text.toStdString();
+        EXPECT_GE(l.top, 0) << l.text.toStdString();
+        EXPECT_LT(l.top, bannerHeight) << l.text.toStdString();
+        EXPECT_GT(l.pointSize, 0) << l.text.toStdString();
     }
 }
 
+std::string VariantName(const testing::TestParamInfo<int>& info) {
+    return "Variant" + std::to_string(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EveryLogoVariant, testing::Range(0, 12), VariantName);
+
 // The variants that differ in kind, to the pixel: the plain one, the blue banner with
 // white lines, and the one with its own title size.
-TEST_F(Logo, DistinctVariantsToThePixel) {
-    const struct {
-        int variant;
-        int banner, logoTop, logoLeft;
-        int lineCount;
-        int titleLeft, titleTop, titleSize, titleColour, titleBackground;
-    } cases[] = {
-        {0, white, 5, 800, 1, 280, 20, 22, 0x000000, white},
-        {5, 0x0080FF, 6, 325, 4, 323, 30, 18, white, ui::VAL_TRANSPARENT},
-        {11, white, 5, 595, 1, 200, 12, 30, 0x000000, white},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.variant);
-        TearDown();
-        SetUp();
-        branding::ShowLogo(c.variant);
-        EXPECT_EQ(Attr(uir::MAINP::Banner, ui::attr::FrameColor), c.banner);
-        EXPECT_EQ(Attr(uir::MAINP::Logo, ui::attr::Top), c.logoTop);
-        EXPECT_EQ(Attr(uir::MAINP::Logo, ui::attr::Left), c.logoLeft);
-        const QList<Line> lines = Lines();
-        ASSERT_EQ(lines.size(), c.lineCount);
-        EXPECT_EQ(lines[0].left, c.titleLeft);
-        EXPECT_EQ(lines[0].top, c.titleTop);
-        EXPECT_EQ(lines[0].pointSize, c.titleSize);
-        EXPECT_EQ(lines[0].colour, c.titleColour);
-        EXPECT_EQ(lines[0].background, c.titleBackground);
-    }
+struct DistinctVariant {
+    int variant;
+    int banner, logoTop, logoLeft;
+    int lineCount;
+    int titleLeft, titleTop, titleSize, titleColour, titleBackground;
+};
+void PrintTo(const DistinctVariant& c, std::ostream* out) {
+    *out << "variant " << c.variant;
 }
+
+class DistinctLogoVariant : public Logo, public testing::WithParamInterface<DistinctVariant> {};
+
+TEST_P(DistinctLogoVariant, IsPlacedToThePixel) {
+    const DistinctVariant& c = GetParam();
+    branding::ShowLogo(c.variant);
+    EXPECT_EQ(Attr(uir::MAINP::Banner, ui::attr::FrameColor), c.banner);
+    EXPECT_EQ(Attr(uir::MAINP::Logo, ui::attr::Top), c.logoTop);
+    EXPECT_EQ(Attr(uir::MAINP::Logo, ui::attr::Left), c.logoLeft);
+    const QList<Line> lines = Lines();
+    ASSERT_EQ(lines.size(), c.lineCount);
+    EXPECT_EQ(lines[0].left, c.titleLeft);
+    EXPECT_EQ(lines[0].top, c.titleTop);
+    EXPECT_EQ(lines[0].pointSize, c.titleSize);
+    EXPECT_EQ(lines[0].colour, c.titleColour);
+    EXPECT_EQ(lines[0].background, c.titleBackground);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DistinctLogoVariant,
+    testing::Values(DistinctVariant{0, white, 5, 800, 1, 280, 20, 22, 0x000000, white},
+                    DistinctVariant{5, 0x0080FF, 6, 325, 4, 323, 30, 18, white,
+                                    ui::VAL_TRANSPARENT},
+                    DistinctVariant{11, white, 5, 595, 1, 200, 12, 30, 0x000000, white}),
+    [](const testing::TestParamInfo<DistinctVariant>& p) {
+        return VariantName({p.param.variant, p.index});
+    });
 
 // The firm's name, address and telephone of variant 2 come in their own order: the
 // address line first, the firm's name last (at the top).

@@ -3,10 +3,10 @@
 // The program's panels with the calibration as start-up leaves them, a simulated sensor
 // behind an in-process line, a settings directory of its own and short settling times.
 
-#include "ui/dispatch.h"
 #include "calibration/calibstate.h"
 #include "calibration/gridpanel.h"
-#include "tests/panels/programfixture.h"
+#include "tests/programfixture.h"
+#include "ui/dispatch.h"
 
 #include <QTemporaryDir>
 

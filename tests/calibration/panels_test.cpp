@@ -2,6 +2,7 @@
 // button, the grid and its file, the send button and the axis-scaling dialog.
 
 #include "tests/calibration/calibfixture.h"
+#include "tests/calibration/calibtexts.h"
 
 #include "calibration/calibtable.h"
 #include "calibration/refcalib.h"
@@ -56,7 +57,7 @@ TEST_F(CalibPanelTest, StartButtonIsRedAndTheTransferButtonsDimmedWhileItRuns) {
     Commit(h().calibpanel1, uir::CALIBP1::ButtonStartCalib);
 
     ASSERT_EQ(popups.messageTexts(),
-              QList<QString>{QString::fromLatin1(calibration::textCalibrationSuccessful)});
+              QList<QString>{QString::fromLatin1(calibtest::calibrationSuccessfulText)});
     EXPECT_EQ(popups.shown().back().title, "ATTENTION!");
     EXPECT_EQ(colourMeanwhile, red);
     EXPECT_EQ(sendDimmedMeanwhile, 1);
@@ -116,7 +117,7 @@ TEST_F(CalibPanelTest, PanelsFollowTheComparisonSettingsAndTheOperatorIsTold) {
     popups.QueueConfirm(1);
     Commit(h().calibpanel1, uir::CALIBP1::ButtonCalibToOtherSystem);
     EXPECT_EQ(popups.messageTexts(),
-              QList<QString>{QString::fromLatin1(calibration::textComparisonSettings)});
+              QList<QString>{QString::fromLatin1(calibtest::comparisonSettingsText)});
     EXPECT_EQ(popups.shown().last().title, "INFO!");
 
     const struct {
@@ -165,7 +166,7 @@ TEST_F(CalibPanelTest, PanelsFollowTheSearchSettingsAndThenTheOperatorsSet) {
     Commit(h().calibpanel1, uir::CALIBP1::ButtonStartCalib); // the search runs in here
     watch.stop();
     ASSERT_EQ(popups.messageTexts(),
-              QList<QString>{QString::fromLatin1(calibration::textCalibrationSuccessful)});
+              QList<QString>{QString::fromLatin1(calibtest::calibrationSuccessfulText)});
     EXPECT_EQ(averageDimmedInTheSearch, 0);
     EXPECT_EQ(Value(para, uir::PARAP::EditTrigger), 1);
     EXPECT_EQ(Dimmed(para, uir::PARAP::EditAverage), 1);
@@ -417,12 +418,9 @@ TEST_F(CalibPanelTest, HelpTextsOfTheCalibrationControls) {
          " Calibration Datas are send to the EEPROM of the senor."},
     };
     for (const auto& help : helps) {
-        popups.clear();
+        SCOPED_TRACE(help.text);
         ui::DisplayPanel(help.panel);
-        Post(help.panel, help.control, ui::EVENT_RIGHT_CLICK);
-        ASSERT_EQ(popups.shown().size(), 1) << help.text;
-        EXPECT_EQ(popups.shown()[0].title, "INFO!");
-        EXPECT_EQ(popups.shown()[0].text, QString::fromLatin1(help.text));
+        RightClickShowsHelp(popups, help.panel, help.control, help.text);
     }
 }
 

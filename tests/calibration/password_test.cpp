@@ -252,23 +252,34 @@ TEST(FactoryPasswordCommand, RefusesWhatCouldNeverBeEntered) {
         QStringList input;
         bool interactive;
         QStringList args;
+        const char* error; // what the error output says
     } cases[] = {
-        {"no input", {}, false, {}},
-        {"empty", {QString()}, false, {}},
-        {"21 characters", {QString(21, QChar('a'))}, false, {}},
-        {"control character", {QStringLiteral("abc\tdef")}, false, {}},
-        {"repeated differently", {QStringLiteral("abcdef"), QStringLiteral("abcdeg")}, true, {}},
-        {"unknown option", {QStringLiteral("abcdef")}, false, {QStringLiteral("--bogus")}},
+        {"no input", {}, false, {}, "No password given."},
+        {"empty line", {QString::fromLatin1("")}, false, {}, "The password is empty."},
+        {"21 characters", {QString(21, QChar('a'))}, false, {}, "longer than 20 characters"},
+        {"control character", {QStringLiteral("abc\tdef")}, false, {}, "control character"},
+        {"repeated differently",
+         {QStringLiteral("abcdef"), QStringLiteral("abcdeg")},
+         true,
+         {},
+         "The two entries differ"},
+        {"unknown option",
+         {QStringLiteral("abcdef")},
+         false,
+         {QStringLiteral("--bogus")},
+         "usage:"},
         {"missing directory",
          {QStringLiteral("abcdef")},
          false,
-         {QStringLiteral("--settings"), dir.filePath("absent")}},
+         {QStringLiteral("--settings"), dir.filePath("absent")},
+         "does not exist"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         ToolRun run(c.input, c.interactive);
-        EXPECT_NE(run.Run(c.args, dir.path()), 0) << c.name;
-        EXPECT_FALSE(run.err.isEmpty()) << c.name;
-        EXPECT_EQ(LoadFactoryPasswordHash(FactoryPasswordFile(dir.path())), QString()) << c.name;
+        EXPECT_NE(run.Run(c.args, dir.path()), 0);
+        EXPECT_TRUE(run.err.contains(QLatin1String(c.error))) << run.err.toStdString();
+        EXPECT_EQ(LoadFactoryPasswordHash(FactoryPasswordFile(dir.path())), QString());
     }
     ToolRun twenty({QString(20, QChar('a'))});
     EXPECT_EQ(twenty.Run({}, dir.path()), 0) << twenty.err.toStdString();

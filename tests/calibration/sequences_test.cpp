@@ -2,7 +2,6 @@
 // loopback and over a real pseudo-terminal: the power search and its confirmation, the
 // table transfer, and how each failure ends.
 
-#include "ui/timer.h"
 #include "calibration/calibpanels.h"
 #include "calibration/calibstate.h"
 #include "calibration/calibtable.h"
@@ -14,8 +13,11 @@
 #include "params/sensorparameters.h"
 #include "sim/memory.h"
 #include "sim/model.h"
-#include "tests/link/qtprint.h"
+#include "tests/calibration/calibtexts.h"
+#include "tests/frames.h"
 #include "tests/link/simfixture.h"
+#include "tests/qtprint.h"
+#include "ui/timer.h"
 
 #include <algorithm>
 
@@ -29,7 +31,9 @@ public:
     RecordingCalibPanels() { SetCalibPanels(this); }
     ~RecordingCalibPanels() override { SetCalibPanels(nullptr); }
     void SetPanelValues() override { ++panelValues; }
-    void ShowChannels(uint16_t chDir, uint16_t chRef) override { channels << qMakePair(chDir, chRef); }
+    void ShowChannels(uint16_t chDir, uint16_t chRef) override {
+        channels << qMakePair(chDir, chRef);
+    }
     void ShowPower(uint16_t power) override { powers << power; }
     void ShowSearchProgress(const QString& text) override { search << text; }
     void ShowTransferProgress(const QString& text) override { transfer << text; }
@@ -41,19 +45,10 @@ public:
     QStringList transfer;
 };
 
-uint16_t Word(const QByteArray& frame, int w) {
-    return static_cast<uint16_t>((static_cast<uint8_t>(frame[2 * w]) << 8) |
-                                 static_cast<uint8_t>(frame[2 * w + 1]));
-}
-
-QByteArray Hex(const char* text) {
-    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
-}
-
-class CalibrationLine : public SimLineTest {
+class CalibrationLine : public LinkLineTest {
 protected:
     void SetUp() override {
-        SimLineTest::SetUp();
+        LinkLineTest::SetUp();
         ResetCalibrationState();
         calibrationState.times = {0.02, 0.01, 0.02};
         Start(GetParam());
@@ -67,7 +62,7 @@ protected:
         SaveOperatorSettings();
     }
     void TearDown() override {
-        SimLineTest::TearDown();
+        LinkLineTest::TearDown();
         ResetCalibrationState();
     }
 
@@ -117,7 +112,8 @@ TEST_P(CalibrationLine, PowerSearchFindsThePowerAndTheSensorKeepsTheFactors) {
     RunReferenceCalibration();
 
     EXPECT_EQ(Orders(), SearchOrders(11) + QList<int>({link::ORD_SENDPARA, link::ORD_CALIBREF}));
-    EXPECT_EQ(MeasuredPowers(), (QList<int>{512, 768, 640, 704, 736, 752, 744, 748, 750, 751, 751}));
+    EXPECT_EQ(MeasuredPowers(),
+              (QList<int>{512, 768, 640, 704, 736, 752, 744, 748, 750, 751, 751}));
     // The final measurement averages over 32768 scans.
     const QList<QByteArray> para = RequestsOf(link::ORD_SENDPARA);
     EXPECT_EQ(Word(para[10], 4), finalAverage);
@@ -136,7 +132,8 @@ TEST_P(CalibrationLine, PowerSearchFindsThePowerAndTheSensorKeepsTheFactors) {
                           Word(para[11], 5), Word(para[11], 10)}),
               (QList<int>{751, 1, 64, 1, 2}));
     EXPECT_EQ(calibrationState.calibok, 1);
-    EXPECT_EQ(popups.messageTexts(), QList<QString>{QString::fromLatin1(textCalibrationSuccessful)});
+    EXPECT_EQ(popups.messageTexts(),
+              QList<QString>{QString::fromLatin1(calibtest::calibrationSuccessfulText)});
 
     // What the operator saw: each step with its power and readings.
     EXPECT_EQ(calibPanels.powers.last(), 751);
@@ -175,12 +172,13 @@ TEST_P(CalibrationLine, ResultMustLieInTheAcceptanceWindow) {
         if (c.accepted) {
             EXPECT_EQ(Orders().last(), link::ORD_CALIBREF) << name;
             EXPECT_EQ(popups.messageTexts(),
-                      QList<QString>{QString::fromLatin1(textCalibrationSuccessful)})
+                      QList<QString>{QString::fromLatin1(calibtest::calibrationSuccessfulText)})
                 << name;
         } else {
             // No final measurement and no confirmation; the settings are still put back.
             EXPECT_EQ(Orders(), SearchOrders(10) + QList<int>{link::ORD_SENDPARA}) << name;
-            EXPECT_EQ(popups.messageTexts(), QList<QString>{QString::fromLatin1(textNoProperPower)})
+            EXPECT_EQ(popups.messageTexts(),
+                      QList<QString>{QString::fromLatin1(calibtest::noProperPowerText)})
                 << name;
             EXPECT_EQ(calibrationState.calibok, 0) << name;
         }
@@ -230,7 +228,7 @@ TEST_P(CalibrationLine, DeclinedStartSendsNothing) {
     EXPECT_TRUE(Orders().isEmpty());
     EXPECT_EQ(popups.shown().size(), 1); // the question only
     EXPECT_EQ(popups.shown()[0].title, "START CALIBRATION!");
-    EXPECT_EQ(popups.shown()[0].text, QString::fromLatin1(textStartCalibration));
+    EXPECT_EQ(popups.shown()[0].text, QString::fromLatin1(calibtest::startCalibrationText));
     EXPECT_EQ(params::sensorParameters.average, 64);
 }
 
@@ -281,7 +279,8 @@ TEST_P(TableTransfer, BothTablesReachTheirMemoryFrameByFrame) {
         calibPanels.transfer.clear();
         SaveCalibData(t.toFactory);
         EXPECT_EQ(link::transfer.comecho, 1);
-        EXPECT_EQ(Orders(), QList<int>(4, link::ORD_CALIBPAGE) + QList<int>(77, link::ORD_CALIBWRITE));
+        EXPECT_EQ(Orders(),
+                  QList<int>(4, link::ORD_CALIBPAGE) + QList<int>(77, link::ORD_CALIBWRITE));
         const QList<QByteArray> pages = RequestsOf(link::ORD_CALIBPAGE);
         EXPECT_EQ(pages[0].left(6), Hex(t.firstPage));
         EXPECT_EQ(Word(pages[3], 2), t.first + 0x300);
@@ -308,7 +307,8 @@ TEST_P(TableTransfer, FailuresStopTheTransfer) {
         QList<int> orders;
         const char* progress;
     } cases[] = {
-        {"no-reply,order=180,every=2", QList<int>(2, link::ORD_CALIBPAGE), "Stopped at frame 2 of 81"},
+        {"no-reply,order=180,every=2", QList<int>(2, link::ORD_CALIBPAGE),
+         "Stopped at frame 2 of 81"},
         {"wrong-echo,order=182,every=10",
          QList<int>(4, link::ORD_CALIBPAGE) + QList<int>(10, link::ORD_CALIBWRITE),
          "Stopped at frame 14 of 81"},
@@ -328,9 +328,9 @@ TEST_P(TableTransfer, FailuresStopTheTransfer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, CalibrationLine, ::testing::Values(SimLine::Tcp, SimLine::Pty),
-                         [](const auto& p) { return std::string(SimLineName(p.param)); });
+                         SimLineName);
 INSTANTIATE_TEST_SUITE_P(Lines, TableTransfer, ::testing::Values(SimLine::Tcp, SimLine::Pty),
-                         [](const auto& p) { return std::string(SimLineName(p.param)); });
+                         SimLineName);
 
 // The real settling times: a successful calibration lasts at least 3.0 + 9 x 0.5 + 3.0 s.
 class RealTimeCalibration : public SimLinkTest {};

@@ -9,9 +9,9 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QMetaObject>
 #include <QDir>
 #include <QFile>
+#include <QMetaObject>
 #include <QProcess>
 #include <QString>
 
@@ -82,7 +82,13 @@ public:
     }
     int Port() const { return port; }
     // SIGSTOP: the broker keeps its connections and answers nothing; SIGCONT: it goes on.
-    void Signal(int signal) { ::kill(static_cast<pid_t>(process.processId()), signal); }
+    // A broker that is not running has no process id: kill(0, ...) would signal every
+    // process of the group, other tests' brokers too.
+    void Signal(int signal) {
+        if (process.processId() > 0) {
+            ::kill(static_cast<pid_t>(process.processId()), signal);
+        }
+    }
     // Lines added to the broker's configuration at the next Start.
     QString extraConfig;
     QString Address() const { return QStringLiteral("127.0.0.1:%1").arg(port); }
@@ -133,8 +139,7 @@ private:
 // session outlives a lost connection and a restarted broker.
 class Subscriber {
 public:
-    Subscriber(int port, const char* filter, bool keepSession = false)
-        : topicFilter(filter) {
+    Subscriber(int port, const char* filter, bool keepSession = false) : topicFilter(filter) {
         mosquitto_lib_init();
         client = mosquitto_new(keepSession ? "pelko-test-subscriber" : nullptr, !keepSession, this);
         mosquitto_connect_callback_set(client, [](mosquitto* m, void* self, int rc) {
@@ -150,20 +155,20 @@ public:
             }
             WakeTest();
         });
-        mosquitto_message_callback_set(client, [](mosquitto*, void* self,
-                                                  const mosquitto_message* m) {
-            auto* s = static_cast<Subscriber*>(self);
-            {
-                std::lock_guard<std::mutex> lock(s->mutex);
-                s->messages.push_back(
-                    {QByteArray(m->topic),
-                     QByteArray(static_cast<const char*>(m->payload), m->payloadlen),
-                     std::chrono::duration_cast<std::chrono::microseconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count()});
-            }
-            WakeTest();
-        });
+        mosquitto_message_callback_set(
+            client, [](mosquitto*, void* self, const mosquitto_message* m) {
+                auto* s = static_cast<Subscriber*>(self);
+                {
+                    std::lock_guard<std::mutex> lock(s->mutex);
+                    s->messages.push_back(
+                        {QByteArray(m->topic),
+                         QByteArray(static_cast<const char*>(m->payload), m->payloadlen),
+                         std::chrono::duration_cast<std::chrono::microseconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count()});
+                }
+                WakeTest();
+            });
         mosquitto_reconnect_delay_set(client, 1, 1, false);
         mosquitto_connect_async(client, "127.0.0.1", port, 10);
         mosquitto_loop_start(client);
@@ -178,10 +183,12 @@ public:
     }
 
     bool WaitSubscribed() {
-        return ui::WaitUntil([this] {
-            std::lock_guard<std::mutex> lock(mutex);
-            return subscribed;
-        }, 20.0);
+        return ui::WaitUntil(
+            [this] {
+                std::lock_guard<std::mutex> lock(mutex);
+                return subscribed;
+            },
+            20.0);
     }
     // The payloads that came on one topic, oldest first.
     QList<QByteArray> On(const QByteArray& topic) {
@@ -208,7 +215,8 @@ private:
     // The test waits in the event loop of its own thread: a message that came on the
     // network thread must wake it to be seen at once.
     static void WakeTest() {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
     }
 
     const char* topicFilter;

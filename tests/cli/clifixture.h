@@ -9,6 +9,8 @@
 #include "sim/ptyline.h"
 #include "sim/sensor.h"
 #include "sim/tcpserver.h"
+#include "tests/frames.h"
+#include "tests/simline.h"
 #include "ui/eventwait.h"
 
 #include <QProcess>
@@ -19,14 +21,8 @@
 #include <functional>
 #include <memory>
 
-enum class SimLine { Tcp, Pty };
-
 // The orders of the line check every command starts with.
 inline const QList<int> lineCheck = {link::ORD_AUTOSEND, link::ORD_GETVERSION};
-
-inline std::string SimLineName(const testing::TestParamInfo<SimLine>& info) {
-    return info.param == SimLine::Tcp ? "Tcp" : "Pty";
-}
 
 struct CliResult {
     int exitCode = -1;
@@ -49,21 +45,7 @@ inline void ExpectOneErrorLine(const CliResult& r, const char* fragment) {
 inline QList<QByteArray> SentFrames(sim::Sensor& sensor) {
     QList<QByteArray> values;
     for (const sim::LogEntry& e : sensor.Log().EntriesOf(sim::LogDirection::Unsolicited)) {
-        const auto word = [&e](int w) {
-            return (static_cast<uint8_t>(e.bytes[2 * w]) << 8) |
-                   static_cast<uint8_t>(e.bytes[2 * w + 1]);
-        };
-        values << QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8\t%9")
-                      .arg(word(2))
-                      .arg(word(3))
-                      .arg(word(4))
-                      .arg(word(5))
-                      .arg(word(6))
-                      .arg(QString::number(word(7) / 10.0, 'f', 1))
-                      .arg(QString::number(word(11) / 10.0, 'f', 1))
-                      .arg(word(8))
-                      .arg(word(9))
-                      .toLatin1();
+        values << RecordValues(e.bytes);
     }
     return values;
 }
@@ -72,8 +54,7 @@ inline QList<QByteArray> SentFrames(sim::Sensor& sensor) {
 inline int LastArgument(sim::Sensor& sensor) {
     const QList<QByteArray> requests = sensor.Log().Requests();
     const QByteArray last = requests.isEmpty() ? QByteArray() : requests.last();
-    return last.size() < 6 ? -1
-                           : (static_cast<uint8_t>(last[4]) << 8) | static_cast<uint8_t>(last[5]);
+    return last.size() < 6 ? -1 : Word(last, 2);
 }
 
 // Whether the sensor has taken the stop of automatic sending (it may still be on its way
@@ -101,18 +82,16 @@ protected:
     QStringList Line(SimLine line) {
         if (line == SimLine::Tcp) {
             if (!server) {
-                server = std::make_unique<sim::TcpServer>(sensor.get());
-                EXPECT_TRUE(server->Listen());
+                server = simline::ListenOnLoopback(sensor.get());
             }
-            return {"--tcp", QStringLiteral("127.0.0.1:%1").arg(server->Port())};
+            return {"--tcp", QStringLiteral("127.0.0.1:%1").arg(server ? server->Port() : 0)};
         }
+        EXPECT_EQ(line, SimLine::Pty) << "pelko-cli reaches the sensor over a real line";
         if (!pty) {
-            pty = std::make_unique<sim::PtyLine>(sensor.get());
-            pty->SetPacing(false);
-            EXPECT_TRUE(pty->Open(dir.filePath("pelko-sensor")))
-                << pty->ErrorString().toStdString();
+            pty = simline::OpenPty(sensor.get(), dir.filePath("pelko-sensor"), false);
         }
-        return {"--serial", pty->LinkPath(), "--baud", QString::number(sensor->BaudRate())};
+        return {"--serial", pty ? pty->LinkPath() : QString(), "--baud",
+                QString::number(sensor->BaudRate())};
     }
 
     // Runs pelko-cli to its end (at most limitSeconds; a program still running then is

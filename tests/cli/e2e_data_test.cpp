@@ -12,11 +12,6 @@
 
 namespace {
 
-// Columns 3-11 of a record line: the values without the date and time.
-QByteArray RecordValues(const QByteArray& line) {
-    return line.split('\t').mid(2).join('\t');
-}
-
 TEST_P(CliLineTest, ReadPrintsTheHeaderThenOneLinePerPolledFrame) {
     const CliResult r =
         Run(Line(GetParam()) + QStringList{"read", "--count", "3", "--interval", "0"});
@@ -29,7 +24,7 @@ TEST_P(CliLineTest, ReadPrintsTheHeaderThenOneLinePerPolledFrame) {
         EXPECT_TRUE(dateTime.match(QString::fromLatin1(lines[i])).hasMatch())
             << lines[i].toStdString();
         // The reference target at power 500 without noise.
-        EXPECT_EQ(RecordValues(lines[i]), "2000\t2500\t150\t943\t1325\t100.0\t0.0\t255\t34\r");
+        EXPECT_EQ(RecordLineValues(lines[i]), "2000\t2500\t150\t943\t1325\t100.0\t0.0\t255\t34\r");
     }
     EXPECT_EQ(lines[4], "");
     EXPECT_EQ(Orders(), lineCheck + QList<int>(3, link::ORD_GETDATA));
@@ -56,7 +51,7 @@ TEST_P(CliLineTest, RecordKeepsEveryFrameTheSensorSentInOrder) {
     EXPECT_EQ(lines[0] + '\n', recorder::RecordHeaderLine());
     QList<QByteArray> printed;
     for (int i = 1; i <= 300; ++i) {
-        printed << RecordValues(lines[i]).chopped(1); // without the CR
+        printed << RecordLineValues(lines[i]).chopped(1); // without the CR
     }
     EXPECT_EQ(printed, SentFrames(*sensor).mid(0, 300));
     EXPECT_EQ(Orders().mid(0, 3), lineCheck + QList<int>{link::ORD_AUTOSEND});
@@ -79,7 +74,7 @@ TEST_P(CliLineTest, RecordEndsAfterItsSecondsWithEveryFrameSentAndStopsAutomatic
     ASSERT_GE(lines.size(), 3) << r.out.toStdString(); // the header, a frame, the end
     QList<QByteArray> printed;
     for (int i = 1; i + 1 < lines.size(); ++i) {
-        printed << RecordValues(lines[i]).chopped(1); // without the CR
+        printed << RecordLineValues(lines[i]).chopped(1); // without the CR
     }
     const QList<QByteArray> sent = SentFrames(*sensor);
     ASSERT_EQ(printed.size(), sent.size()) << "frames printed and frames sent";

@@ -291,7 +291,7 @@ TEST_F(PublishDeliveryTest, AQueueOnAFullDiskStillPublishesEveryFrameAndSaysHowM
 // the next one, it says how many were lost and ends as a failed write does.
 TEST_F(PublishDeliveryTest, FramesNeitherTheDiskNorTheBrokerTookAreCountedAsLost) {
     NumberedSensor(200);
-    broker->Stop();
+    brokerAddress = QStringLiteral("127.0.0.1:%1").arg(mqtttest::FreePort()); // nobody listens
     FillDiskOf(publisher);
     Start({"--count", "50", "--drain-seconds", "0.5"});
     ASSERT_TRUE(WaitEnd(30.0));

@@ -53,27 +53,41 @@ QList<int> SendVecRows(int n) {
 const ExchangeFault exchangeFaults[] = {
     {"silent after the identification",
      [](CliTest&, sim::Sensor& s) { s.SetSilentAfterFrames(2); },
-     {"get-params"}, 4, "no reply to ORD_GETPARA", GetVecRows(0)},
+     {"get-params"},
+     4,
+     "no reply to ORD_GETPARA",
+     GetVecRows(0)},
     {"wrong echo of row 5",
      [](CliTest& t, sim::Sensor&) { t.AddFaultRule("wrong-echo,order=2,row=5"); },
-     {"send-params", "FILE", "--eeprom"}, 5, "wrong reply to ORD_SENDVEC row 5, 36 bytes",
+     {"send-params", "FILE", "--eeprom"},
+     5,
+     "wrong reply to ORD_SENDVEC row 5, 36 bytes",
      SendVecRows(6)},
     {"cut parameter reply",
      [](CliTest& t, sim::Sensor&) { t.AddFaultRule("cut=20,order=3"); },
-     {"get-params"}, 5, "wrong reply to ORD_GETPARA, 20 bytes", GetVecRows(0)},
+     {"get-params"},
+     5,
+     "wrong reply to ORD_GETPARA, 20 bytes",
+     GetVecRows(0)},
     {"line closed after the first row",
      [](CliTest&, sim::Sensor& s) { s.SetCloseAfterFrames(4); },
-     {"get-params"}, 4, "line lost at ORD_GETVEC row 1", GetVecRows(1), true},
+     {"get-params"},
+     4,
+     "line lost at ORD_GETVEC row 1",
+     GetVecRows(1),
+     true},
     {"no reply to one profile block",
      [](CliTest& t, sim::Sensor&) { t.AddFaultRule("no-reply,order=9,row=3"); },
-     {"profile"}, 4, "no reply to ORD_GETPROFILE block 3",
+     {"profile"},
+     4,
+     "no reply to ORD_GETPROFILE block 3",
      QList<int>(10, link::ORD_GETPROFILE) + QList<int>{link::ORD_GETDATA}},
 };
 
 std::string FaultCaseName(const testing::TestParamInfo<std::tuple<SimLine, int>>& param) {
     QString name = QString::fromLatin1(exchangeFaults[std::get<1>(param.param)].name);
     name.replace(' ', '_');
-    return (std::get<0>(param.param) == SimLine::Tcp ? "Tcp_" : "Pty_") + name.toStdString();
+    return SimLineText(std::get<0>(param.param)) + ("_" + name.toStdString());
 }
 
 TEST_P(CliFaultTest, EndsWithItsExitCodeAndOneLine) {
@@ -90,7 +104,8 @@ TEST_P(CliFaultTest, EndsWithItsExitCodeAndOneLine) {
     EXPECT_EQ(r.exitCode, f.exitCode) << r.err.toStdString();
     ExpectOneErrorLine(r, f.message);
     QList<int> orders = Orders();
-    if (f.nextRequestMayPass && orders.size() == lineCheck.size() + f.ordersAfterLineCheck.size() + 1) {
+    if (f.nextRequestMayPass &&
+        orders.size() == lineCheck.size() + f.ordersAfterLineCheck.size() + 1) {
         orders.removeLast();
     }
     EXPECT_EQ(orders, lineCheck + f.ordersAfterLineCheck);
@@ -130,7 +145,8 @@ TEST_F(CliTest, ALineThatDoesNotOpenEndsWithThePortsStatusText) {
         ExpectOneErrorLine(r, c.message);
     }
     const CliResult refused = Run(cases[0].line + QStringList{"id"});
-    EXPECT_TRUE(refused.err.endsWith("): UnableToEstablishConnection\n")) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.endsWith("): UnableToEstablishConnection\n"))
+        << refused.err.toStdString();
 }
 
 TEST_F(CliTest, ABadParameterFileNeverReachesTheSensor) {
@@ -170,7 +186,10 @@ TEST_F(CliTest, GetParamsToAFileThatCannotBeWrittenLeavesNothingBehind) {
 TEST_F(CliTest, AWrongCommandLineEndsWithTheUsageCodeBeforeTheLineOpens) {
     const QStringList line = Line(SimLine::Tcp);
     const QStringList commands[] = {
-        {}, {"bogus"}, {"id", "--eeprom"}, {"send-params"},
+        {},
+        {"bogus"},
+        {"id", "--eeprom"},
+        {"send-params"},
         {"--settings", dir.filePath("not-there"), "id"},
     };
     for (const QStringList& c : commands) {

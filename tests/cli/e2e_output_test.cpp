@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <ostream>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -141,10 +143,18 @@ private:
 
 enum class Broken { FullDisk, ClosedPipe };
 
+void PrintTo(Broken broken, std::ostream* out) {
+    *out << (broken == Broken::FullDisk ? "full disk" : "closed pipe");
+}
+
 struct OutputCase {
     QStringList command;
     const char* name;
 };
+
+void PrintTo(const OutputCase& c, std::ostream* out) {
+    *out << c.command.join(u' ').toStdString();
+}
 
 const OutputCase outputCases[] = {
     {{"read", "--count", "2", "--interval", "0"}, "read"},
@@ -155,23 +165,23 @@ const OutputCase outputCases[] = {
 };
 
 class CliOutputTest : public CliTest,
-                      public ::testing::WithParamInterface<std::tuple<Broken, int>> {};
+                      public ::testing::WithParamInterface<std::tuple<Broken, OutputCase>> {};
 
 // Standard output on a full disk, or a pipe whose reader has gone before the first line:
 // the command ends with exit status 6 and the system's reason, and no automatic sending is
 // left running.
 TEST_P(CliOutputTest, EndsWithTheSystemsReason) {
-    const auto [broken, index] = GetParam();
+    const auto& [broken, output] = GetParam();
     QProcess process;
     OutputPipe pipe;
-    ASSERT_TRUE(Start(process, Line(SimLine::Tcp) + outputCases[index].command,
-                      [broken = broken, &pipe](QProcess& p) {
-                          if (broken == Broken::FullDisk) {
-                              p.setStandardOutputFile(QStringLiteral("/dev/full"));
-                          } else {
-                              pipe.GiveTo(p);
-                          }
-                      }));
+    ASSERT_TRUE(
+        Start(process, Line(SimLine::Tcp) + output.command, [broken = broken, &pipe](QProcess& p) {
+            if (broken == Broken::FullDisk) {
+                p.setStandardOutputFile(QStringLiteral("/dev/full"));
+            } else {
+                pipe.GiveTo(p);
+            }
+        }));
     pipe.CloseWriter();
     pipe.CloseReader(); // long before the line check is over and anything is written
     const CliResult r = Finish(process);
@@ -182,14 +192,15 @@ TEST_P(CliOutputTest, EndsWithTheSystemsReason) {
     EXPECT_TRUE(AutomaticSendingStops(*sensor));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Outputs, CliOutputTest,
-    ::testing::Combine(::testing::Values(Broken::FullDisk, Broken::ClosedPipe),
-                       ::testing::Range(0, static_cast<int>(std::size(outputCases)))),
-    [](const testing::TestParamInfo<std::tuple<Broken, int>>& p) {
-        return std::string(std::get<0>(p.param) == Broken::FullDisk ? "DevFull_" : "ClosedPipe_") +
-               outputCases[std::get<1>(p.param)].name;
-    });
+INSTANTIATE_TEST_SUITE_P(Outputs, CliOutputTest,
+                         ::testing::Combine(::testing::Values(Broken::FullDisk, Broken::ClosedPipe),
+                                            ::testing::ValuesIn(outputCases)),
+                         [](const testing::TestParamInfo<std::tuple<Broken, OutputCase>>& p) {
+                             return std::string(std::get<0>(p.param) == Broken::FullDisk
+                                                    ? "DevFull_"
+                                                    : "ClosedPipe_") +
+                                    std::get<1>(p.param).name;
+                         });
 
 TEST_F(CliTest, HelpIntoAFullDiskIsNotReportedAsDone) {
     QProcess process;

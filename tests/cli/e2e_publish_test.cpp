@@ -102,7 +102,7 @@ TEST_F(PublishTest, ALostLineIsReportedThenOpenedAgainAndCountingGoesOn) {
     ASSERT_TRUE(WaitState(subscriber, "online"));
     const int before = static_cast<int>(subscriber.On(dataTopic).size());
     ASSERT_TRUE(WaitData(subscriber, before + 5)) << "no frames after the line came back";
-    ::kill(static_cast<pid_t>(publisher.processId()), SIGTERM);
+    Signal(SIGTERM);
     ASSERT_TRUE(WaitEnd());
     err += publisher.readAllStandardError();
     EXPECT_EQ(publisher.exitCode(), 0) << err.toStdString();
@@ -158,7 +158,7 @@ TEST_F(PublishTest, TheOnlineStatusCarriesTheSensorsBandAsReadAtEachOpening) {
             EXPECT_EQ(band().value("tol").toDouble(), c.tol / 10.0);
         }
     }
-    ::kill(static_cast<pid_t>(publisher.processId()), SIGTERM);
+    Signal(SIGTERM);
     ASSERT_TRUE(WaitEnd());
     EXPECT_EQ(publisher.exitCode(), 0) << publisher.readAllStandardError().toStdString();
 }
@@ -179,7 +179,7 @@ TEST_F(PublishTest, ASensorThatFallsSilentWhilePolledIsLineLostUntilItAnswersAga
     sensor->SetSilentAfterFrames(-1);
     ASSERT_TRUE(WaitState(subscriber, "online"));
     ASSERT_TRUE(WaitData(subscriber, before + 3)) << "no frames after the sensor answered again";
-    ::kill(static_cast<pid_t>(publisher.processId()), SIGTERM);
+    Signal(SIGTERM);
     ASSERT_TRUE(WaitEnd());
     EXPECT_EQ(publisher.exitCode(), 0) << publisher.readAllStandardError().toStdString();
     const QList<qint64> seqs = Seqs(subscriber.On(dataTopic));
@@ -215,7 +215,7 @@ TEST_F(PublishTest, AFullQueueDropsTheOldestAndSaysHowMany) {
     ASSERT_TRUE(WaitErr("broker queue full (20 frames): dropping the oldest frames"));
     ASSERT_TRUE(broker->Start());
     ASSERT_TRUE(WaitErr("frames dropped while the broker was away"));
-    ::kill(static_cast<pid_t>(publisher.processId()), SIGTERM);
+    Signal(SIGTERM);
     ASSERT_TRUE(WaitEnd());
     err += publisher.readAllStandardError();
     EXPECT_EQ(publisher.exitCode(), 0) << err.toStdString();

@@ -105,7 +105,11 @@ protected:
                            "--queue-dir", dir.filePath("queue")} +
                more;
     }
-    void Signal(int signal) { ::kill(static_cast<pid_t>(publisher.processId()), signal); }
+    void Signal(int signal) {
+        if (publisher.processId() > 0) { // never the whole process group
+            ::kill(static_cast<pid_t>(publisher.processId()), signal);
+        }
+    }
 
     // Starts publish in the background, its standard error kept in err.
     void Start(const QStringList& more = {}) {

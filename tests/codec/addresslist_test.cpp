@@ -1,7 +1,7 @@
 #include "link/addresslist.h"
 
 #include "app/programpaths.h"
-#include "tests/codec/qtprint.h"
+#include "tests/qtprint.h"
 
 #include <gtest/gtest.h>
 

@@ -18,7 +18,9 @@ using Bytes = std::vector<uint8_t>;
 Bytes Frame(uint16_t tag, uint16_t word0 = 0x00AA) {
     Bytes f(36);
     for (int w = 0; w < 18; ++w) {
-        const uint16_t v = w == 0 ? word0 : (w == 7 || w == 17) ? tag : static_cast<uint16_t>(0x0101 * w);
+        const uint16_t v = w == 0                ? word0
+                           : (w == 7 || w == 17) ? tag
+                                                 : static_cast<uint16_t>(0x0101 * w);
         f[2 * w] = static_cast<uint8_t>(v >> 8);
         f[2 * w + 1] = static_cast<uint8_t>(v & 0xFF);
     }
@@ -58,21 +60,51 @@ std::vector<Stream> Streams() {
         {"three frames together", Frame(1) + Frame(2) + Frame(3), {1, 2, 3}, 0, 0, 0},
         {"noise before the first frame", Hex("12 34 AA 55 77") + Frame(1), {1}, 5, 0, 0},
         {"noise between frames, with a lone 00 and a lone AA",
-         Frame(1) + Hex("00 12 AA 00 00") + Frame(2), {1, 2}, 5, 0, 0},
+         Frame(1) + Hex("00 12 AA 00 00") + Frame(2),
+         {1, 2},
+         5,
+         0,
+         0},
         {"a 00 right before the header", Frame(1) + Hex("00") + Frame(2), {1, 2}, 1, 0, 0},
-        {"a frame whose word 0 is not 170", Frame(1) + Frame(9, 0x0055) + Frame(2), {1, 2}, 0, 1, 0},
+        {"a frame whose word 0 is not 170",
+         Frame(1) + Frame(9, 0x0055) + Frame(2),
+         {1, 2},
+         0,
+         1,
+         0},
         {"a bad frame first", Frame(9, 0x01AA) + Frame(1), {1}, 0, 1, 0},
-        {"37 bytes of noise are noise, not a frame", Frame(1) + Bytes(37, 0x11) + Frame(2), {1, 2},
-         37, 0, 0},
-        {"an unfinished frame stays", Frame(1) + Head(Frame(2), 20), {1},
-         0, 0, 20},
-        {"a frame holding 00 AA in its data, in stride", Frame(1) + FrameHoldingHeader(2) + Frame(3),
-         {1, 2, 3}, 0, 0, 0},
+        {"37 bytes of noise are noise, not a frame",
+         Frame(1) + Bytes(37, 0x11) + Frame(2),
+         {1, 2},
+         37,
+         0,
+         0},
+        {"an unfinished frame stays", Frame(1) + Head(Frame(2), 20), {1}, 0, 0, 20},
+        {"a frame holding 00 AA in its data, in stride",
+         Frame(1) + FrameHoldingHeader(2) + Frame(3),
+         {1, 2, 3},
+         0,
+         0,
+         0},
         {"after noise, a frame holding 00 AA is confirmed by the next",
-         Hex("55") + FrameHoldingHeader(2) + Frame(3), {2, 3}, 1, 0, 0},
-        {"noise with a header in it, before the first frame", Hex("12 00 AA 00") + Frame(1) + Frame(2),
-         {1, 2}, 4, 0, 0},
+         Hex("55") + FrameHoldingHeader(2) + Frame(3),
+         {2, 3},
+         1,
+         0,
+         0},
+        {"noise with a header in it, before the first frame",
+         Hex("12 00 AA 00") + Frame(1) + Frame(2),
+         {1, 2},
+         4,
+         0,
+         0},
         {"noise ending in 00 waits for the next byte", Frame(1) + Hex("33 00"), {1}, 1, 0, 1},
+        {"after noise, a 00 AA across a frame's last byte and the next does not count",
+         Hex("55") + Frame(0x0100) + Hex("AA 11") + Frame(3),
+         {0x0100, 3},
+         3,
+         0,
+         0},
     };
 }
 
@@ -138,7 +170,8 @@ TEST(AutoSendReader, EveryPairOfCutsInTwoFramesWithNoiseBetween) {
     const Stream s{"", Frame(1) + Hex("12 00 AA 00") + Frame(2) + Frame(3), {1, 2, 3}, 4, 0, 0};
     for (size_t a = 0; a <= s.bytes.size(); ++a) {
         for (size_t b = a; b <= s.bytes.size(); ++b) {
-            Expect(s, Feeding(s.bytes, {a, b}), "cuts at " + std::to_string(a) + "," + std::to_string(b));
+            Expect(s, Feeding(s.bytes, {a, b}),
+                   "cuts at " + std::to_string(a) + "," + std::to_string(b));
         }
     }
 }

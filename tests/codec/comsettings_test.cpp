@@ -3,8 +3,8 @@
 #include "app/programpaths.h"
 #include "link/baudrate.h"
 #include "link/linkstate.h"
-#include "tests/codec/qtprint.h"
 #include "tests/fulldisk.h"
+#include "tests/qtprint.h"
 
 #include <gtest/gtest.h>
 

@@ -18,9 +18,33 @@
 
 #include "fuzztargets.h"
 
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+
+// The input under test, kept where the abort of a broken property can reach it: it is
+// written to fuzz-failure-<target> in the working directory, to be run again by hand
+// (with libFuzzer's own build of the target, or added to the corpus once fixed).
+const Bytes* current = nullptr;
+char failurePath[256] = "fuzz-failure";
+
+extern "C" void KeepFailingInput(int signal) {
+    if (current != nullptr) {
+        const int fd = ::open(failurePath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) {
+            [[maybe_unused]] const ssize_t n = ::write(fd, current->data(), current->size());
+            ::close(fd);
+        }
+        static const char note[] = "the failing input is in the file fuzz-failure-<target>\n";
+        [[maybe_unused]] const ssize_t m = ::write(2, note, sizeof note - 1);
+    }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
 
 // xorshift64*: small, fast and the same on every machine.
 struct Random {
@@ -101,7 +125,9 @@ using Target = int (*)(const uint8_t* data, size_t size);
 void Run(Target target, const Bytes& bytes) {
     // An exact-size copy, so that a read past the input shows under AddressSanitizer.
     Bytes copy(bytes);
+    current = &bytes;
     target(copy.empty() ? nullptr : copy.data(), copy.size());
+    current = nullptr;
 }
 
 } // namespace
@@ -121,6 +147,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no fuzz target %s\n", argv[1]);
         return 2;
     }
+    std::snprintf(failurePath, sizeof failurePath, "fuzz-failure-%s", argv[1]);
+    std::signal(SIGABRT, KeepFailingInput);
+    std::signal(SIGSEGV, KeepFailingInput);
     std::vector<Bytes> corpus;
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(argv[2])) {

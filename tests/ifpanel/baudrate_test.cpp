@@ -4,11 +4,12 @@
 // starts at 57600 baud (index 3) and is moved to 115200 (index 4).
 
 #include "app/panelhandles.h"
-#include "ui/userint.h"
 #include "link/linkstate.h"
 #include "link/serialports.h"
 #include "sim/faults.h"
-#include "tests/ifpanel/programfixture.h"
+#include "tests/casename.h"
+#include "tests/ifpanel/startedprogram.h"
+#include "ui/userint.h"
 
 #include <functional>
 
@@ -16,10 +17,10 @@ namespace {
 
 using namespace iftest;
 
-class BaudRateChange : public ProgramTest {
+class BaudRateChange : public StartedProgramTest {
 protected:
     void SetUp() override {
-        ProgramTest::SetUp();
+        StartedProgramTest::SetUp();
         SaveSettingsForPty(link::AddSerialDevice(StartPtySensor(/*pacing=*/true, 3)));
         ASSERT_EQ(sensor->BaudRate(), 57600);
         StartProgram();
@@ -72,37 +73,45 @@ TEST_F(BaudRateChange, MovesSensorAndPortAndAsksToMakeItPermanent) {
     EXPECT_FALSE(Dimmed(app::panelHandles.mainpanel, uir::MAINP::ButtonSend));
 }
 
-TEST_F(BaudRateChange, FailureShowsTimeoutAndNoSuccess) {
-    struct Case {
-        const char* what;
-        std::function<void(BaudRateChange*)> spoil;
-        int sensorBaud;   // where the sensor is afterwards
-        int lastPortBaud; // the rate the port was last opened at
-    };
-    const Case cases[] = {
-        {"sensor does not take the order", [](BaudRateChange* t) { t->Deaf(); }, 57600, 57600},
-        {"line check fails at the new rate",
-         [](BaudRateChange* t) { t->AddFault("no-reply,order=7"); }, 115200, 115200},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        link::linkState.times.replyLimit = 0.4;
-        c.spoil(this);
-        ChangeTo115200();
-
-        EXPECT_EQ(sensor->BaudRate(), c.sensorBaud);
-        EXPECT_EQ(opener.serialBauds.last(), c.lastPortBaud);
-        EXPECT_TRUE(popups.messageTexts().isEmpty());
-        EXPECT_EQ(Text(panel, IF::DispInterfaceStatus), "TIMEOUT");
-        EXPECT_EQ(Text(app::panelHandles.datapanel, uir::DATAP::DispStatus), "TIMEOUT");
-        EXPECT_TRUE(ui::IsPanelVisible(panel));
-        EXPECT_TRUE(Dimmed(panel, IF::ButtonAccept));
-        EXPECT_TRUE(Dimmed(panel, IF::ButtonChangeBaudrate));
-        EXPECT_FALSE(Dimmed(panel, IF::ButtonTryToConnect));
-        TearDown();
-        SetUp();
-    }
+struct FailedChangeCase {
+    const char* what;
+    std::function<void(BaudRateChange*)> spoil;
+    int sensorBaud;   // where the sensor is afterwards
+    int lastPortBaud; // the rate the port was last opened at
+};
+void PrintTo(const FailedChangeCase& c, std::ostream* out) {
+    *out << c.what;
 }
+
+class FailedBaudRateChange : public BaudRateChange,
+                             public ::testing::WithParamInterface<FailedChangeCase> {};
+
+TEST_P(FailedBaudRateChange, ShowsTimeoutAndNoSuccess) {
+    const FailedChangeCase& c = GetParam();
+    link::linkState.times.replyLimit = 0.4;
+    c.spoil(this);
+    ChangeTo115200();
+
+    EXPECT_EQ(sensor->BaudRate(), c.sensorBaud);
+    EXPECT_EQ(opener.serialBauds.last(), c.lastPortBaud);
+    EXPECT_TRUE(popups.messageTexts().isEmpty());
+    EXPECT_EQ(Text(panel, IF::DispInterfaceStatus), "TIMEOUT");
+    EXPECT_EQ(Text(app::panelHandles.datapanel, uir::DATAP::DispStatus), "TIMEOUT");
+    EXPECT_TRUE(ui::IsPanelVisible(panel));
+    EXPECT_TRUE(Dimmed(panel, IF::ButtonAccept));
+    EXPECT_TRUE(Dimmed(panel, IF::ButtonChangeBaudrate));
+    EXPECT_FALSE(Dimmed(panel, IF::ButtonTryToConnect));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FailedBaudRateChange,
+    ::testing::Values(FailedChangeCase{"sensor does not take the order",
+                                       [](BaudRateChange* test) { test->Deaf(); }, 57600, 57600},
+                      FailedChangeCase{
+                          "line check fails at the new rate",
+                          [](BaudRateChange* test) { test->AddFault("no-reply,order=7"); }, 115200,
+                          115200}),
+    CaseName<FailedChangeCase>);
 
 TEST_F(BaudRateChange, RefusedChangeKeepsTheLineAtTheOldRate) {
     link::linkState.times.replyLimit = 0.4;

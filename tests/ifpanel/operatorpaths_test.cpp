@@ -9,7 +9,7 @@
 #include "link/serialports.h"
 #include "sim/memory.h"
 #include "sim/model.h"
-#include "tests/ifpanel/programfixture.h"
+#include "tests/ifpanel/startedprogram.h"
 #include "ui/eventwait.h"
 #include "ui/userint.h"
 
@@ -22,15 +22,11 @@ namespace M = uir::MAINP;
 namespace P = uir::PARAP;
 namespace T = uir::TTP;
 
-class OperatorPaths : public ProgramTest, public ::testing::WithParamInterface<bool> {
+class OperatorPaths : public StartedProgramTest, public ::testing::WithParamInterface<SimLine> {
 protected:
     // The sensor, its RAM set as given, and the program started against it.
     void Start(const std::function<void(sim::SensorMemory&)>& ram = {}) {
-        if (GetParam()) {
-            SaveSettingsForTcp(StartTcpSensor());
-        } else {
-            SaveSettingsForPty(link::AddSerialDevice(StartPtySensor()));
-        }
+        ASSERT_NO_FATAL_FAILURE(StartSensorWithSettings(GetParam()));
         if (ram) {
             ram(sensor->Model().ram);
         }
@@ -126,7 +122,7 @@ TEST_P(OperatorPaths, CalibratePressedDuringThePowerSearchKeepsTheOperatorsSet) 
     EXPECT_EQ(dimmedAfter, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Line, OperatorPaths, ::testing::Bool(),
-                         [](const auto& p) { return std::string(p.param ? "Tcp" : "Pty"); });
+INSTANTIATE_TEST_SUITE_P(Lines, OperatorPaths, ::testing::Values(SimLine::Tcp, SimLine::Pty),
+                         SimLineName);
 
 } // namespace

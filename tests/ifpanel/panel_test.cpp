@@ -3,8 +3,6 @@
 // identification and the help texts.
 
 #include "app/panelhandles.h"
-#include "ui/eventwait.h"
-#include "ui/userint.h"
 #include "link/addresslist.h"
 #include "link/diagnostics.h"
 #include "link/ifpanel/interfacepanel.h"
@@ -12,7 +10,9 @@
 #include "link/ifpanel/interfacepanelhelp.h"
 #include "link/linkstate.h"
 #include "tests/fulldisk.h"
-#include "tests/ifpanel/programfixture.h"
+#include "tests/ifpanel/startedprogram.h"
+#include "ui/eventwait.h"
+#include "ui/userint.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -24,13 +24,13 @@ namespace {
 
 using namespace iftest;
 
-class InterfacePanel : public ProgramTest {
+class InterfacePanel : public StartedProgramTest {
 protected:
     // The program after a start-up without a sensor, with the interface panel on view.
     void SetUp() override {
-        ProgramTest::SetUp();
+        StartedProgramTest::SetUp();
         StartProgram();
-        panel = ProgramTest::InterfacePanel();
+        panel = StartedProgramTest::InterfacePanel();
     }
     // The state a passed line check leaves: both buttons usable.
     void Proven() const {
@@ -115,7 +115,7 @@ TEST_F(InterfacePanel, AcceptThatCannotSaveSaysSoAndStays) {
 class AddressHistory : public InterfacePanel {
 protected:
     void SetUp() override {
-        ProgramTest::SetUp();
+        StartedProgramTest::SetUp();
         QStringList entries;
         for (int i = 1; i <= 10; ++i) {
             entries << QStringLiteral("10.0.0.%1").arg(i);
@@ -123,7 +123,7 @@ protected:
         WriteSettingsFile("IPComboBox.cfg", link::FormatAddressList(entries));
         WriteSettingsFile("ComSettings.cfg", "1\r\n1\r\n1\r\n\r\n10001\r\n");
         StartProgram();
-        panel = ProgramTest::InterfacePanel();
+        panel = StartedProgramTest::InterfacePanel();
         Proven();
     }
     QStringList Listed() const { return ListLabels(panel, IF::StringIpAdress); }
@@ -220,9 +220,18 @@ TEST_F(InterfacePanel, RightClickShowsEachHelpText) {
         {"EditID", IF::EditID,
          " Insert sensor identification. \n This ID will be displayed in some panels of the "
          "software."},
-        {"DispLinkCounters", IF::DispLinkCounters, link::InfoDispLinkCounters},
-        {"ButtonCopyReport", IF::ButtonCopyReport, link::InfoButtonCopyReport},
-        {"CheckReconnect", IF::CheckReconnect, link::InfoCheckReconnect},
+        {"DispLinkCounters", IF::DispLinkCounters,
+         " Link diagnostics of the connection in use: \n requests sent, replies received, "
+         "time-outs, \n echo failures, bytes dropped, lines lost \n and the round-trip time "
+         "(last/mean/max). \n A new connection attempt starts them again. "},
+        {"ButtonCopyReport", IF::ButtonCopyReport,
+         " Copy a report of the link (line, settings, \n identification, counters and the "
+         "last errors) \n to the clipboard, to send to a maintainer. "},
+        {"CheckReconnect", IF::CheckReconnect,
+         " Reconnect automatically after a lost line: \n every 2 s the program opens the line \n"
+         " again and reads the sensor identification. \n Parameters on the panels stay as they "
+         "are; \n a live loop, recording or monitor is not restarted. \n TRY TO CONNECT, STOP or "
+         "switching this off \n end the retrying. "},
     };
     // Every control on view and usable, so that each can be clicked.
     for (int c : {IF::StringIpAdress, IF::StringPortNumber}) {
@@ -231,12 +240,7 @@ TEST_F(InterfacePanel, RightClickShowsEachHelpText) {
     Proven();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.control);
-        popups.clear();
-        RightClick(panel, c.number);
-        ASSERT_EQ(popups.shown().size(), 1);
-        EXPECT_EQ(popups.shown()[0].kind, ui::ScriptedPopups::Kind::Message);
-        EXPECT_EQ(popups.shown()[0].title, "INFO!");
-        EXPECT_EQ(popups.shown()[0].text, c.text);
+        RightClickShowsHelp(popups, panel, c.number, c.text);
     }
     // Help changes nothing: the panel is still on view and nothing was dimmed.
     EXPECT_TRUE(ui::IsPanelVisible(panel));

@@ -3,11 +3,12 @@
 // is not there.
 
 #include "app/panelhandles.h"
-#include "ui/userint.h"
 #include "link/ifpanel/interfacepanel.h"
 #include "link/linkstate.h"
 #include "link/serialports.h"
-#include "tests/ifpanel/programfixture.h"
+#include "tests/casename.h"
+#include "tests/ifpanel/startedprogram.h"
+#include "ui/userint.h"
 
 #include <QFile>
 
@@ -60,7 +61,7 @@ TEST(PortSelectorItems, NumbersPresenceKeptNumbersAndTheLastItem) {
     }
 }
 
-class PortSelector : public ProgramTest {
+class PortSelector : public StartedProgramTest {
 protected:
     static constexpr int selector = IF::EditSelectComPort;
     static QString Selected(int panel) {
@@ -175,34 +176,40 @@ TEST_F(PortSelector, NoDeviceAddedFallsBackToThePortInUse) {
 }
 
 // A saved number still shows, and the attempt with it fails with the open failure kept.
-TEST_F(PortSelector, SavedPortWithoutItsDeviceShowsAndFails) {
-    struct Case {
-        const char* what;
-        int comport;
-        QString label;
-        const char* openFailure;
-    };
-    link::PortMap map = link::LoadPortMap(link::PortSettingsFile());
-    map.insert(5, dir.filePath("unplugged"));
-    ASSERT_TRUE(link::SavePortMap(link::PortSettingsFile(), map));
-    const Case cases[] = {
-        {"numbered device unplugged", 5, "5: " + dir.filePath("unplugged") + " (not present)",
-         "No serial port found"},
-        {"number never given to a device", 60000, "60000: (no device)", "Invalid port number"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        WriteSettingsFile("ComSettings.cfg",
-                          "0\r\n" + QByteArray::number(c.comport) + "\r\n1\r\n\r\n\r\n");
-        StartProgram();
-        EXPECT_EQ(Value(InterfacePanel(), selector), c.comport);
-        EXPECT_EQ(Selected(InterfacePanel()), c.label);
-        EXPECT_EQ(link::linkState.szStatus, c.openFailure);
-        EXPECT_EQ(Text(InterfacePanel(), IF::DispInterfaceStatus), "TIMEOUT");
-        TearDown();
-        SetUp();
-        ASSERT_TRUE(link::SavePortMap(link::PortSettingsFile(), map));
-    }
+struct SavedPortCase {
+    const char* what;
+    int comport;
+    const char* label; // %1 stands for the path of the unplugged device
+    const char* openFailure;
+};
+void PrintTo(const SavedPortCase& c, std::ostream* out) {
+    *out << c.what;
 }
+
+class SavedPortWithoutDevice : public PortSelector,
+                               public ::testing::WithParamInterface<SavedPortCase> {};
+
+TEST_P(SavedPortWithoutDevice, ShowsAndFails) {
+    const SavedPortCase& c = GetParam();
+    const QString unplugged = dir.filePath("unplugged");
+    link::PortMap map = link::LoadPortMap(link::PortSettingsFile());
+    map.insert(5, unplugged);
+    ASSERT_TRUE(link::SavePortMap(link::PortSettingsFile(), map));
+    WriteSettingsFile("ComSettings.cfg",
+                      "0\r\n" + QByteArray::number(c.comport) + "\r\n1\r\n\r\n\r\n");
+    StartProgram();
+    EXPECT_EQ(Value(InterfacePanel(), selector), c.comport);
+    EXPECT_EQ(Selected(InterfacePanel()), QString::fromLatin1(c.label).arg(unplugged));
+    EXPECT_EQ(link::linkState.szStatus, c.openFailure);
+    EXPECT_EQ(Text(InterfacePanel(), IF::DispInterfaceStatus), "TIMEOUT");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SavedPortWithoutDevice,
+    ::testing::Values(SavedPortCase{"numbered device unplugged", 5, "5: %1 (not present)",
+                                    "No serial port found"},
+                      SavedPortCase{"number never given to a device", 60000, "60000: (no device)",
+                                    "Invalid port number"}),
+    CaseName<SavedPortCase>);
 
 } // namespace

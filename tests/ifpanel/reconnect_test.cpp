@@ -3,15 +3,15 @@
 // ending the retrying.
 
 #include "app/panelhandles.h"
-#include "ui/eventwait.h"
 #include "link/reconnect.h"
-#include "tests/ifpanel/programfixture.h"
+#include "tests/ifpanel/startedprogram.h"
+#include "ui/eventwait.h"
 
 namespace {
 
 using namespace iftest;
 
-class ReconnectPanel : public ProgramTest {
+class ReconnectPanel : public StartedProgramTest {
 protected:
     QString Ini() const { return SettingsFile("PelkoScope.ini"); }
 };

@@ -7,7 +7,7 @@
 #include "link/serialports.h"
 #include "sim/memory.h"
 #include "sim/model.h"
-#include "tests/ifpanel/programfixture.h"
+#include "tests/ifpanel/startedprogram.h"
 #include "ui/eventwait.h"
 #include "ui/userint.h"
 
@@ -16,14 +16,10 @@ namespace {
 using namespace iftest;
 namespace D = uir::DATAP;
 
-class ScopeOverLine : public ProgramTest, public ::testing::WithParamInterface<bool> {
+class ScopeOverLine : public StartedProgramTest, public ::testing::WithParamInterface<SimLine> {
 protected:
     void StartWithGfSet() {
-        if (GetParam()) {
-            SaveSettingsForTcp(StartTcpSensor());
-        } else {
-            SaveSettingsForPty(link::AddSerialDevice(StartPtySensor()));
-        }
+        ASSERT_NO_FATAL_FAILURE(StartSensorWithSettings(GetParam()));
         sim::SensorMemory& ram = sensor->Model().ram;
         ram.para[sim::PARA_EVALMODE] = 1;
         ram.teach[0] = 900; // row 0: GF 90.0, GF TOL 5.0, in tenths
@@ -79,7 +75,7 @@ TEST_P(ScopeOverLine, GfSetAtStartShowsTheGfChartAndDisplay) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Line, ScopeOverLine, ::testing::Bool(),
-                         [](const auto& p) { return std::string(p.param ? "Tcp" : "Pty"); });
+INSTANTIATE_TEST_SUITE_P(Lines, ScopeOverLine, ::testing::Values(SimLine::Tcp, SimLine::Pty),
+                         SimLineName);
 
 } // namespace

@@ -3,15 +3,15 @@
 // line, and with settings files that are damaged.
 
 #include "app/panelhandles.h"
-#include "ui/userint.h"
 #include "link/addresslist.h"
 #include "link/linkstate.h"
 #include "link/serialports.h"
 #include "params/sensorparameters.h"
 #include "sim/memory.h"
-#include "tests/ifpanel/programfixture.h"
+#include "tests/casename.h"
+#include "tests/ifpanel/startedprogram.h"
 #include "tests/testports.h"
-
+#include "ui/userint.h"
 
 namespace {
 
@@ -19,65 +19,63 @@ using namespace iftest;
 namespace MAIN = uir::MAINP;
 namespace DATA = uir::DATAP;
 
-class StartUp : public ProgramTest {};
-
 // Nothing answers: a serial device that is not there (the defaults, port 1), or a server
 // that refuses the connection.
-TEST_F(StartUp, WithoutSensorEndsInTimeoutWithTheInterfacePanelOnView) {
-    struct Case {
-        const char* what;
-        QByteArray settings; // ComSettings.cfg, none when empty
-        const char* openFailure;
-    };
-    const testnet::RefusedPort refused;
-    ASSERT_NE(refused.Port(), 0);
-    const Case cases[] = {
-        {"no settings file: RS-232 port 1", {}, "No serial port found"},
-        {"TCP server refuses",
-         "1\r\n1\r\n1\r\n127.0.0.1\r\n" + QByteArray::number(refused.Port()) + "\r\n",
-         "UnableToEstablishConnection"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        if (!c.settings.isEmpty()) {
-            WriteSettingsFile("ComSettings.cfg", c.settings);
-        }
-        StartProgram();
-        const app::PanelHandles& h = app::panelHandles;
-
-        EXPECT_EQ(Text(h.datapanel, DATA::DispStatus), "TIMEOUT");
-        EXPECT_EQ(Text(h.interfacepanel, IF::DispInterfaceStatus), "TIMEOUT");
-        EXPECT_EQ(link::linkState.szStatus, c.openFailure);
-        EXPECT_TRUE(ui::IsPanelVisible(h.interfacepanel));
-        EXPECT_FALSE(ui::IsPanelVisible(h.parapanel));
-        EXPECT_TRUE(Dimmed(h.interfacepanel, IF::ButtonAccept));
-        EXPECT_TRUE(Dimmed(h.interfacepanel, IF::ButtonChangeBaudrate));
-        // The operator's buttons were undimmed after the attempt.
-        EXPECT_FALSE(Dimmed(h.mainpanel, MAIN::ButtonSend));
-        EXPECT_FALSE(Dimmed(h.mainpanel, MAIN::ButtonGo));
-        EXPECT_FALSE(Dimmed(h.interfacepanel, IF::ButtonTryToConnect));
-
-        // The main window answers the operator.
-        Click(h.mainpanel, MAIN::ButtonPara);
-        EXPECT_TRUE(ui::IsPanelVisible(h.parapanel));
-        EXPECT_FALSE(ui::IsPanelVisible(h.interfacepanel));
-
-        TearDown();
-        SetUp();
-    }
+struct NoSensorCase {
+    const char* what;
+    bool refusingServer; // ComSettings.cfg names a TCP server that refuses; none otherwise
+    const char* openFailure;
+};
+void PrintTo(const NoSensorCase& c, std::ostream* out) {
+    *out << c.what;
 }
 
-class StartUpWithSensor : public ProgramTest, public ::testing::WithParamInterface<bool> {
+class StartUpWithoutSensor : public StartedProgramTest,
+                             public ::testing::WithParamInterface<NoSensorCase> {};
+
+TEST_P(StartUpWithoutSensor, EndsInTimeoutWithTheInterfacePanelOnView) {
+    const NoSensorCase& c = GetParam();
+    const testnet::RefusedPort refused;
+    ASSERT_NE(refused.Port(), 0);
+    if (c.refusingServer) {
+        WriteSettingsFile("ComSettings.cfg", "1\r\n1\r\n1\r\n127.0.0.1\r\n" +
+                                                 QByteArray::number(refused.Port()) + "\r\n");
+    }
+    StartProgram();
+    const app::PanelHandles& h = app::panelHandles;
+
+    EXPECT_EQ(Text(h.datapanel, DATA::DispStatus), "TIMEOUT");
+    EXPECT_EQ(Text(h.interfacepanel, IF::DispInterfaceStatus), "TIMEOUT");
+    EXPECT_EQ(link::linkState.szStatus, c.openFailure);
+    EXPECT_TRUE(ui::IsPanelVisible(h.interfacepanel));
+    EXPECT_FALSE(ui::IsPanelVisible(h.parapanel));
+    EXPECT_TRUE(Dimmed(h.interfacepanel, IF::ButtonAccept));
+    EXPECT_TRUE(Dimmed(h.interfacepanel, IF::ButtonChangeBaudrate));
+    // The operator's buttons were undimmed after the attempt.
+    EXPECT_FALSE(Dimmed(h.mainpanel, MAIN::ButtonSend));
+    EXPECT_FALSE(Dimmed(h.mainpanel, MAIN::ButtonGo));
+    EXPECT_FALSE(Dimmed(h.interfacepanel, IF::ButtonTryToConnect));
+
+    // The main window answers the operator.
+    Click(h.mainpanel, MAIN::ButtonPara);
+    EXPECT_TRUE(ui::IsPanelVisible(h.parapanel));
+    EXPECT_FALSE(ui::IsPanelVisible(h.interfacepanel));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StartUpWithoutSensor,
+                         ::testing::Values(NoSensorCase{"no settings file: RS-232 port 1", false,
+                                                        "No serial port found"},
+                                           NoSensorCase{"TCP server refuses", true,
+                                                        "UnableToEstablishConnection"}),
+                         CaseName<NoSensorCase>);
+
+class StartUpWithSensor : public StartedProgramTest, public ::testing::WithParamInterface<SimLine> {
 protected:
-    bool Tcp() const { return GetParam(); }
+    bool Tcp() const { return GetParam() == SimLine::Tcp; }
 };
 
 TEST_P(StartUpWithSensor, ShowsIdentificationAndReceivesTheParameters) {
-    if (Tcp()) {
-        SaveSettingsForTcp(StartTcpSensor());
-    } else {
-        SaveSettingsForPty(link::AddSerialDevice(StartPtySensor()));
-    }
+    ASSERT_NO_FATAL_FAILURE(StartSensorWithSettings(GetParam()));
     sensor->SetIdentification("GLOSS LINE 4 / 1234");
     sensor->Model().ram.para[sim::PARA_POWER] = 640;
     sensor->Model().ram.para[sim::PARA_AVERAGE] = 32;
@@ -112,70 +110,90 @@ TEST_P(StartUpWithSensor, ShowsIdentificationAndReceivesTheParameters) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Line, StartUpWithSensor, ::testing::Bool(),
-                         [](const auto& p) { return std::string(p.param ? "Tcp" : "Pty"); });
+INSTANTIATE_TEST_SUITE_P(Lines, StartUpWithSensor, ::testing::Values(SimLine::Tcp, SimLine::Pty),
+                         SimLineName);
 
 // Damaged ComSettings.cfg files are read as far as they make sense; the panel shows what
 // the connection attempt uses.
-TEST_F(StartUp, ReadsDamagedSettingsFilesWithoutHarm) {
-    struct Case {
-        const char* what;
-        QByteArray bytes;
-        int protocol, baud;
-        QString address;
-        QString portNumber;
-    };
-    const Case cases[] = {
-        {"baud line is no number", "0\r\n1\r\nabc\r\nsensor-7\r\n10001\r\n", 0, 0, "sensor-7",
-         "10001"},
-        {"cut after the protocol", "0\r\n", 0, 1, "", ""},
-        {"empty", "", 0, 1, "", ""},
-        {"no line ends, binary", QByteArray("\x00\xff\x01garbage", 10), 0, 1, "", ""},
-        {"values the selectors cannot show", "7\r\n1\r\n9\r\n\r\n\r\n", 0, 1, "", ""},
-        {"address line too long for the field",
-         "0\r\n1\r\n4\r\n" + QByteArray(150, 'a') + "\r\n10001\r\n", 0, 4, QString(99, 'a'),
-         "10001"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        WriteSettingsFile("ComSettings.cfg", c.bytes);
-        StartProgram();
-        const int panel = InterfacePanel();
-        EXPECT_EQ(Value(panel, IF::EditCommunicationProtocol), c.protocol);
-        EXPECT_EQ(Value(panel, IF::EditSelectBaudrate), c.baud);
-        EXPECT_EQ(Text(panel, IF::StringIpAdress), c.address);
-        EXPECT_EQ(Text(panel, IF::StringPortNumber), c.portNumber);
-        // The attempt used what the panel shows.
-        EXPECT_EQ(link::linkState.baudrate, c.baud);
-        EXPECT_EQ(Text(app::panelHandles.datapanel, DATA::DispStatus), "TIMEOUT");
-        TearDown();
-        SetUp();
-    }
+struct DamagedSettingsCase {
+    const char* what;
+    QByteArray bytes;
+    int protocol, baud;
+    QString address;
+    QString portNumber;
+};
+void PrintTo(const DamagedSettingsCase& c, std::ostream* out) {
+    *out << c.what;
 }
 
-TEST_F(StartUp, ReadsDamagedAddressListsWithoutHarm) {
-    QByteArray three = link::FormatAddressList({"10.0.0.1", "sensor-b", "10.0.0.3"});
-    struct Case {
-        const char* what;
-        QByteArray bytes;
-        QStringList entries;
-    };
-    const Case cases[] = {
-        {"60 bytes: no whole line", QByteArray("10.0.0.9").leftJustified(60, '\0'), {}},
-        {"three records", three, {"10.0.0.1", "sensor-b", "10.0.0.3"}},
-        {"three records and a torn fourth",
-         three + QByteArray("10.0.0.4\0\0", 10),
-         {"10.0.0.1", "sensor-b", "10.0.0.3"}},
-        {"text without records", "alpha\nbeta\n" + QByteArray(200, 'x'), {"alpha", "beta"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        WriteSettingsFile("IPComboBox.cfg", c.bytes);
-        StartProgram();
-        EXPECT_EQ(ListLabels(InterfacePanel(), IF::StringIpAdress), c.entries);
-        TearDown();
-        SetUp();
-    }
+class StartUpWithDamagedSettings : public StartedProgramTest,
+                                   public ::testing::WithParamInterface<DamagedSettingsCase> {};
+
+TEST_P(StartUpWithDamagedSettings, ReadsThemWithoutHarm) {
+    const DamagedSettingsCase& c = GetParam();
+    WriteSettingsFile("ComSettings.cfg", c.bytes);
+    StartProgram();
+    const int panel = InterfacePanel();
+    EXPECT_EQ(Value(panel, IF::EditCommunicationProtocol), c.protocol);
+    EXPECT_EQ(Value(panel, IF::EditSelectBaudrate), c.baud);
+    EXPECT_EQ(Text(panel, IF::StringIpAdress), c.address);
+    EXPECT_EQ(Text(panel, IF::StringPortNumber), c.portNumber);
+    // The attempt used what the panel shows.
+    EXPECT_EQ(link::linkState.baudrate, c.baud);
+    EXPECT_EQ(Text(app::panelHandles.datapanel, DATA::DispStatus), "TIMEOUT");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StartUpWithDamagedSettings,
+    ::testing::Values(
+        DamagedSettingsCase{"baud line is no number", "0\r\n1\r\nabc\r\nsensor-7\r\n10001\r\n", 0,
+                            0, "sensor-7", "10001"},
+        DamagedSettingsCase{"cut after the protocol", "0\r\n", 0, 1, "", ""},
+        DamagedSettingsCase{"empty", "", 0, 1, "", ""},
+        DamagedSettingsCase{"no line ends, binary", QByteArray("\x00\xff\x01garbage", 10), 0, 1, "",
+                            ""},
+        DamagedSettingsCase{"values the selectors cannot show", "7\r\n1\r\n9\r\n\r\n\r\n", 0, 1, "",
+                            ""},
+        DamagedSettingsCase{"address line too long for the field",
+                            "0\r\n1\r\n4\r\n" + QByteArray(150, 'a') + "\r\n10001\r\n", 0, 4,
+                            QString(99, 'a'), "10001"}),
+    CaseName<DamagedSettingsCase>);
+
+struct DamagedAddressListCase {
+    const char* what;
+    QByteArray bytes;
+    QStringList entries;
+};
+void PrintTo(const DamagedAddressListCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class StartUpWithDamagedAddressList : public StartedProgramTest,
+                                      public ::testing::WithParamInterface<DamagedAddressListCase> {
+};
+
+TEST_P(StartUpWithDamagedAddressList, ReadsItWithoutHarm) {
+    const DamagedAddressListCase& c = GetParam();
+    WriteSettingsFile("IPComboBox.cfg", c.bytes);
+    StartProgram();
+    EXPECT_EQ(ListLabels(InterfacePanel(), IF::StringIpAdress), c.entries);
+}
+
+const QByteArray threeAddresses = link::FormatAddressList({"10.0.0.1", "sensor-b", "10.0.0.3"});
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StartUpWithDamagedAddressList,
+    ::testing::Values(DamagedAddressListCase{"60 bytes: no whole line",
+                                             QByteArray("10.0.0.9").leftJustified(60, '\0'),
+                                             {}},
+                      DamagedAddressListCase{
+                          "three records", threeAddresses, {"10.0.0.1", "sensor-b", "10.0.0.3"}},
+                      DamagedAddressListCase{"three records and a torn fourth",
+                                             threeAddresses + QByteArray("10.0.0.4\0\0", 10),
+                                             {"10.0.0.1", "sensor-b", "10.0.0.3"}},
+                      DamagedAddressListCase{"text without records",
+                                             "alpha\nbeta\n" + QByteArray(200, 'x'),
+                                             {"alpha", "beta"}}),
+    CaseName<DamagedAddressListCase>);
 
 } // namespace

@@ -9,11 +9,11 @@
 #include "link/linkstate.h"
 #include "link/transactions.h"
 #include "params/sensorparameters.h"
-#include "tests/link/frames.h"
+#include "tests/frames.h"
 #include "tests/link/linkfixture.h"
 #include "tests/link/pipeopener.h"
-#include "tests/link/qtprint.h"
 #include "tests/link/scriptedsensor.h"
+#include "tests/qtprint.h"
 
 #include "ui/eventwait.h"
 
@@ -23,6 +23,10 @@
 namespace {
 
 enum class Line { Serial, Tcp };
+
+void PrintTo(Line line, std::ostream* out) {
+    *out << (line == Line::Tcp ? "Tcp" : "Serial");
+}
 
 class DeliveryTest : public LinkTest {
 protected:
@@ -65,6 +69,19 @@ protected:
 
     QByteArray ReadBuf(int n = 36) const {
         return QByteArray(reinterpret_cast<const char*>(link::frameBuffers.szReadBuf), n);
+    }
+
+    // With a reply limit of 0.2 s, the first request goes unanswered and its exchange
+    // times out; every later one gets a data reply with GF 222, delayMs after it came.
+    void FirstRequestTimesOut(Line line, int delayMs = 0) {
+        ShortTimes(0.2);
+        Open(line);
+        sensor->script = [this, delayMs](const QByteArray&) {
+            return sensor->requests.size() == 1
+                       ? ScriptedSensor::Answer{}
+                       : ScriptedSensor::Answer{DataReply(222), {}, delayMs, 0};
+        };
+        RequestDataFrame();
     }
 
     PipeOpener opener;
@@ -247,15 +264,7 @@ TEST_F(DeliveryTest, TcpDataWhileNothingIsExpectedIsDropped) {
 // The late reply is sent by the test itself once the exchange has timed out, so no margin
 // between the limit and the reply can be eaten by a slow machine.
 TEST_F(DeliveryTest, SerialLateReplyIsATimeoutAndIsFlushedBeforeTheNextExchange) {
-    ShortTimes(0.2);
-    Open(Line::Serial);
-    int asked = 0;
-    sensor->script = [&](const QByteArray&) {
-        ++asked;
-        return asked == 1 ? ScriptedSensor::Answer{}
-                          : ScriptedSensor::Answer{DataReply(222), {}, 0, 0};
-    };
-    RequestDataFrame();
+    FirstRequestTimesOut(Line::Serial);
     EXPECT_NE(link::linkState.bytesToRead, 0);
     sensor->Send(DataReply(111));
     ASSERT_TRUE(ui::WaitUntil([] { return link::SerialBytesWaiting() == 36; }, 10.0));
@@ -265,15 +274,7 @@ TEST_F(DeliveryTest, SerialLateReplyIsATimeoutAndIsFlushedBeforeTheNextExchange)
 }
 
 TEST_F(DeliveryTest, TcpLateReplyFillsTheBufferButTheNextExchangeWaitsAfresh) {
-    ShortTimes(0.2);
-    Open(Line::Tcp);
-    int asked = 0;
-    sensor->script = [&](const QByteArray&) {
-        ++asked;
-        return asked == 1 ? ScriptedSensor::Answer{}
-                          : ScriptedSensor::Answer{DataReply(222), {}, 0, 0};
-    };
-    RequestDataFrame();
+    FirstRequestTimesOut(Line::Tcp);
     EXPECT_EQ(link::linkState.bytesToRead, 36);
     sensor->Send(DataReply(111));
     // Still expected when it came, so the late reply goes into the buffer.
@@ -282,6 +283,33 @@ TEST_F(DeliveryTest, TcpLateReplyFillsTheBufferButTheNextExchangeWaitsAfresh) {
     RequestDataFrame();
     EXPECT_EQ(link::linkState.bytesToRead, 0);
     EXPECT_EQ(Word(ReadBuf(), 7), 222);
+}
+
+// The reply to a request that timed out comes just after the limit, while the program
+// moves on. Taken after the next request, it would pass for that request's reply (a wrong
+// value shown); the next request waits until the line has been quiet instead, and the
+// late reply is emptied out with the queue.
+TEST_F(DeliveryTest, SerialReplyLaterThanTheLimitIsNotTakenForTheNextOne) {
+    FirstRequestTimesOut(Line::Serial, 30);
+    ASSERT_NE(link::linkState.bytesToRead, 0);
+    sensor->SendLater(DataReply(111), 5);
+    RequestDataFrame();
+    EXPECT_EQ(link::linkState.bytesToRead, 0);
+    EXPECT_EQ(Word(ReadBuf(), 7), 222);
+    EXPECT_EQ(sensor->requests.size(), 2);
+}
+
+// A sensor that never falls silent cannot hold the next request: it goes out after the
+// wait's bound.
+TEST_F(DeliveryTest, SerialLineThatNeverFallsQuietStillTakesTheNextRequest) {
+    FirstRequestTimesOut(Line::Serial);
+    ASSERT_NE(link::linkState.bytesToRead, 0);
+    QTimer babble;
+    QObject::connect(&babble, &QTimer::timeout, [&] { sensor->Send(QByteArray(1, '\x42')); });
+    babble.start(5);
+    RequestDataFrame();
+    babble.stop();
+    EXPECT_EQ(sensor->requests.size(), 2);
 }
 
 // --- Automatic sending ---------------------------------------------------------------

@@ -15,10 +15,10 @@ namespace {
 
 using link::diagnostics;
 
-class DiagnosticsTest : public SimLineTest {
+class DiagnosticsTest : public LinkLineTest {
 protected:
     void SetUp() override {
-        SimLineTest::SetUp();
+        LinkLineTest::SetUp();
         ShortTimes(0.5);
         Start(GetParam());
         Connect();
@@ -54,10 +54,10 @@ TEST_P(DiagnosticsTest, CleanRunMovesOnlyRequestsRepliesAndRoundTrip) {
     EXPECT_EQ(diagnostics.requestsSent, 33u + 32u + 5u + 32u);
     EXPECT_EQ(diagnostics.repliesReceived, diagnostics.requestsSent);
     ExpectNoFaultCounted();
+    // Every reply had its round trip measured; how long they take is reconnect_bench's
+    // figure.
     EXPECT_GT(diagnostics.rttLast, 0.0);
     EXPECT_GE(diagnostics.rttMax, diagnostics.RttMean());
-    EXPECT_GE(diagnostics.RttMean(), 0.0);
-    EXPECT_LT(diagnostics.rttMax, 0.5);
 }
 
 TEST_P(DiagnosticsTest, LostReplyCountsATimeout) {
@@ -67,7 +67,8 @@ TEST_P(DiagnosticsTest, LostReplyCountsATimeout) {
     EXPECT_EQ(diagnostics.echoFailures, 0u);
     EXPECT_EQ(diagnostics.repliesReceived, 33u);
     ASSERT_EQ(diagnostics.errors.size(), 1u);
-    EXPECT_TRUE(diagnostics.errors.back().text.contains("order 5")) << diagnostics.errors.back().text.toStdString();
+    EXPECT_TRUE(diagnostics.errors.back().text.contains("order 5"))
+        << diagnostics.errors.back().text.toStdString();
 }
 
 TEST_P(DiagnosticsTest, WrongEchoCountsAnEchoFailureNotATimeout) {
@@ -91,10 +92,7 @@ TEST_P(DiagnosticsTest, BytesBeyondAReplyAreCountedAsDropped) {
 TEST_P(DiagnosticsTest, BytesTheSensorSendsUnaskedAreCountedAsDropped) {
     sensor->InjectBytes(QByteArray::fromHex("DEADBEEF"));
     ASSERT_TRUE(ui::WaitUntil(
-        [] {
-            return diagnostics.unsolicitedBytes == 4u || link::SerialBytesWaiting() == 4;
-        },
-        5.0));
+        [] { return diagnostics.unsolicitedBytes == 4u || link::SerialBytesWaiting() == 4; }, 5.0));
     RequestDataFrame();
     EXPECT_EQ(diagnostics.BytesDropped(), 4u);
     EXPECT_EQ(diagnostics.timeouts, 0u);
@@ -109,7 +107,7 @@ TEST_P(DiagnosticsTest, TheFrameReaderCountsWhatItSkipsOrDrops) {
         uint64_t droppedAfterThreeFrames;
     } cases[] = {
         {nullptr, 0},
-        {"garbage=5,order=50", 3 * 5},       // noise before each of the three frames taken
+        {"garbage=5,order=50", 3 * 5},             // noise before each of the three frames taken
         {"wrong-header,order=50,every=2", 2 * 36}, // frames 2 and 4 lost between 1, 3 and 5
     };
     for (const auto& c : cases) {
@@ -161,7 +159,7 @@ TEST_P(DiagnosticsTest, ANewAttemptStartsTheCountersAndKeepsTheLatestFailures) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, DiagnosticsTest, ::testing::Values(SimLine::Tcp, SimLine::Pty),
-                         [](const auto& line) { return SimLineName(line.param); });
+                         SimLineName);
 
 // --- Open failures and the report ------------------------------------------------------
 
@@ -198,10 +196,10 @@ TEST(DiagnosticsReport, NamesLineIdentificationCountersAndFailures) {
     const QDateTime at(QDate(2026, 3, 4), QTime(10, 20, 30));
     link::NoteOpenFailure(d, "Connection refused", at);
     const QString report = link::DiagnosticsReport(s, t, d, QString(), at);
-    for (const char* part :
-         {"TCP/IP to sensor-7 port 10001", "PELKO GL-60 V4.7", "Requests sent 12, replies received 11",
-          "Time-outs 1", "Bytes dropped 7 (stale input 3, unsolicited 4", "2026-03-04 10:20:30",
-          "Connection refused"}) {
+    for (const char* part : {"TCP/IP to sensor-7 port 10001", "PELKO GL-60 V4.7",
+                             "Requests sent 12, replies received 11", "Time-outs 1",
+                             "Bytes dropped 7 (stale input 3, unsolicited 4", "2026-03-04 10:20:30",
+                             "Connection refused"}) {
         EXPECT_TRUE(report.contains(part)) << part << "\n" << report.toStdString();
     }
     EXPECT_LE(report.count('\n'), 25); // one screen
@@ -217,9 +215,7 @@ TEST(DiagnosticsReport, KeepsOnlyTheLatestFailuresAndComputesRoundTrips) {
     EXPECT_EQ(d.errors.front().text, "12");
     EXPECT_EQ(d.errors.back().text, "19");
 
-    const struct {
-        double sent, ended;
-    } exchanges[] = {{1.0, 1.010}, {2.0, 2.030}, {3.0, 3.020}};
+    const struct { double sent, ended; } exchanges[] = {{1.0, 1.010}, {2.0, 2.030}, {3.0, 3.020}};
     for (const auto& e : exchanges) {
         link::NoteRequestSent(d, e.sent);
         link::NoteReplyWaitEnded(d, true, 36, e.ended);

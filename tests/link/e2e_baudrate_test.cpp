@@ -6,8 +6,8 @@
 #include "link/connection.h"
 #include "link/frame.h"
 #include "link/transport.h"
-#include "tests/link/qtprint.h"
 #include "tests/link/simfixture.h"
+#include "tests/qtprint.h"
 
 namespace {
 

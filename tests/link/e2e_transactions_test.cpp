@@ -8,8 +8,8 @@
 #include "link/transport.h"
 #include "params/sensorparameters.h"
 #include "sim/framelog.h"
-#include "tests/link/qtprint.h"
 #include "tests/link/simfixture.h"
+#include "tests/qtprint.h"
 
 #include "ui/eventwait.h"
 
@@ -31,7 +31,7 @@ QList<int> Range(int from, int to) {
 
 // --- Line check ----------------------------------------------------------------------
 
-TEST_P(SimLineTest, LineCheckShowsTheIdentificationAndUploadsTheSet) {
+TEST_P(LinkLineTest, LineCheckShowsTheIdentificationAndUploadsTheSet) {
     Start(GetParam());
     sensor->Model().ram.para[sim::PARA_POWER] = 640;
     sensor->Model().ram.para[sim::PARA_EVALMODE] = 0;
@@ -53,7 +53,7 @@ TEST_P(SimLineTest, LineCheckShowsTheIdentificationAndUploadsTheSet) {
     EXPECT_EQ(params::sensorParameters.cttDouble[7][3], 15.0);
 }
 
-TEST_P(SimLineTest, LineCheckUploadsFromEepromOnlyWithTargetEeprom) {
+TEST_P(LinkLineTest, LineCheckUploadsFromEepromOnlyWithTargetEeprom) {
     Start(GetParam());
     const std::pair<uint16_t, QList<int>> rows[] = {
         {link::RAM, {link::ORD_AUTOSEND, link::ORD_GETVERSION, link::ORD_GETPARA}},
@@ -69,14 +69,14 @@ TEST_P(SimLineTest, LineCheckUploadsFromEepromOnlyWithTargetEeprom) {
     }
 }
 
-TEST_P(SimLineTest, IdentificationWithoutZeroByteShowsAllThirtySixCharacters) {
+TEST_P(LinkLineTest, IdentificationWithoutZeroByteShowsAllThirtySixCharacters) {
     sensor->SetIdentification("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
     Start(GetParam());
     link::ConnectWithCurrentSettings();
     EXPECT_EQ(panels.Statuses().value(1), "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
 }
 
-TEST_P(SimLineTest, SilentSensorEndsInTimeoutWithTheInterfacePanel) {
+TEST_P(LinkLineTest, SilentSensorEndsInTimeoutWithTheInterfacePanel) {
     ShortTimes(0.3);
     sensor->SetSilentAfterFrames(0);
     Start(GetParam());
@@ -91,7 +91,7 @@ TEST_P(SimLineTest, SilentSensorEndsInTimeoutWithTheInterfacePanel) {
 
 // --- Download --------------------------------------------------------------------------
 
-TEST_P(SimLineTest, SendMakesThirtyTwoRequestsAndAThirtyThirdForEeprom) {
+TEST_P(LinkLineTest, SendMakesThirtyTwoRequestsAndAThirtyThirdForEeprom) {
     Start(GetParam());
     Connect();
     params::SensorParameters& p = params::sensorParameters;
@@ -122,7 +122,7 @@ TEST_P(SimLineTest, SendMakesThirtyTwoRequestsAndAThirtyThirdForEeprom) {
 
 // A download to EEPROM stops at the first echo that fails: of the scalar parameters, of a
 // teach-table row, or of the EEPROM save itself; each ends in the time-out display.
-TEST_P(SimLineTest, FailingEchoStopsTheDownloadWhereItFails) {
+TEST_P(LinkLineTest, FailingEchoStopsTheDownloadWhereItFails) {
     Start(GetParam());
     Connect();
     const struct {
@@ -153,7 +153,7 @@ TEST_P(SimLineTest, FailingEchoStopsTheDownloadWhereItFails) {
 // On TCP the line check waits longer for the identification than other exchanges wait for
 // their replies: an identification later than the exchange limit but within the line
 // check's own passes on TCP; on the serial line, where both limits are one, it fails.
-TEST_P(SimLineTest, OnlyTheTcpLineCheckWaitsPastTheExchangeLimit) {
+TEST_P(LinkLineTest, OnlyTheTcpLineCheckWaitsPastTheExchangeLimit) {
     ShortTimes(1.0); // the line check on TCP: 4.0 s
     Start(GetParam());
     AddFault("delay=2500,order=7");
@@ -169,7 +169,7 @@ TEST_P(SimLineTest, OnlyTheTcpLineCheckWaitsPastTheExchangeLimit) {
 
 // --- Upload ----------------------------------------------------------------------------
 
-TEST_P(SimLineTest, UploadStopsAtTheFirstMissingReply) {
+TEST_P(LinkLineTest, UploadStopsAtTheFirstMissingReply) {
     ShortTimes(0.3);
     Start(GetParam());
     Connect();
@@ -203,7 +203,7 @@ TEST_P(SimLineTest, UploadStopsAtTheFirstMissingReply) {
 
 // --- Live loop -------------------------------------------------------------------------
 
-TEST_P(SimLineTest, LiveLoopStopsAfterTheFrameUnderWayWithoutTimeout) {
+TEST_P(LinkLineTest, LiveLoopStopsAfterTheFrameUnderWayWithoutTimeout) {
     Start(GetParam());
     Connect();
     AddFault("delay=40,order=5"); // so that the stop lands while a frame is under way
@@ -223,7 +223,7 @@ TEST_P(SimLineTest, LiveLoopStopsAfterTheFrameUnderWayWithoutTimeout) {
 
 // Each frame is asked for only after the reply to the one before and the 10 ms pause: as
 // the sensor sees it, every request comes at least 10 ms after the reply it last sent.
-TEST_P(SimLineTest, LiveLoopAsksForTheNextFrameOnlyAfterItsPause) {
+TEST_P(LinkLineTest, LiveLoopAsksForTheNextFrameOnlyAfterItsPause) {
     Start(GetParam());
     Connect();
     constexpr int frames = 12;
@@ -256,7 +256,7 @@ TEST_P(SimLineTest, LiveLoopAsksForTheNextFrameOnlyAfterItsPause) {
     EXPECT_EQ(gaps, frames - 1);
 }
 
-TEST_P(SimLineTest, EveryFaultOfAFrameEndsTheLiveLoopWithTimeout) {
+TEST_P(LinkLineTest, EveryFaultOfAFrameEndsTheLiveLoopWithTimeout) {
     ShortTimes(0.3);
     Start(GetParam());
     Connect();
@@ -275,7 +275,7 @@ TEST_P(SimLineTest, EveryFaultOfAFrameEndsTheLiveLoopWithTimeout) {
     }
 }
 
-TEST_P(SimLineTest, FortyByteReplyFailsOnTheSerialLineOnly) {
+TEST_P(LinkLineTest, FortyByteReplyFailsOnTheSerialLineOnly) {
     Start(GetParam());
     Connect();
     AddFault("extra=4,order=5");
@@ -293,7 +293,7 @@ TEST_P(SimLineTest, FortyByteReplyFailsOnTheSerialLineOnly) {
     }
 }
 
-TEST_P(SimLineTest, ReplyInPiecesIsTheSameReply) {
+TEST_P(LinkLineTest, ReplyInPiecesIsTheSameReply) {
     Start(GetParam());
     Connect();
     sensor->PinDataWord(sim::DATA_GF, 1234);
@@ -309,14 +309,14 @@ TEST_P(SimLineTest, ReplyInPiecesIsTheSameReply) {
     }
 }
 
-TEST_P(SimLineTest, StrayBytesBetweenExchangesDoNotSpoilTheNext) {
+TEST_P(LinkLineTest, StrayBytesBetweenExchangesDoNotSpoilTheNext) {
     Start(GetParam());
     Connect();
-    sensor->SetUnsolicited(5, QByteArray::fromHex("DEADBEEF"));
-    ui::Pause(0.05);
     const QByteArray before(reinterpret_cast<const char*>(link::frameBuffers.szReadBuf), 36);
-    ui::Pause(0.05);
+    sensor->SetUnsolicited(5, QByteArray::fromHex("DEADBEEF"));
     // Nothing was expected meanwhile: the stray bytes did not reach the reply buffer.
+    ASSERT_TRUE(ui::WaitUntil(
+        [&] { return sensor->Log().EntriesOf(sim::LogDirection::Unsolicited).size() >= 3; }, 5.0));
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(link::frameBuffers.szReadBuf), 36), before);
     // Bytes already on their way through the pseudo-terminal still land after a stop.
     sensor->SetUnsolicited(0);
@@ -329,7 +329,7 @@ TEST_P(SimLineTest, StrayBytesBetweenExchangesDoNotSpoilTheNext) {
 
 // --- Profile ---------------------------------------------------------------------------
 
-TEST_P(SimLineTest, ProfileAsksForTenBlocksThenOneFrame) {
+TEST_P(LinkLineTest, ProfileAsksForTenBlocksThenOneFrame) {
     Start(GetParam());
     Connect();
     sim::Profile profile;
@@ -352,7 +352,7 @@ TEST_P(SimLineTest, ProfileAsksForTenBlocksThenOneFrame) {
     EXPECT_EQ(panels.calls, (QStringList{"ShowProfile", "SetPanelData"}));
 }
 
-TEST_P(SimLineTest, ProfileBlockNineLostKeepsTheOldSummaryAndStillShows) {
+TEST_P(LinkLineTest, ProfileBlockNineLostKeepsTheOldSummaryAndStillShows) {
     ShortTimes(0.3);
     Start(GetParam());
     Connect();
@@ -369,8 +369,8 @@ TEST_P(SimLineTest, ProfileBlockNineLostKeepsTheOldSummaryAndStillShows) {
                                          "SetPanelData"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, SimLineTest, ::testing::Values(SimLine::Tcp, SimLine::Pty),
-                         [](const auto& p) { return std::string(SimLineName(p.param)); });
+INSTANTIATE_TEST_SUITE_P(Lines, LinkLineTest, ::testing::Values(SimLine::Tcp, SimLine::Pty),
+                         SimLineName);
 
 // --- The line goes away ----------------------------------------------------------------
 

@@ -11,7 +11,7 @@
 #include "tests/link/linkfixture.h"
 #include "tests/link/openfailuretexts.h"
 #include "tests/link/pipeopener.h"
-#include "tests/link/qtprint.h"
+#include "tests/qtprint.h"
 #include "tests/testports.h"
 
 #include <QTemporaryDir>

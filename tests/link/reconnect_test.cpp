@@ -4,9 +4,6 @@
 // sensor, that the retries sleep between attempts, stop when told and keep out of an
 // exchange that waits; and the choice in the settings file.
 
-#include "ui/eventwait.h"
-#include "ui/timer.h"
-#include "bench/cpuclock.h"
 #include "link/com232.h"
 #include "link/diagnostics.h"
 #include "link/frame.h"
@@ -14,6 +11,8 @@
 #include "link/serialports.h"
 #include "link/transactions.h"
 #include "tests/link/simfixture.h"
+#include "ui/eventwait.h"
+#include "ui/timer.h"
 
 #include <QFile>
 #include <QSettings>
@@ -30,10 +29,10 @@ namespace {
 constexpr int intervalMs = 500;
 constexpr double intervalSeconds = intervalMs / 1000.0;
 
-class ReconnectTest : public SimLineTest {
+class ReconnectTest : public LinkLineTest {
 protected:
     void SetUp() override {
-        SimLineTest::SetUp();
+        LinkLineTest::SetUp();
         ShortTimes(0.5);
         Start(GetParam());
         if (GetParam() == SimLine::Tcp) {
@@ -47,7 +46,7 @@ protected:
         if (heldDevice >= 0) {
             ::close(heldDevice);
         }
-        SimLineTest::TearDown();
+        LinkLineTest::TearDown();
     }
 
     // The sensor goes away: its server closes, or its adapter is pulled.
@@ -57,7 +56,8 @@ protected:
         } else {
             // The old device stays taken, so the adapter must come back as another one.
             oldDevice = pty->DevicePath();
-            heldDevice = ::open(QFile::encodeName(oldDevice).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+            heldDevice =
+                ::open(QFile::encodeName(oldDevice).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
             ASSERT_GE(heldDevice, 0);
             pty->Vanish();
         }
@@ -109,7 +109,8 @@ TEST_P(ReconnectTest, ALostLineComesBackWithTheIdentificationOnly) {
     EXPECT_TRUE(link::Reconnecting()); // nobody there yet
     // Why the line does not open shows in the counters block and the report.
     EXPECT_FALSE(link::diagnostics.lastOpenFailure.text.isEmpty());
-    EXPECT_EQ(link::diagnostics.reconnectAttempts, static_cast<uint64_t>(link::ReconnectAttempts()));
+    EXPECT_EQ(link::diagnostics.reconnectAttempts,
+              static_cast<uint64_t>(link::ReconnectAttempts()));
 
     sensor->SetIdentification("GLOSS LINE 4 BACK");
     sensor->Log().Clear();
@@ -119,7 +120,8 @@ TEST_P(ReconnectTest, ALostLineComesBackWithTheIdentificationOnly) {
 
     EXPECT_EQ(link::linkState.ret, 0);
     EXPECT_NE(link::transfer.version, before);
-    EXPECT_EQ(link::IdentificationText(reinterpret_cast<const uint8_t*>(link::transfer.version.constData())),
+    EXPECT_EQ(link::IdentificationText(
+                  reinterpret_cast<const uint8_t*>(link::transfer.version.constData())),
               "GLOSS LINE 4 BACK");
     // Automatic sending stopped and the identification: no upload into the panels, no
     // live loop started, the accept button not proven by it.
@@ -135,20 +137,16 @@ TEST_P(ReconnectTest, ALostLineComesBackWithTheIdentificationOnly) {
     EXPECT_EQ(link::linkState.bytesToRead, 0);
 }
 
-// Between attempts the program sleeps: the retrying costs next to no processor time, and
-// the attempts come one an interval, not faster.
-TEST_P(ReconnectTest, RetriesSleepBetweenAttempts) {
+// The attempts come one an interval, not faster (what the retrying costs in processor
+// time is reconnect_bench's figure).
+TEST_P(ReconnectTest, RetriesWaitAnIntervalBetweenAttempts) {
     LoseLine();
     ASSERT_TRUE(WaitForAttempts(1, 3 * intervalSeconds));
     const int first = link::ReconnectAttempts();
     const size_t listed = link::diagnostics.errors.size();
-    const double cpu0 = bench::CpuSeconds();
     const double t0 = ui::Timer();
     ASSERT_TRUE(WaitForAttempts(first + 2, 4 * intervalSeconds));
-    const double wall = ui::Timer() - t0;
-    const double cpu = bench::CpuSeconds() - cpu0;
-    EXPECT_GE(wall, 1.5 * intervalSeconds); // two intervals, less the first one's start
-    EXPECT_LT(cpu / wall, 0.05) << cpu << " s of CPU in " << wall << " s";
+    EXPECT_GE(ui::Timer() - t0, 1.5 * intervalSeconds); // two intervals, less the first one's start
     EXPECT_TRUE(link::Reconnecting());
     // Failed attempts do not push the failure that lost the line out of the report.
     EXPECT_EQ(link::diagnostics.errors.size(), listed);
@@ -229,7 +227,7 @@ TEST_P(ReconnectTest, AWrongEchoStartsNoRetrying) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, ReconnectTest, ::testing::Values(SimLine::Tcp, SimLine::Pty),
-                         [](const auto& line) { return SimLineName(line.param); });
+                         SimLineName);
 
 // The choice in the program's settings file: off unless saved on, and saving it keeps the
 // file's other groups (the serial-port numbers live there too).
@@ -252,6 +250,14 @@ TEST(ReconnectSetting, OffUnlessSavedOnAndOtherGroupsKept) {
     garbled.write("[Link]\nReconnectAutomatically=perhaps\n");
     garbled.close();
     EXPECT_FALSE(link::LoadReconnectSetting(garbled.fileName()));
+
+    // A damaged group line continued onto the next hides nothing saved after it.
+    QFile damaged(dir.filePath("damaged.ini"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("[Link\\\r\nReconnectAt");
+    damaged.close();
+    ASSERT_TRUE(link::SaveReconnectSetting(damaged.fileName(), true));
+    EXPECT_TRUE(link::LoadReconnectSetting(damaged.fileName()));
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "link/openerrors.h"
 #include "link/targetselect.h"
 #include "tests/link/openfailuretexts.h"
-#include "tests/link/qtprint.h"
+#include "tests/qtprint.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/frames.h"
+
 #include "link/inprocesstransport.h"
 
 #include <QByteArray>
@@ -45,7 +47,7 @@ public:
     QList<int> RequestOrders() const {
         QList<int> orders;
         for (const QByteArray& r : requests) {
-            orders << ((static_cast<uint8_t>(r[2]) << 8) | static_cast<uint8_t>(r[3]));
+            orders << Word(r, 1);
         }
         return orders;
     }

@@ -2,10 +2,10 @@
 // input queue ran full must go on hearing the sensor once the queue is emptied, however it
 // was emptied.
 
-#include "ui/eventwait.h"
 #include "link/serialtransport.h"
 #include "sim/ptyline.h"
 #include "sim/sensor.h"
+#include "ui/eventwait.h"
 
 #include <QTemporaryDir>
 
@@ -14,6 +14,10 @@
 namespace {
 
 enum class Emptying { ReadAll, Flush };
+
+void PrintTo(Emptying e, std::ostream* out) {
+    *out << (e == Emptying::ReadAll ? "read" : "flushed");
+}
 
 class FullInputQueue : public ::testing::TestWithParam<Emptying> {};
 

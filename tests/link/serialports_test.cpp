@@ -2,7 +2,7 @@
 
 #include "app/programpaths.h"
 #include "link/serialports.h"
-#include "tests/link/qtprint.h"
+#include "tests/qtprint.h"
 
 #include <QFile>
 #include <QTemporaryDir>

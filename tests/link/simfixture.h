@@ -3,12 +3,11 @@
 #include "app/programpaths.h"
 #include "link/connection.h"
 #include "link/linkstate.h"
-#include "link/serialports.h"
 #include "sim/faults.h"
-#include "sim/ptyline.h"
 #include "sim/sensor.h"
-#include "sim/tcpserver.h"
+#include "tests/frames.h"
 #include "tests/link/linkfixture.h"
+#include "tests/simline.h"
 
 #include <QTemporaryDir>
 
@@ -16,12 +15,6 @@
 
 // The program's link against the simulated sensor, over real TCP on loopback or over a
 // real pseudo-terminal that the program opens as its serial port.
-enum class SimLine { Tcp, Pty };
-
-inline const char* SimLineName(SimLine line) {
-    return line == SimLine::Tcp ? "Tcp" : "Pty";
-}
-
 class SimLinkTest : public LinkTest {
 protected:
     void SetUp() override {
@@ -42,21 +35,15 @@ protected:
 
     // Puts the line's settings into linkState as the interface panel would.
     void Start(SimLine line, bool pacing = false) {
+        ASSERT_NE(line, SimLine::InProcess) << "the link tests run over real lines";
         if (line == SimLine::Tcp) {
-            server = std::make_unique<sim::TcpServer>(sensor.get());
-            ASSERT_TRUE(server->Listen());
-            link::linkState.comprotocol = 1;
-            link::linkState.ipBuf = "127.0.0.1";
-            link::linkState.portNumStr = QString::number(server->Port());
+            server = simline::ListenOnLoopback(sensor.get());
+            ASSERT_TRUE(server);
+            simline::SetLinkToTcp(server->Port());
         } else {
-            pty = std::make_unique<sim::PtyLine>(sensor.get());
-            pty->SetPacing(pacing);
-            ASSERT_TRUE(pty->Open(dir.filePath("pelko-sensor")))
-                << pty->ErrorString().toStdString();
-            link::linkState.comprotocol = 0;
-            link::linkState.comport = static_cast<uint16_t>(link::AddSerialDevice(pty->LinkPath()));
-            ASSERT_GT(link::linkState.comport, 0);
-            link::linkState.baudrate = static_cast<uint16_t>(sensor->BaudIndex());
+            pty = simline::OpenPty(sensor.get(), dir.filePath("pelko-sensor"), pacing);
+            ASSERT_TRUE(pty);
+            ASSERT_NO_FATAL_FAILURE(simline::SetLinkToPty(pty->LinkPath(), sensor->BaudIndex()));
         }
     }
 
@@ -79,7 +66,7 @@ protected:
     QList<int> Rows() const {
         QList<int> rows;
         for (const QByteArray& r : sensor->Log().Requests()) {
-            rows << ((static_cast<uint8_t>(r[4]) << 8) | static_cast<uint8_t>(r[5]));
+            rows << Word(r, 2);
         }
         return rows;
     }
@@ -90,4 +77,5 @@ protected:
     std::unique_ptr<sim::PtyLine> pty;
 };
 
-class SimLineTest : public SimLinkTest, public ::testing::WithParamInterface<SimLine> {};
+// The same, once over each real line.
+class LinkLineTest : public SimLinkTest, public ::testing::WithParamInterface<SimLine> {};

@@ -4,7 +4,7 @@
 // simulated sensor reached over an in-process line, real TCP on loopback or a real
 // pseudo-terminal.
 
-#include "tests/panels/simlinefixture.h"
+#include "tests/programlinefixture.h"
 
 #include "link/frame.h"
 #include "monitor/monitoring.h"
@@ -19,15 +19,15 @@ namespace monitortest {
 
 using namespace programtest;
 
-class MonitorTest : public SimLineTest {
+class MonitorTest : public ProgramLineTest {
 protected:
     void SetUp() override {
-        SimLineTest::SetUp();
+        ProgramLineTest::SetUp();
         monitor::ResetMonitorState();
         panels::ResetScopeState();
     }
     void TearDown() override {
-        SimLineTest::TearDown();
+        ProgramLineTest::TearDown();
         monitor::ResetMonitorState();
         panels::ResetScopeState();
     }
@@ -101,12 +101,9 @@ protected:
         const QByteArray stream = SentStream();
         QList<double> gf;
         for (qsizetype at = 0; at + 36 <= stream.size(); at += 36) {
-            const auto word = [&](int i) {
-                return (static_cast<uint8_t>(stream[at + 2 * i]) << 8) |
-                       static_cast<uint8_t>(stream[at + 2 * i + 1]);
-            };
-            if (word(0) == link::ECHO_HEAD) {
-                gf.append(word(7) / 10.0);
+            const QByteArray frame = stream.mid(at, 36);
+            if (Word(frame, 0) == link::ECHO_HEAD) {
+                gf.append(Word(frame, 7) / 10.0);
             }
         }
         return gf;

@@ -12,7 +12,7 @@ using Requests_t = QList<std::pair<int, int>>;
 
 const Requests_t startThenStop = {{link::ORD_AUTOSEND, 1}, {link::ORD_AUTOSEND, 0}};
 
-class Monitoring : public MonitorTest, public testing::WithParamInterface<Line> {
+class Monitoring : public MonitorTest, public testing::WithParamInterface<SimLine> {
 protected:
     // The history ends with the first frames the sensor sent, in order, none left out.
     void ExpectTrendEndsWithSentFrames(int atLeast) {
@@ -44,7 +44,7 @@ TEST_P(Monitoring, FramesArriveUntilStopWhichSendsStopAutoSendOnce) {
         return lit;
     };
     int lampWhileRunning = -1;
-    WhileBusy([&] {
+    const WhileBusy duringLoop([&] {
         if (FilledTrendValues() < 20) {
             return false;
         }
@@ -95,7 +95,7 @@ TEST_P(Monitoring, ClosingDuringMonitoringStopsTheLoopFirstAndSendsStopAutoSendO
     sensor->Log().Clear();
 
     bool stillShownAfterClose = false;
-    WhileBusy([&] {
+    const WhileBusy duringLoop([&] {
         if (FilledTrendValues() < 5) {
             return false;
         }
@@ -124,13 +124,13 @@ TEST_P(Monitoring, LostLineEndsMonitoringAndShowsTheMainWindow) {
     ConnectOver(GetParam());
     PartsPass(200.0);
     OpenMonitor();
-    WhileBusy([&] {
+    const WhileBusy duringLoop([&] {
         if (FilledTrendValues() < 3) {
             return false;
         }
-        if (GetParam() == Line::Tcp) {
+        if (GetParam() == SimLine::Tcp) {
             server->DropClient();
-        } else if (GetParam() == Line::Pty) {
+        } else if (GetParam() == SimLine::Pty) {
             pty->Vanish();
         } else {
             opener->pipes.back()->end->Close();
@@ -166,7 +166,7 @@ TEST_P(Monitoring, FramesInBurstsAndAmongStrayBytesAreAllShown) {
                               AutoSendFrame(503) + AutoSendFrame(999, 0x00BB) + AutoSendFrame(504) +
                               AutoSendFrame(505).left(20);
     int stage = 0;
-    WhileBusy([&] {
+    const WhileBusy duringLoop([&] {
         if (!sensor->AutoSending()) {
             return false;
         }
@@ -191,8 +191,9 @@ TEST_P(Monitoring, FramesInBurstsAndAmongStrayBytesAreAllShown) {
     EXPECT_EQ(FilledTrendValues(), 5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, Monitoring, testing::Values(Line::InProcess, Line::Tcp, Line::Pty),
-                         [](const testing::TestParamInfo<Line>& i) { return LineName(i.param); });
+INSTANTIATE_TEST_SUITE_P(Lines, Monitoring,
+                         testing::Values(SimLine::InProcess, SimLine::Tcp, SimLine::Pty),
+                         SimLineName);
 
 // A sensor that takes its time over each reply.
 class LeavingTheMonitor : public MonitorTest {
@@ -214,7 +215,7 @@ protected:
 TEST_F(LeavingTheMonitor, NoExchangeStartsWhileAnotherWaits) {
     Connect();
     bool closedWhileWaiting = false;
-    WhileBusy([&] {
+    const WhileBusy duringLoop([&] {
         // A GETDATA request has reached the sensor and its reply is not in yet.
         if (sensor->Log().RequestOrders().isEmpty()) {
             return false;
@@ -252,7 +253,7 @@ TEST_F(MonitorTest, EveryFrameOfABurstReachesTheScopeAndTheHistory) {
     constexpr int burst = 1200;
     const double lastGf = BurstGf(burst - 1);
     bool injected = false;
-    WhileBusy(
+    const WhileBusy duringMonitoring(
         [&] {
             if (!injected && sensor->AutoSending()) {
                 sensor->InjectBytes(BurstOfFrames(burst));
@@ -263,7 +264,7 @@ TEST_F(MonitorTest, EveryFrameOfABurstReachesTheScopeAndTheHistory) {
             }
             return false;
         },
-        20000);
+        20.0);
     Click(M(), MP::ButtonStartMonitor);
     Flush();
 

@@ -269,13 +269,8 @@ TEST_F(MonitorPanel, RightClickShowsTheHelpTextAndDoesNothingElse) {
     ui::DisplayPanel(M());
     for (const HelpCase& c : cases) {
         SCOPED_TRACE(c.text);
-        popups.clear();
         link::transfer.poll = 1;
-        Click(h().*c.panel, c.control, Qt::RightButton);
-        Flush();
-        ASSERT_EQ(popups.shown().size(), 1);
-        EXPECT_EQ(popups.shown().first().title, QStringLiteral("INFO!"));
-        EXPECT_EQ(popups.shown().first().text, QString::fromLatin1(c.text));
+        RightClickShowsHelp(popups, h().*c.panel, c.control, c.text);
         EXPECT_EQ(link::transfer.poll, 1);
     }
     EXPECT_TRUE(ui::IsPanelVisible(M()));

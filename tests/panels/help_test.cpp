@@ -2,7 +2,7 @@
 // teach table, through the real widgets: each brings its help text under its title, and
 // nothing else happens. The big displays close on a right click instead.
 
-#include "tests/panels/programfixture.h"
+#include "tests/programfixture.h"
 
 namespace {
 
@@ -173,14 +173,7 @@ TEST_F(HelpTexts, RightClickShowsTheControlsTextUnderItsTitle) {
     for (const HelpCase& c : helpCases) {
         SCOPED_TRACE(testing::Message() << "control " << c.control << ": " << c.text);
         Reveal(c);
-        popups.clear();
-        Click(h().*c.panel, c.control, Qt::RightButton);
-        Flush();
-        ASSERT_EQ(popups.shown().size(), 1);
-        const ui::ScriptedPopups::Shown& shown = popups.shown().first();
-        EXPECT_EQ(shown.kind, ui::ScriptedPopups::Kind::Message);
-        EXPECT_EQ(shown.title, QString::fromLatin1(c.title));
-        EXPECT_EQ(shown.text, QString::fromLatin1(c.text));
+        RightClickShowsHelp(popups, h().*c.panel, c.control, c.text, c.title);
     }
 }
 

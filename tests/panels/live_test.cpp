@@ -1,7 +1,7 @@
 // The main panel's exchanges against the simulated sensor: the live loop with GO and
 // STOP, a parameter set sent and read back through RAM, and the memory choice.
 
-#include "tests/panels/programfixture.h"
+#include "tests/programfixture.h"
 
 #include "link/frame.h"
 #include "sim/framelog.h"
@@ -20,18 +20,6 @@ using namespace programtest;
 
 class MainPanelExchanges : public ProgramTest {
 protected:
-    // Runs `step` on every tick of a timer while the program is busy in a callback (the
-    // live loop); the timer ticks inside the loop's waits.
-    void WhileBusy(std::function<bool()> step) {
-        QTimer* timer = new QTimer(ui::PanelWidget(h().mainpanel));
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, step] {
-            if (step()) {
-                timer->stop();
-            }
-        });
-        timer->start(5);
-    }
-
     int DisplayValue(int control) const {
         double v = -1;
         ui::GetCtrlVal(h().datapanel, control, &v);
@@ -60,7 +48,7 @@ TEST_F(MainPanelExchanges, GoShowsLiveValuesUntilStop) {
     // While the loop runs, the exchange buttons are dimmed and STOP is not; after a few
     // frames the operator presses STOP.
     std::map<int, int> dimmedWhileRunning;
-    WhileBusy([&] {
+    const WhileBusy duringLoop([&] {
         if (Requests() < 5) {
             return false;
         }
@@ -134,7 +122,7 @@ TEST_F(MainPanelExchanges, AutoZoomCarriesFromOneGoToTheNext) {
         SCOPED_TRACE(run);
         const int before = Requests();
         bool clicked = run == 1;
-        WhileBusy([&] {
+        const WhileBusy duringLoop([&] {
             if (Requests() < before + 3) {
                 return false;
             }
@@ -343,7 +331,7 @@ TEST_F(MainPanelExchanges, ProfileShowsTheChartAndThePiece) {
     // GO hides the profile chart again. STOP only once the loop has asked for a frame:
     // clearing poll before GO sets it would leave the loop running.
     const int before = Requests();
-    WhileBusy([&] {
+    const WhileBusy duringLoop([&] {
         if (Requests() <= before) {
             return false;
         }

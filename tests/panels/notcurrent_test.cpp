@@ -2,7 +2,7 @@
 // the line going away. They stay on show, drawn faded; the big displays say they are not
 // current; the status stands out in red. The next frame makes them current again.
 
-#include "tests/panels/programfixture.h"
+#include "tests/programfixture.h"
 
 #include "link/linkstatus.h"
 #include "panels/currentvalues.h"

@@ -1,8 +1,7 @@
 // SEND and GET with the FILE target: the parameter set saved to and loaded from a file the
 // operator chooses, refused files, cancelled dialogs and failed saves.
 
-#include "tests/panels/operator.h"
-#include "tests/panels/programfixture.h"
+#include "tests/programfixture.h"
 
 #include "panels/paneltransfer.h"
 #include "params/conversions.h"
@@ -21,7 +20,9 @@ using P = params::SensorParameters;
 // other popups go to the fixture's scripted stand-in.
 class FileDialog final : public ui::PopupService {
 public:
-    explicit FileDialog(ui::ScriptedPopups* others_) : others(others_) { ui::SetPopupService(this); }
+    explicit FileDialog(ui::ScriptedPopups* others_) : others(others_) {
+        ui::SetPopupService(this);
+    }
     ~FileDialog() override { ui::SetPopupService(others); }
 
     void Message(const QString& title, const QString& text) override {
@@ -223,7 +224,8 @@ TEST_F(ParameterFile, RefusedFileChangesNoValueAndSaysWhy) {
         Get();
         const QStringList texts = Attentions();
         ASSERT_EQ(texts.size(), 1);
-        EXPECT_TRUE(texts[0].startsWith(" The parameter file was not loaded; no value has changed."))
+        EXPECT_TRUE(
+            texts[0].startsWith(" The parameter file was not loaded; no value has changed."))
             << texts[0].toStdString();
         EXPECT_TRUE(texts[0].endsWith(c.reason)) << texts[0].toStdString();
         EXPECT_EQ(PanelWords(), before);

@@ -1,11 +1,10 @@
 // The parameter panel as the operator works it: range notices, how the panels follow the
 // trigger mode, the evaluation mode, external teach and PMODE.
 
-#include "tests/panels/operator.h"
-#include "tests/panels/programfixture.h"
+#include "tests/programfixture.h"
 
 #include "panels/parachecks.h"
-#include "tests/panels/qtprint.h"
+#include "tests/qtprint.h"
 
 namespace {
 
@@ -36,6 +35,13 @@ protected:
     }
 };
 
+// The range notices as the operator reads them, spelled out.
+constexpr char maxvecNotice[] =
+    " ATTENTION! \n \n MAXVEC-No. IS TOO HIGH \n DECREASE MAXVEC-No. OR SWITCH TO OUTMODE=BINARY";
+constexpr char analogRangeNotice[] =
+    "Notice:  \n Analog output range must be higher than 10 units.";
+constexpr char profileRangeNotice[] = " Notice:  \n The Profile range must be at least 25%.";
+
 QString Notice(const char* text) {
     return QStringLiteral("INFO!|") + QString::fromLatin1(text);
 }
@@ -50,14 +56,11 @@ TEST_F(ParameterPanel, RangeNoticesWarnOnlyWhenTheRangeFails) {
         const char* notice; // nullptr: none
     } cases[] = {
         {"profile 10-35", PARAP::ProfileBeg, PARAP::ProfileEnd, "10", "35", nullptr},
-        {"profile 10-34", PARAP::ProfileBeg, PARAP::ProfileEnd, "10", "34",
-         panels::noticeProfileRange},
-        {"profile 50-40", PARAP::ProfileBeg, PARAP::ProfileEnd, "50", "40",
-         panels::noticeProfileRange},
+        {"profile 10-34", PARAP::ProfileBeg, PARAP::ProfileEnd, "10", "34", profileRangeNotice},
+        {"profile 50-40", PARAP::ProfileBeg, PARAP::ProfileEnd, "50", "40", profileRangeNotice},
         {"analog 0-10", PARAP::AnaOutBeg, PARAP::AnaOutEnd, "0", "10", nullptr},
-        {"analog 0-9", PARAP::AnaOutBeg, PARAP::AnaOutEnd, "0", "9", panels::noticeAnalogRange},
-        {"analog 100-100", PARAP::AnaOutBeg, PARAP::AnaOutEnd, "100", "100",
-         panels::noticeAnalogRange},
+        {"analog 0-9", PARAP::AnaOutBeg, PARAP::AnaOutEnd, "0", "9", analogRangeNotice},
+        {"analog 100-100", PARAP::AnaOutBeg, PARAP::AnaOutEnd, "100", "100", analogRangeNotice},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -80,7 +83,7 @@ TEST_F(ParameterPanel, MaxvecNoticeWithTheDirectOutputModes) {
         const char* maxno;
         bool notice;
     } cases[] = {
-        {1, "6", false}, {2, "6", true}, {3, "6", true}, {2, "5", false},
+        {1, "6", false}, {2, "6", true},   {3, "6", true},  {2, "5", false},
         {3, "5", false}, {1, "31", false}, {3, "31", true},
     };
     for (const Case& c : cases) {
@@ -89,7 +92,7 @@ TEST_F(ParameterPanel, MaxvecNoticeWithTheDirectOutputModes) {
         Choose(Para(), PARAP::EditDigitalOutmode, c.outmode);
         popups.clear();
         Type(Para(), PARAP::EditMaxNo, c.maxno);
-        EXPECT_EQ(Notices(), c.notice ? QStringList{Notice(panels::noticeMaxvec)} : QStringList{});
+        EXPECT_EQ(Notices(), c.notice ? QStringList{Notice(maxvecNotice)} : QStringList{});
         EXPECT_EQ(Value(Para(), PARAP::EditMaxNo), QString(c.maxno).toInt());
     }
     // Changing OUTMODE checks too; and with MAXVEC-No. 8 and DIRECT HI every change of the
@@ -101,10 +104,10 @@ TEST_F(ParameterPanel, MaxvecNoticeWithTheDirectOutputModes) {
     EXPECT_EQ(Notices(), QStringList{});
     Choose(Para(), PARAP::EditDigitalOutmode, 2);
     Choose(Para(), PARAP::EditDigitalOutmode, 3);
-    EXPECT_EQ(Notices(), QStringList(2, Notice(panels::noticeMaxvec)));
+    EXPECT_EQ(Notices(), QStringList(2, Notice(maxvecNotice)));
     popups.clear();
     Choose(Para(), PARAP::EditTrigger, 1);
-    EXPECT_EQ(Notices(), QStringList{Notice(panels::noticeMaxvec)});
+    EXPECT_EQ(Notices(), QStringList{Notice(maxvecNotice)});
 }
 
 TEST_F(ParameterPanel, TriggerModeDecidesWhatIsUsableAndShown) {

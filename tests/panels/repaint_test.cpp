@@ -3,7 +3,7 @@
 // the paint after the last frame shows that frame.
 
 #include "tests/paintlog.h"
-#include "tests/panels/programfixture.h"
+#include "tests/programfixture.h"
 
 #include "panels/scopedisplay.h"
 #include "ui/chartctrl.h"

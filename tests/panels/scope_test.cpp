@@ -2,7 +2,7 @@
 // carries into the chart buffers, the big displays, and the chart clicks that switch
 // between the fixed range and auto-zoom.
 
-#include "tests/panels/programfixture.h"
+#include "tests/programfixture.h"
 
 #include "panels/chartbuffers.h"
 #include "panels/scopedisplay.h"

@@ -1,7 +1,7 @@
 // The panel switch of the main window and the dimming of everything that starts an
 // exchange with the sensor.
 
-#include "tests/panels/programfixture.h"
+#include "tests/programfixture.h"
 
 #include <map>
 #include <set>

@@ -1,8 +1,7 @@
 // The teach table as the operator works it: TEACH DATA TO, AUTO INC, RESET TABLE, the
 // headings and row colours by mode, and the range a cell takes in each evaluation mode.
 
-#include "tests/panels/operator.h"
-#include "tests/panels/programfixture.h"
+#include "tests/programfixture.h"
 
 #include "panels/paneltransfer.h"
 #include "panels/teachtable.h"

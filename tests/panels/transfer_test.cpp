@@ -1,7 +1,7 @@
 // The parameter panel and teach table as the working copy of the parameter set, how a
 // received set is shown, and what the link reports on the panels.
 
-#include "tests/panels/programfixture.h"
+#include "tests/programfixture.h"
 
 #include "panels/paneltransfer.h"
 #include "panels/parapanelmodes.h"

@@ -2,7 +2,7 @@
 // laptop, shown smaller with every control inside; on a large screen as the panel file has
 // them; the big displays growing with their windows, digits included.
 
-#include "tests/panels/programfixture.h"
+#include "tests/programfixture.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -2,7 +2,7 @@
 
 #include "params/conversions.h"
 #include "params/paramfile.h"
-#include "tests/params/qtprint.h"
+#include "tests/qtprint.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +83,8 @@ TEST(ParseParaFile, RefusesShortOrGarbledFiles) {
     } cases[] = {
         {"empty", "", "The file holds 0 numbers; a parameter set has 140."},
         {"blank lines only", "\r\n \r\n\t\n", "The file holds 0 numbers; a parameter set has 140."},
-        {"139 numbers", good.first(139 * 7), "The file holds 139 numbers; a parameter set has 140."},
+        {"139 numbers", good.first(139 * 7),
+         "The file holds 139 numbers; a parameter set has 140."},
         {"one line lost", QByteArray(good).remove(line7, 7),
          "The file holds 139 numbers; a parameter set has 140."},
         {"letters", QByteArray(good).replace(line7, 5, "  1a2"),
@@ -102,7 +103,7 @@ TEST(ParseParaFile, RefusesShortOrGarbledFiles) {
          "Line 7 holds \"1??\", which is not a whole number from 0 to 65535."},
         {"long garbage", QByteArray(good).replace(line7, 5, QByteArray(30, 'x')),
          "Line 7 holds \"xxxxxxxxxxxxxxxxxxxx...\", which is not a whole number from 0 to 65535."},
-        {"bad word after a short count", "1 2 3 x", 
+        {"bad word after a short count", "1 2 3 x",
          "Line 1 holds \"x\", which is not a whole number from 0 to 65535."},
         {"a binary file", QByteArray("\x89PNG\r\n\x1a\n", 8) + good,
          "Line 1 holds \"?PNG\", which is not a whole number from 0 to 65535."},
@@ -120,11 +121,12 @@ TEST(ParseParaFile, RefusesShortOrGarbledFiles) {
 // and the ends of what a word can carry.
 SensorParameters SetForMode(uint16_t evalmode) {
     SensorParameters v;
-    const uint16_t scalars[16] = {800, 1, 32, evalmode, 50, 120, 31, 1, 4, 0, 0, 1000, 2, 300, 10, 90};
-    uint16_t* fields[16] = {&v.power,     &v.pmod,      &v.average,   &v.evalmode,
-                            &v.hold,      &v.intlim,    &v.maxno,     &v.digitalout,
-                            &v.trigger,   &v.extteach,  &v.anaoutbeg, &v.anaoutend,
-                            &v.bias,      &v.sttrsh,    &v.profilbeg, &v.profilend};
+    const uint16_t scalars[16] = {800, 1, 32, evalmode, 50, 120, 31, 1,
+                                  4,   0, 0,  1000,     2,  300, 10, 90};
+    uint16_t* fields[16] = {&v.power,   &v.pmod,     &v.average,   &v.evalmode,
+                            &v.hold,    &v.intlim,   &v.maxno,     &v.digitalout,
+                            &v.trigger, &v.extteach, &v.anaoutbeg, &v.anaoutend,
+                            &v.bias,    &v.sttrsh,   &v.profilbeg, &v.profilend};
     for (int i = 0; i < 16; ++i) {
         *fields[i] = scalars[i];
     }

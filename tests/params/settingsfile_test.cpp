@@ -5,7 +5,7 @@
 #include "params/wholefile.h"
 #include "tests/filemode.h"
 #include "tests/fulldisk.h"
-#include "tests/params/qtprint.h"
+#include "tests/qtprint.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +130,26 @@ TEST(SettingsFile, ChangesTouchOnlyTheirOwnLines) {
          "[A]\n;k=1\n",
          {{"A", "k", "2"}},
          "[A]\nk=\"2\"\n;k=1\n"},
+        {"a group header without its closing bracket is a group",
+         "[A]\nk=1\n[B\nj=2\n",
+         {{"A", "x", "3"}},
+         "[A]\nk=1\nx=\"3\"\n[B\nj=2\n"},
+        {"a quote left open to the end is closed before what follows",
+         "[A]\nk=\"open\n",
+         {{"B", "k", "2"}},
+         "[A]\nk=\"open\n\"\n\n[B]\nk=\"2\"\n"},
+        {"a '[' behind another control character is no group",
+         "[A]\nk=1\n\v[B]\n",
+         {{"B", "j", "2"}},
+         "[A]\nk=1\n\v[B]\n\n[B]\nj=\"2\"\n"},
+        {"a line continued at the end does not join what follows",
+         "[A]\nk=a\\\r\n",
+         {{"A", "j", "2"}},
+         "[A]\nk=a\\\r\n\nj=\"2\"\n"},
+        {"a lone backslash at the end does not join what follows",
+         "[A]\nk=a\\",
+         {{"A", "j", "2"}},
+         "[A]\nk=a\\\n\nj=\"2\"\n"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(params::ChangeIniText(c.before, c.changes), c.after) << c.name;

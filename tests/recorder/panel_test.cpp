@@ -294,7 +294,7 @@ TEST_F(RecorderPanel, StopInsideTheIntervalEndsATimedRecordingAtOnce) {
     sensor->SetNoise(true); // frames differ, so each line shows its own
     OpenRecorder();
     constexpr int interval = 1;
-    WhileBusy([&] {
+    const WhileBusy duringRecording([&] {
         if (Number(Rec(), R::DispFrameCount) < 2.0) {
             return false;
         }
@@ -311,7 +311,7 @@ TEST_F(RecorderPanel, StopInsideTheIntervalEndsATimedRecordingAtOnce) {
 
     QList<QByteArray> sent;
     for (const sim::LogEntry& e : sensor->Log().EntriesOf(sim::LogDirection::Reply)) {
-        sent.append(ValuesOf(e.bytes));
+        sent.append(RecordValues(e.bytes));
     }
     EXPECT_EQ(sensor->Log().RequestOrders(), (QList<int>(2, link::ORD_GETDATA)));
     EXPECT_EQ(RecordedValues(), sent);
@@ -334,7 +334,7 @@ TEST_F(RecorderPanel, ATimeOutEndsATimedRecordingAfterItsLine) {
     int colour = -1;
     int intervalMode = -1;
     int ringDimmed = -1;
-    WhileBusy([&] {
+    const WhileBusy duringLoop([&] {
         if (Number(Rec(), R::DispFrameCount) < 2.0) {
             return false;
         }
@@ -571,13 +571,9 @@ TEST_F(RecorderPanel, RightClicksShowTheHelpTexts) {
     ui::DisplayPanel(Graphs());
     for (const Help& c : cases) {
         const int panel = c.panel == 0 ? h().mainpanel : c.panel == graphs ? Graphs() : c.panel;
+        SCOPED_TRACE(c.text);
         Choose(Rec(), R::EditSelectDataRec, c.mode);
-        popups.clear();
-        Click(panel, c.control, Qt::RightButton);
-        Flush();
-        ASSERT_EQ(popups.shown().size(), 1) << c.text;
-        EXPECT_EQ(popups.shown().first().title, QStringLiteral("INFO!")) << c.text;
-        EXPECT_EQ(popups.shown().first().text, QString::fromLatin1(c.text));
+        RightClickShowsHelp(popups, panel, c.control, c.text);
     }
     EXPECT_FALSE(QFile::exists(app::programPaths.recFileName));
     EXPECT_TRUE(ui::IsPanelVisible(Graphs())) << "CLOSE's right click closed the graphs";

@@ -3,13 +3,11 @@
 // The recorder panel on the program's panel file, the record file in a directory of its
 // own, and the simulated sensor over any of the lines.
 
-#include "tests/panels/operator.h"
-#include "tests/panels/simlinefixture.h"
+#include "tests/programlinefixture.h"
 
 #include "link/frame.h"
 #include "recorder/recorderstate.h"
 #include "recorder/recordpanel.h"
-#include "sim/model.h"
 #include "ui/callbacks.h"
 
 #include <QFile>
@@ -22,32 +20,15 @@ namespace G = uir::GRAPHP;
 
 inline const QString fileSaved = QStringLiteral("File has been saved!");
 
-// The values of a data frame as the record file writes them, CH_REF to TEMP.
-inline QByteArray ValuesOf(const QByteArray& frame) {
-    const auto word = [&](int i) {
-        return (static_cast<uint8_t>(frame[2 * i]) << 8) | static_cast<uint8_t>(frame[2 * i + 1]);
-    };
-    QByteArray v;
-    for (int w :
-         {sim::DATA_CH_REF, sim::DATA_CH_DIR, sim::DATA_CH_DIF, sim::DATA_NORM, sim::DATA_INT}) {
-        v += QByteArray::number(word(w)) + '\t';
-    }
-    v += QByteArray::number(word(sim::DATA_GF) / 10.0, 'f', 1) + '\t';
-    v += QByteArray::number(word(sim::DATA_PP) / 10.0, 'f', 1) + '\t';
-    v += QByteArray::number(word(sim::DATA_VEC)) + '\t';
-    v += QByteArray::number(word(sim::DATA_TEMP));
-    return v;
-}
-
-class RecorderTest : public SimLineTest {
+class RecorderTest : public ProgramLineTest {
 protected:
     void SetUp() override {
-        SimLineTest::SetUp();
+        ProgramLineTest::SetUp();
         recorder::ResetRecorderState();
         app::programPaths.recFileName = dir.filePath(QStringLiteral("RecordFile.dat"));
     }
     void TearDown() override {
-        SimLineTest::TearDown();
+        ProgramLineTest::TearDown();
         recorder::ResetRecorderState();
     }
 
@@ -83,7 +64,7 @@ protected:
         QList<QByteArray> values;
         for (const QByteArray& line : FileLines()) {
             if (!line.startsWith("DATE")) {
-                values.append(line.split('\t').mid(2).join('\t'));
+                values.append(RecordLineValues(line));
             }
         }
         return values;

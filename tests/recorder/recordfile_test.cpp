@@ -5,6 +5,8 @@
 #include "recorder/linewriter.h"
 #include "recorder/recordfile.h"
 #include "recorder/recordtime.h"
+#include "tests/fulldisk.h"
+#include "tests/qtprint.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,8 +25,9 @@ QByteArray ReadAll(const QString& path) {
 }
 
 TEST(RecordFile, HeaderHasElevenLabelsEachWithATabThenCrLf) {
-    EXPECT_EQ(recorder::RecordHeaderLine(),
-              QByteArray("DATE\tTIME\tCH_REF\tCH_DIR\tCH_DIF\tNORM\tINT\tGF\tPP\tVECTOR\tTEMP\t\r\n"));
+    EXPECT_EQ(
+        recorder::RecordHeaderLine(),
+        QByteArray("DATE\tTIME\tCH_REF\tCH_DIR\tCH_DIF\tNORM\tINT\tGF\tPP\tVECTOR\tTEMP\t\r\n"));
 }
 
 TEST(RecordFile, DataLineOfTheOperatorGuideExample) {
@@ -39,8 +42,9 @@ TEST(RecordFile, DataLineOfTheOperatorGuideExample) {
     m.dataVec = 255;
     m.dataTemp = 31;
     const QDateTime when(QDate(2010, 10, 4), QTime(9, 3, 7));
-    EXPECT_EQ(recorder::RecordDataLine(when, m),
-              QByteArray("10-04-2010\t09:03:07\t1200\t800\t400\t666\t600\t85.3\t12.5\t255\t31\r\n"));
+    EXPECT_EQ(
+        recorder::RecordDataLine(when, m),
+        QByteArray("10-04-2010\t09:03:07\t1200\t800\t400\t666\t600\t85.3\t12.5\t255\t31\r\n"));
 }
 
 TEST(RecordFile, DateAndTimeForms) {
@@ -129,7 +133,8 @@ TEST_F(LineWriter, FailuresAreReportedWithTheSystemsReason) {
     for (const Case& c : cases) {
         QString reason;
         EXPECT_FALSE(recorder::AppendWholeLine(c.path, "a\r\n", &reason)) << c.name;
-        EXPECT_TRUE(reason.contains(QLatin1String(c.reason))) << c.name << ": " << reason.toStdString();
+        EXPECT_TRUE(reason.contains(QLatin1String(c.reason)))
+            << c.name << ": " << reason.toStdString();
         reason.clear();
         EXPECT_FALSE(recorder::StartFileWith(c.path, "H\r\n", &reason)) << c.name;
         EXPECT_FALSE(reason.isEmpty()) << c.name;
@@ -150,17 +155,17 @@ TEST_F(LineWriter, StartingAfreshFailsWithoutTouchingTheOldFile) {
     QString reason;
     ASSERT_TRUE(recorder::StartFileWith(path, "H\r\n", &reason));
     ASSERT_TRUE(recorder::AppendWholeLine(path, "old\r\n", &reason));
-    // The directory refuses new entries: the new file cannot be made beside the old one.
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-    const bool refused = !QFile(dir.filePath(QStringLiteral("probe"))).open(QIODevice::WriteOnly);
-    if (refused) {
-        EXPECT_FALSE(recorder::StartFileWith(path, "H\r\n", &reason));
-        EXPECT_EQ(ReadAll(path), QByteArray("H\r\nold\r\n"));
+    {
+        // The new file cannot take its header: the disk is full.
+        const testfs::FullDisk full;
+        reason.clear();
+        EXPECT_FALSE(recorder::StartFileWith(path, "NEW\r\n", &reason));
     }
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (!refused) {
-        GTEST_SKIP() << "running with rights that ignore directory permissions";
-    }
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_EQ(ReadAll(path), QByteArray("H\r\nold\r\n"));
+    // Nothing half-made is left beside it.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("RecordFile.dat")});
 }
 
 // --- Graph traces ----------------------------------------------------------------------

@@ -22,21 +22,21 @@ QByteArray DataFrame(uint16_t norm, uint16_t head = link::ECHO_HEAD) {
     return AutoSentFrame(sim::DATA_NORM, norm, head);
 }
 
-class TriggeredRecording : public RecorderTest, public testing::WithParamInterface<Line> {
+class TriggeredRecording : public RecorderTest, public testing::WithParamInterface<SimLine> {
 protected:
     // The sensor in continuous mode, sending as fast as the line allows, numbering its
     // frames; with noise, so that the frames differ.
-    void SetUpSensor(Line line) {
+    void SetUpSensor(SimLine line) {
         sim::SensorSettings settings;
         settings.noise = true;
         settings.sequenceWords = true;
-        settings.autoSendRate = line == Line::Pty ? 320.0 : 1000.0;
+        settings.autoSendRate = line == SimLine::Pty ? 320.0 : 1000.0;
         settings.baudIndex = 4; // 115200
         opener.reset();
         sensor = std::make_unique<sim::Sensor>(settings);
         opener = std::make_unique<SimOpener>(sensor.get());
         sensor->Model().ram.para[sim::PARA_TRIGGER] = sim::TRIG_CONT;
-        if (line == Line::Pty) {
+        if (line == SimLine::Pty) {
             link::linkState.baudrate = 4;
         }
         ConnectOver(line);
@@ -47,7 +47,7 @@ protected:
     // file holds `lines` data lines.
     void RecordUntil(int lines) {
         Choose(Rec(), R::EditSelectDataRec, recorder::MODE_TRIGGERED);
-        WhileBusy(
+        const WhileBusy duringLoop(
             [&] {
                 if (Number(Rec(), R::DispFrameCount) < lines) {
                     return false;
@@ -55,7 +55,7 @@ protected:
                 Click(Rec(), R::ButtonStopTrigRec);
                 return true;
             },
-            20000);
+            20.0);
         popups.QueueConfirm(1);
         Click(Rec(), R::ButtonStartTrigRec);
         Flush(); // the recording runs in here
@@ -89,15 +89,12 @@ TEST_P(TriggeredRecording, EveryFrameSentIsALineInOrder) {
     EXPECT_EQ(sent.dropped, 0);
     for (qsizetype i = 0; i < frames.size(); ++i) {
         const QByteArray& f = frames[i];
-        const uint32_t number =
-            static_cast<uint32_t>(static_cast<uint8_t>(f[26]) << 8 | static_cast<uint8_t>(f[27])) |
-            static_cast<uint32_t>(static_cast<uint8_t>(f[28]) << 8 | static_cast<uint8_t>(f[29]))
-                << 16;
+        const uint32_t number = Word(f, 13) | static_cast<uint32_t>(Word(f, 14)) << 16;
         ASSERT_EQ(number, static_cast<uint32_t>(i)) << "frame " << i << " is out of sequence";
     }
     QList<QByteArray> expected;
     for (const QByteArray& f : frames) {
-        expected.append(ValuesOf(f));
+        expected.append(RecordValues(f));
     }
     const QList<QByteArray> recorded = RecordedValues();
     EXPECT_GE(recorded.size(), 150);
@@ -114,8 +111,8 @@ TEST_P(TriggeredRecording, EveryFrameSentIsALineInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, TriggeredRecording,
-                         testing::Values(Line::InProcess, Line::Tcp, Line::Pty),
-                         [](const testing::TestParamInfo<Line>& i) { return LineName(i.param); });
+                         testing::Values(SimLine::InProcess, SimLine::Tcp, SimLine::Pty),
+                         SimLineName);
 
 // A stream as a line may deliver it: frames split across reads, several at once, bytes
 // between them that are no frame, a frame whose word 0 is not the header. The file holds
@@ -130,7 +127,7 @@ TEST_F(RecorderTest, TriggeredRecordingKeepsTheGoodFramesOfAMessyStream) {
                              DataFrame(605).left(20);
     const QByteArray rest = DataFrame(605).mid(20) + DataFrame(606);
     int step = 0;
-    WhileBusy([&] {
+    const WhileBusy duringLoop([&] {
         if (step == 0 && sensor->AutoSending()) {
             sensor->InjectBytes(first);
             step = 1;
@@ -168,7 +165,7 @@ TEST_F(RecorderTest, StopIsTakenWhileFramesWait) {
     }
     bool injected = false;
     double countAtStop = -1.0;
-    WhileBusy([&] {
+    const WhileBusy duringLoop([&] {
         if (!injected && sensor->AutoSending()) {
             sensor->InjectBytes(frames);
             injected = true;
@@ -201,7 +198,7 @@ TEST_F(RecorderTest, EveryFrameOfABurstReachesTheScopeAndTheGraphs) {
     Choose(Graphs(), G::EditSignal, recorder::SIGNAL_NORM);
     constexpr int burst = 1200;
     bool injected = false;
-    WhileBusy(
+    const WhileBusy duringRecording(
         [&] {
             if (!injected && sensor->AutoSending()) {
                 sensor->InjectBytes(BurstOfFrames(burst));
@@ -212,7 +209,7 @@ TEST_F(RecorderTest, EveryFrameOfABurstReachesTheScopeAndTheGraphs) {
             }
             return false;
         },
-        20000);
+        20.0);
     popups.QueueConfirm(1);
     Click(Rec(), R::ButtonStartTrigRec);
     Flush();

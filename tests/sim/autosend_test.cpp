@@ -1,6 +1,6 @@
-// Automatic sending as a client sees it: the rate on TCP and on a paced pseudo-terminal,
-// the counters and sequence numbers against the frames received, the stop, and one frame
-// per part.
+// Automatic sending as a client sees it, on TCP and on a paced pseudo-terminal: the
+// counters and sequence numbers against the frames received, the stop, and one frame per
+// part. The rates themselves are sim_bench's figures.
 
 #include "sim/protocol.h"
 #include "sim/ptyline.h"
@@ -10,7 +10,6 @@
 #include "tests/sim/ptyclient.h"
 #include "tests/sim/tcpfixture.h"
 
-#include <QElapsedTimer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
@@ -21,19 +20,6 @@
 using namespace simtest;
 
 namespace {
-
-// gcc names the address sanitizer by a macro, clang by a feature.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool INSTRUMENTED = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool INSTRUMENTED = true;
-#else
-constexpr bool INSTRUMENTED = false;
-#endif
-#else
-constexpr bool INSTRUMENTED = false;
-#endif
 
 enum class Line { Tcp, Pty19200, Pty115200 };
 
@@ -60,8 +46,8 @@ double LineLimit(Line line) {
     }
 }
 
-// The sensor behind one line, and the test as the program at the other end, taking the
-// time of every frame as it completes in its own receive buffer.
+// The sensor behind one line, and the test as the program at the other end, keeping
+// every byte it receives.
 class AutoSendLine {
 public:
     AutoSendLine(Line line, const sim::SensorSettings& settings) {
@@ -70,10 +56,8 @@ public:
             server = std::make_unique<sim::TcpServer>(sensor.get());
             EXPECT_TRUE(server->Listen());
             socket = std::make_unique<QTcpSocket>();
-            QObject::connect(socket.get(), &QTcpSocket::readyRead, socket.get(), [this] {
-                received += socket->readAll();
-                Stamp();
-            });
+            QObject::connect(socket.get(), &QTcpSocket::readyRead, socket.get(),
+                             [this] { received += socket->readAll(); });
             socket->connectToHost(QHostAddress::LocalHost, server->Port());
             EXPECT_TRUE(WaitFor([this] { return server->HasClient(); }));
         } else {
@@ -84,10 +68,8 @@ public:
             client->onReceived = [this] {
                 received += client->received;
                 client->received.clear();
-                Stamp();
             };
         }
-        clock.start();
     }
     ~AutoSendLine() {
         client.reset();
@@ -104,26 +86,6 @@ public:
             client->Write(bytes);
     }
     int Frames() const { return int(received.size() / 36); }
-    // Frames a second: the inverse of the least-squares period of the receive times. A
-    // stall of the receiving test (on a loaded machine) late at the end or early at the
-    // start shifts a few times, not the slope the whole run gives.
-    double Rate() const {
-        const int n = int(stamps.size());
-        if (n < 2)
-            return 0;
-        double meanT = 0;
-        for (qint64 t : stamps)
-            meanT += double(t - stamps.first());
-        meanT /= n;
-        const double meanI = (n - 1) / 2.0;
-        double cov = 0;
-        double var = 0;
-        for (int i = 0; i < n; ++i) {
-            cov += (i - meanI) * (double(stamps[i] - stamps.first()) - meanT);
-            var += (i - meanI) * (i - meanI);
-        }
-        return cov > 0 ? 1e9 * var / cov : 0;
-    }
 
     std::unique_ptr<sim::Sensor> sensor;
     std::unique_ptr<sim::TcpServer> server;
@@ -132,15 +94,6 @@ public:
     std::unique_ptr<PtyClient> client;
     QTemporaryDir dir;
     QByteArray received;
-    QList<qint64> stamps; // receive time of each complete frame
-    QElapsedTimer clock;
-
-private:
-    void Stamp() {
-        const qint64 now = clock.nsecsElapsed();
-        while (stamps.size() < Frames())
-            stamps.append(now);
-    }
 };
 
 sim::SensorSettings Numbered(double rate, int baud) {
@@ -197,13 +150,16 @@ struct RateCase {
     double rate; // asked for
 };
 
+void PrintTo(const RateCase& c, std::ostream* out) {
+    *out << LineName(c.line) << ", " << c.rate << " frames/s asked";
+}
+
 class AutoSendRate : public ::testing::TestWithParam<RateCase> {};
 
-// CONT at the asked rate, or at the line's limit when more is asked: the receiver's own
-// clock over some 2.5 s finds the rate; the counters match what came, in order, and the
-// stop leaves nothing behind. The margin is one a loaded machine cannot break (the
-// schedule makes up late frames); sim_bench measures the 1 % goal.
-TEST_P(AutoSendRate, MeetsTheRateOrTheLineLimit) {
+// CONT at the asked rate, or at the line's limit when more is asked: the frames received
+// match the counters, come numbered in order, and the stop leaves nothing behind. How
+// close the rate comes to the asked one or the line's limit is sim_bench's figure.
+TEST_P(AutoSendRate, EveryFrameMadeArrivesInOrderUntilTheStop) {
     const RateCase c = GetParam();
     const int baud = c.line == Line::Pty115200 ? 115200 : 19200;
     AutoSendLine line(c.line, Numbered(c.rate, baud));
@@ -211,15 +167,7 @@ TEST_P(AutoSendRate, MeetsTheRateOrTheLineLimit) {
     const int want = int(std::lround(expected * 2.5));
     line.Write(Request(50, {1}));
     ASSERT_TRUE(WaitFor([&] { return line.Frames() >= want; }, 20000)) << line.Frames();
-    const double rate = line.Rate();
     StopAndCheck(line, 360e9 / baud);
-    // An instrumented build (address sanitizer) on a shared machine cannot make a
-    // thousand frames a second and more in one thread with its receiver: there the rate
-    // is left to sim_bench, and everything else is still checked.
-    if (!INSTRUMENTED || c.line != Line::Tcp || c.rate < 1000) {
-        EXPECT_NEAR(rate, expected, expected * 0.03)
-            << "asked " << c.rate << ", frames not made " << line.sensor->Counters().notMade;
-    }
     EXPECT_EQ(line.sensor->Counters().sent, line.Frames());
     EXPECT_EQ(line.sensor->Counters().dropped, 0);
     EXPECT_EQ(line.sensor->Sequence(), line.Frames());
@@ -228,11 +176,10 @@ TEST_P(AutoSendRate, MeetsTheRateOrTheLineLimit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, AutoSendRate,
-    ::testing::Values(RateCase{Line::Tcp, 50}, RateCase{Line::Tcp, 1000},
-                      RateCase{Line::Tcp, 4000}, RateCase{Line::Pty19200, 20},
-                      RateCase{Line::Pty19200, 19200.0 / 360.0}, RateCase{Line::Pty19200, 200},
-                      RateCase{Line::Pty115200, 100}, RateCase{Line::Pty115200, 320},
-                      RateCase{Line::Pty115200, 1000}),
+    ::testing::Values(RateCase{Line::Tcp, 50}, RateCase{Line::Tcp, 1000}, RateCase{Line::Tcp, 4000},
+                      RateCase{Line::Pty19200, 20}, RateCase{Line::Pty19200, 19200.0 / 360.0},
+                      RateCase{Line::Pty19200, 200}, RateCase{Line::Pty115200, 100},
+                      RateCase{Line::Pty115200, 320}, RateCase{Line::Pty115200, 1000}),
     [](const ::testing::TestParamInfo<RateCase>& p) {
         return std::string(LineName(p.param.line)) + "_" +
                std::to_string(int(std::lround(p.param.rate))) + "PerSecond";
@@ -240,7 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A pseudo-terminal nobody reads beside a TCP client that reads: the pseudo-terminal
 // fills up (some 20 KB) and then loses its own frames, counted on that line, while the
-// TCP client goes on getting every frame at the asked rate, numbered without a gap.
+// TCP client goes on getting every frame, numbered without a gap (the rate it gets is
+// sim_bench's figure).
 TEST(AutoSendLines, AnUnreadPseudoTerminalHoldsBackNoOtherLine) {
     constexpr double rate = 300; // what 115200 baud carries, so the pty fills in 2 s
     AutoSendLine line(Line::Tcp, Numbered(rate, 115200));
@@ -254,11 +202,7 @@ TEST(AutoSendLines, AnUnreadPseudoTerminalHoldsBackNoOtherLine) {
     const int atDrop = line.Frames();
     ASSERT_TRUE(WaitFor([&] { return line.Frames() >= atDrop + int(rate / 2); }, 10000))
         << "TCP stopped at " << line.Frames() << " frames";
-    const double measured = line.Rate();
     StopAndCheck(line, 0);
-    if (!INSTRUMENTED) {
-        EXPECT_NEAR(measured, rate, rate * 0.03);
-    }
     EXPECT_EQ(line.sensor->Counters().sent, line.Frames());
     EXPECT_EQ(line.sensor->Counters().dropped, 0);
     ExpectNumberedInOrder(line.received);
@@ -269,6 +213,10 @@ struct PartsCase {
     double partsPerSecond;
     int parts; // how many to wait for
 };
+
+void PrintTo(const PartsCase& c, std::ostream* out) {
+    *out << LineName(c.line) << ", " << c.partsPerSecond << " parts/s";
+}
 
 class AutoSendParts : public ::testing::TestWithParam<PartsCase> {};
 
@@ -284,7 +232,6 @@ TEST_P(AutoSendParts, EachPartGivesOneFrame) {
         Request(1, {500, 0, 16, 1, 10, 100, 1, 1, sim::TRIG_EXT1, 0, 0, 1000, 0, 1000, 10, 90}));
     ASSERT_TRUE(WaitFor([&] { return line.received.size() >= 36; }));
     line.received.clear();
-    line.stamps.clear();
     sim::Conveyor belt;
     belt.enabled = true;
     belt.partsPerSecond = c.partsPerSecond;
@@ -341,8 +288,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, AutoSendParts,
                                            PartsCase{Line::Pty115200, 1000, 1500}),
                          [](const ::testing::TestParamInfo<PartsCase>& p) {
                              return std::string(LineName(p.param.line)) + "_" +
-                                    std::to_string(int(p.param.partsPerSecond)) +
-                                    "PartsPerSecond";
+                                    std::to_string(int(p.param.partsPerSecond)) + "PartsPerSecond";
                          });
 
 } // namespace

@@ -18,7 +18,6 @@
 #include <gtest/gtest.h>
 
 using namespace sim;
-using simtest::Hex;
 using simtest::Request;
 
 namespace {

@@ -46,11 +46,11 @@ TEST_F(Pty, AnswersThroughTheSymlink) {
     PtyClient client(link);
     ASSERT_TRUE(client.IsOpen());
     EXPECT_EQ(client.Exchange(Request(7)), DefaultId());
-    const QByteArray data = client.Exchange(Request(5));
+    // Nothing more than the reply is on the line before the next request's answer.
+    const QByteArray data = client.SendAndProbe(Request(5));
+    EXPECT_EQ(data.size(), 36);
     EXPECT_EQ(data.left(4), Hex("00AA 0005"));
     EXPECT_EQ(Word(data, 3), 2500); // CH_DIR on the reference at power 500
-    // Nothing more than the reply is on the line.
-    EXPECT_EQ(data.size(), 36);
 }
 
 TEST_F(Pty, ExtraBytesMakeA40ByteReply) {

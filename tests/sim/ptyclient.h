@@ -46,6 +46,17 @@ public:
         return received;
     }
 
+    // Writes a request followed by ORD_GETVERSION and returns what came before the
+    // identification. The sensor answers in order, so anything the first request caused
+    // is in there, and nothing it did not cause.
+    QByteArray SendAndProbe(const QByteArray& request) {
+        received.clear();
+        Write(request);
+        Write(Request(7));
+        EXPECT_TRUE(WaitFor([&] { return received.endsWith(DefaultId()); }));
+        return received.left(received.size() - 36);
+    }
+
     QByteArray received;
     bool hungUp = false;
     std::function<void()> onReceived; // called after bytes were added to received

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/frames.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -13,6 +15,13 @@
 // Helpers of the simulator tests. Requests are built here by hand, not with the
 // simulator's own word encoding, so that a fault there shows up instead of cancelling out.
 namespace simtest {
+
+// The identification reply of a sensor with default settings.
+inline QByteArray DefaultId() {
+    QByteArray id("PELKO GS-100 V4.7 SIM");
+    id.append(QByteArray(36 - id.size(), '\0'));
+    return id;
+}
 
 // A 36-byte request: 00 55, the order, then the given words from word 2 on.
 inline QByteArray Request(uint16_t order, std::initializer_list<uint16_t> words = {}) {
@@ -28,16 +37,6 @@ inline QByteArray Request(uint16_t order, std::initializer_list<uint16_t> words 
         at += 2;
     }
     return f;
-}
-
-// Hex text (blanks allowed) into bytes.
-inline QByteArray Hex(const char* text) {
-    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
-}
-
-// Word w of a frame, big-endian.
-inline uint16_t Word(const QByteArray& f, int w) {
-    return uint16_t((uint8_t(f[2 * w]) << 8) | uint8_t(f[2 * w + 1]));
 }
 
 // Sequence number of a frame received (words 13 and 14).

@@ -5,11 +5,13 @@
 #include "sim/protocol.h"
 #include "sim/sensor.h"
 
+#include "tests/casename.h"
 #include "tests/sim/tcpfixture.h"
 
 #include <QElapsedTimer>
 
 #include <functional>
+#include <ostream>
 
 using namespace simtest;
 
@@ -38,6 +40,10 @@ struct StreamCase {
     std::function<void(const QByteArray& segment, bool spoiled)> check;
 };
 
+void PrintTo(const StreamCase& c, std::ostream* out) {
+    *out << c.rule;
+}
+
 // The client's side of automatic sending: everything received from the start up to the
 // stop, and nothing after it.
 class AutoStream : public TcpSensor {
@@ -50,65 +56,69 @@ protected:
 
 using StreamFaults = AutoStream;
 
+const StreamCase streamCases[] = {
+    {"wrong-header",
+     [](const QByteArray& seg, bool spoiled) {
+         EXPECT_EQ(seg.size(), 36);
+         EXPECT_EQ(Word(seg, 0), spoiled ? 0x00AB : 0x00AA);
+     }},
+    {"cut=30",
+     [](const QByteArray& seg, bool spoiled) { EXPECT_EQ(seg.size(), spoiled ? 30 : 36); }},
+    {"extra=4",
+     [](const QByteArray& seg, bool spoiled) {
+         EXPECT_EQ(seg.size(), spoiled ? 40 : 36);
+         if (spoiled) {
+             EXPECT_EQ(seg.mid(36), Hex("EEEE EEEE"));
+         }
+     }},
+    {"split=20+16,gap=5", [](const QByteArray& seg, bool) { EXPECT_EQ(seg.size(), 36); }},
+};
+
+class StreamFaultRule : public AutoStream, public ::testing::WithParamInterface<StreamCase> {};
+
 // Every third frame of CONT at 200/s is spoiled the way the rule says, the others arrive
 // whole and numbered in order; a reply to a request stays untouched by a rule for order 50.
-TEST_F(StreamFaults, EachFaultActsOnEveryThirdFrame) {
-    const StreamCase cases[] = {
-        {"wrong-header",
-         [](const QByteArray& seg, bool spoiled) {
-             EXPECT_EQ(seg.size(), 36);
-             EXPECT_EQ(Word(seg, 0), spoiled ? 0x00AB : 0x00AA);
-         }},
-        {"cut=30",
-         [](const QByteArray& seg, bool spoiled) { EXPECT_EQ(seg.size(), spoiled ? 30 : 36); }},
-        {"extra=4",
-         [](const QByteArray& seg, bool spoiled) {
-             EXPECT_EQ(seg.size(), spoiled ? 40 : 36);
-             if (spoiled) {
-                 EXPECT_EQ(seg.mid(36), Hex("EEEE EEEE"));
-             }
-         }},
-        {"split=20+16,gap=5",
-         [](const QByteArray& seg, bool) { EXPECT_EQ(seg.size(), 36); }},
-    };
-    for (const StreamCase& c : cases) {
-        SCOPED_TRACE(c.rule);
-        sim::SensorSettings s = Quiet();
-        s.autoSendRate = 200;
-        s.sequenceWords = true;
-        Start(s);
-        sim::FaultRule rule;
-        ASSERT_EQ(sim::ParseFaultRule(QString::fromLatin1(c.rule) + ",order=50,every=3", &rule),
-                  QString());
-        sensor->AddFault(rule);
-        QList<int> chunkEnds; // where each read of the client ended
-        QObject::connect(socket.get(), &QTcpSocket::readyRead, socket.get(),
-                         [&] { chunkEnds << int(received.size()); });
-        received.clear();
-        socket->write(Request(50, {1}));
-        ASSERT_TRUE(WaitFor([this] { return sensor->Counters().sent >= 12; }));
-        const QByteArray stream = StopAndTake();
-        const QList<QByteArray> segments = Segments(stream);
-        ASSERT_EQ(segments.size(), sensor->Counters().sent);
-        for (int i = 0; i < segments.size(); ++i) {
-            SCOPED_TRACE(i);
-            const bool spoiled = (i + 1) % 3 == 0;
-            c.check(segments[i], spoiled);
-            if (segments[i].size() >= 30) {
-                EXPECT_EQ(SequenceOf(segments[i]), i);
-            }
+TEST_P(StreamFaultRule, ActsOnEveryThirdFrame) {
+    sim::SensorSettings s = Quiet();
+    s.autoSendRate = 200;
+    s.sequenceWords = true;
+    Start(s);
+    sim::FaultRule rule;
+    ASSERT_EQ(
+        sim::ParseFaultRule(QString::fromLatin1(GetParam().rule) + ",order=50,every=3", &rule),
+        QString());
+    sensor->AddFault(rule);
+    QList<int> chunkEnds; // where each read of the client ended
+    QObject::connect(socket.get(), &QTcpSocket::readyRead, socket.get(),
+                     [&] { chunkEnds << int(received.size()); });
+    received.clear();
+    socket->write(Request(50, {1}));
+    ASSERT_TRUE(WaitFor([this] { return sensor->Counters().sent >= 12; }));
+    const QByteArray stream = StopAndTake();
+    const QList<QByteArray> segments = Segments(stream);
+    ASSERT_EQ(segments.size(), sensor->Counters().sent);
+    for (int i = 0; i < segments.size(); ++i) {
+        SCOPED_TRACE(i);
+        const bool spoiled = (i + 1) % 3 == 0;
+        GetParam().check(segments[i], spoiled);
+        if (segments[i].size() >= 30) {
+            EXPECT_EQ(SequenceOf(segments[i]), i);
         }
-        if (QByteArray(c.rule).startsWith("split")) {
-            // The client got the first 20 bytes of a spoiled frame on their own.
-            EXPECT_TRUE(chunkEnds.contains(2 * 36 + 20)) << chunkEnds.size();
-        }
-        // A reply is not part of the stream: whole and with its header.
-        const QByteArray reply = SendAndProbe(Request(5));
-        EXPECT_EQ(reply.size(), 36);
-        EXPECT_EQ(reply.left(4), Hex("00AA 0005"));
-        TearDown();
     }
+    if (QByteArray(GetParam().rule).startsWith("split")) {
+        // The client got the first 20 bytes of a spoiled frame on their own.
+        EXPECT_TRUE(chunkEnds.contains(2 * 36 + 20)) << chunkEnds.size();
+    }
+    // A reply is not part of the stream: whole and with its header.
+    const QByteArray reply = SendAndProbe(Request(5));
+    EXPECT_EQ(reply.size(), 36);
+    EXPECT_EQ(reply.left(4), Hex("00AA 0005"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Rules, StreamFaultRule, ::testing::ValuesIn(streamCases),
+                         [](const testing::TestParamInfo<StreamCase>& p) {
+                             return CaseIdentifier(p.param.rule);
+                         });
 
 // Garbage before a frame lands between two frames; a lost frame leaves a gap in the
 // numbers that the dropped counter accounts for.

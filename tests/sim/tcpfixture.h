@@ -13,13 +13,6 @@
 
 namespace simtest {
 
-// The identification reply of a sensor with default settings.
-inline QByteArray DefaultId() {
-    QByteArray id("PELKO GS-100 V4.7 SIM");
-    id.append(QByteArray(36 - id.size(), '\0'));
-    return id;
-}
-
 // Settings with the noise off, so that replies can be written down by hand.
 inline sim::SensorSettings Quiet() {
     sim::SensorSettings s;

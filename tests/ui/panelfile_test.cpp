@@ -164,6 +164,10 @@ struct Malformed {
     const char* message; // a part of the error text that must appear
 };
 
+void PrintTo(const Malformed& m, std::ostream* out) {
+    *out << m.what;
+}
+
 class PanelFileErrors : public testing::TestWithParam<Malformed> {};
 
 TEST_P(PanelFileErrors, NamePlaceAndFault) {
@@ -173,6 +177,7 @@ TEST_P(PanelFileErrors, NamePlaceAndFault) {
     EXPECT_FALSE(ui::ParsePanelFile(GetParam().text(), &file, &error));
     EXPECT_TRUE(error.contains(QString::fromUtf8(GetParam().message)))
         << "got: " << error.toStdString();
+    EXPECT_FALSE(error.contains(QLatin1Char('\n'))) << "the message is one line";
     EXPECT_EQ(file.panels.size(), 1);
 }
 
@@ -195,6 +200,10 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"newer version", Change({"version"}, 2), "2 is not supported"},
         Malformed{"no panels", Remove({"panels"}), "top level: \"panels\" is missing"},
         Malformed{"unknown top key", Change({"panel"}, 1), "top level: unknown key \"panel\""},
+        // A name from the file is quoted with its control characters as escapes, so that
+        // the message stays one line.
+        Malformed{"unknown key with a line break", Change({"pan\nel\x1b"}, 1),
+                  "top level: unknown key \"pan\\nel\\x1b\""},
         Malformed{"panel without resource", Remove(Panel(0, "resource")),
                   "panel #1: \"resource\" is missing"},
         Malformed{"resource as text", Change(Panel(0, "resource"), "8"),

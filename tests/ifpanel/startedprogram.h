@@ -13,6 +13,7 @@
 #include "sim/sensor.h"
 #include "sim/tcpserver.h"
 #include "tests/operatortest.h"
+#include "tests/simline.h"
 #include "ui/scriptedpopups.h"
 
 #include <QByteArray>
@@ -41,7 +42,7 @@ public:
     QList<int32_t> serialBauds;
 };
 
-class ProgramTest : public programtest::OperatorTest {
+class StartedProgramTest : public programtest::OperatorTest {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -56,6 +57,8 @@ protected:
     // The same behind a pseudo-terminal; returns the symlink to it in the settings
     // directory, the path the program opens.
     QString StartPtySensor(bool pacing = false, int baudIndex = -1);
+    // The sensor on the line and ComSettings.cfg that reaches it, as an operator left it.
+    void StartSensorWithSettings(SimLine line);
     // ComSettings.cfg for the sensor started last.
     void SaveSettingsForTcp(int port) const;
     void SaveSettingsForPty(int comport) const;

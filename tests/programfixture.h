@@ -8,9 +8,6 @@
 #include "app/panelhandles.h"
 #include "app/programpaths.h"
 #include "app/startup.h"
-#include "ui/eventwait.h"
-#include "ui/scriptedpopups.h"
-#include "ui/userint.h"
 #include "branding/logo.h"
 #include "link/com232.h"
 #include "link/connection.h"
@@ -25,6 +22,9 @@
 #include "sim/sensor.h"
 #include "tests/operatortest.h"
 #include "tests/programreset.h"
+#include "ui/eventwait.h"
+#include "ui/scriptedpopups.h"
+#include "ui/userint.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tests/ifpanel/programfixture.h"
+#include "tests/ifpanel/startedprogram.h"
 #include "tests/programreset.h"
 
 #include "app/panelhandles.h"
@@ -13,7 +13,6 @@
 #include "params/sensorparameters.h"
 #include "ui/callbacks.h"
 #include "ui/eventwait.h"
-#include "ui/timer.h"
 #include "ui/userint.h"
 
 #include <QDir>
@@ -24,7 +23,7 @@ namespace iftest {
 
 using programtest::ResetProgramState;
 
-void ProgramTest::SetUp() {
+void StartedProgramTest::SetUp() {
     ASSERT_TRUE(dir.isValid());
     ResetProgramState();
     link::SetLinkPanels(&linkPanels);
@@ -35,7 +34,7 @@ void ProgramTest::SetUp() {
                                   {{1, dir.filePath(QStringLiteral("absent-device"))}}));
 }
 
-void ProgramTest::TearDown() {
+void StartedProgramTest::TearDown() {
     link::CloseLink();
     app::DiscardAllPanels();
     link::SetLinkPanels(nullptr);
@@ -45,22 +44,22 @@ void ProgramTest::TearDown() {
     ResetProgramState();
 }
 
-QString ProgramTest::SettingsFile(const char* name) const {
+QString StartedProgramTest::SettingsFile(const char* name) const {
     return dir.filePath(QString::fromLatin1(name));
 }
 
-void ProgramTest::WriteSettingsFile(const char* name, const QByteArray& bytes) const {
+void StartedProgramTest::WriteSettingsFile(const char* name, const QByteArray& bytes) const {
     QFile file(SettingsFile(name));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
-QByteArray ProgramTest::ReadSettingsFile(const char* name) const {
+QByteArray StartedProgramTest::ReadSettingsFile(const char* name) const {
     QFile file(SettingsFile(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void ProgramTest::MakeSensor(int baudIndex) {
+void StartedProgramTest::MakeSensor(int baudIndex) {
     if (!sensor) {
         sim::SensorSettings settings;
         settings.noise = false;
@@ -70,23 +69,32 @@ void ProgramTest::MakeSensor(int baudIndex) {
     }
 }
 
-int ProgramTest::StartTcpSensor() {
+int StartedProgramTest::StartTcpSensor() {
     MakeSensor(-1);
-    server = std::make_unique<sim::TcpServer>(sensor.get());
-    EXPECT_TRUE(server->Listen());
-    return server->Port();
+    server = simline::ListenOnLoopback(sensor.get());
+    return server ? server->Port() : 0;
 }
 
-QString ProgramTest::StartPtySensor(bool pacing, int baudIndex) {
+QString StartedProgramTest::StartPtySensor(bool pacing, int baudIndex) {
     MakeSensor(baudIndex);
-    pty = std::make_unique<sim::PtyLine>(sensor.get());
-    pty->SetPacing(pacing);
-    EXPECT_TRUE(pty->Open(dir.filePath(QStringLiteral("pelko-sensor"))))
-        << pty->ErrorString().toStdString();
-    return pty->LinkPath();
+    pty = simline::OpenPty(sensor.get(), dir.filePath(QStringLiteral("pelko-sensor")), pacing);
+    return pty ? pty->LinkPath() : QString();
 }
 
-void ProgramTest::SaveSettingsForTcp(int port) const {
+void StartedProgramTest::StartSensorWithSettings(SimLine line) {
+    ASSERT_NE(line, SimLine::InProcess) << "the program opens a real line";
+    if (line == SimLine::Tcp) {
+        const int port = StartTcpSensor();
+        ASSERT_GT(port, 0);
+        SaveSettingsForTcp(port);
+    } else {
+        const QString path = StartPtySensor();
+        ASSERT_FALSE(path.isEmpty());
+        SaveSettingsForPty(link::AddSerialDevice(path));
+    }
+}
+
+void StartedProgramTest::SaveSettingsForTcp(int port) const {
     link::ComSettings s;
     s.comprotocol = 1;
     s.ipBuf = QStringLiteral("127.0.0.1");
@@ -94,7 +102,7 @@ void ProgramTest::SaveSettingsForTcp(int port) const {
     ASSERT_TRUE(link::WriteComSettingsFile(SettingsFile("ComSettings.cfg"), s));
 }
 
-void ProgramTest::SaveSettingsForPty(int comport) const {
+void StartedProgramTest::SaveSettingsForPty(int comport) const {
     link::ComSettings s;
     s.comprotocol = 0;
     s.comport = static_cast<uint16_t>(comport);
@@ -102,31 +110,29 @@ void ProgramTest::SaveSettingsForPty(int comport) const {
     ASSERT_TRUE(link::WriteComSettingsFile(SettingsFile("ComSettings.cfg"), s));
 }
 
-void ProgramTest::StartProgram() {
+void StartedProgramTest::StartProgram() {
     ASSERT_NO_FATAL_FAILURE(ShowProgramPanels(
         QDir(QStringLiteral(PELKO_PANEL_DIR)).filePath(QString::fromLatin1(app::panelFileName))));
     app::InitAll(dir.path());
     Flush();
 }
 
-int ProgramTest::InterfacePanel() {
+int StartedProgramTest::InterfacePanel() {
     return app::panelHandles.interfacepanel;
 }
 
-void ProgramTest::RunLiveFrames(int frames) {
+void StartedProgramTest::RunLiveFrames(int frames) {
     const int start = sensor->RequestCount();
-    const double t0 = ui::Timer();
-    bool timedOut = false;
-    QTimer stopper;
-    QObject::connect(&stopper, &QTimer::timeout, [&] {
-        timedOut = ui::Timer() - t0 > 20.0;
-        if (sensor->RequestCount() - start >= frames || timedOut) {
+    const programtest::WhileBusy duringLoop(
+        [&] {
+            if (sensor->RequestCount() - start < frames) {
+                return false;
+            }
             Click(app::panelHandles.mainpanel, uir::MAINP::ButtonStop);
-        }
-    });
-    stopper.start(5);
+            return true;
+        },
+        20.0);
     Click(app::panelHandles.mainpanel, uir::MAINP::ButtonGo); // returns after STOP
-    EXPECT_FALSE(timedOut);
     EXPECT_EQ(link::transfer.poll, 0);
 }
 

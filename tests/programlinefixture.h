@@ -1,54 +1,25 @@
 #pragma once
 
 // The program's panels (programfixture.h) with the simulated sensor reached over an
-// in-process line, real TCP on loopback or a real pseudo-terminal, and the helpers of the
-// tests that watch a loop while it runs.
+// in-process line, real TCP on loopback or a real pseudo-terminal, and what the sensor
+// took and sent, for the tests that watch a loop while it runs (with WhileBusy).
 
-#include "tests/panels/programfixture.h"
+#include "tests/frames.h"
+#include "tests/programfixture.h"
+#include "tests/simline.h"
 
 #include "link/frame.h"
-#include "link/serialports.h"
+#include "panels/chartbuffers.h"
 #include "sim/framelog.h"
 #include "sim/model.h"
 #include "sim/ptyline.h"
 #include "sim/tcpserver.h"
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QTimer>
 
-#include <functional>
 #include <memory>
 
 namespace programtest {
-
-enum class Line { InProcess, Tcp, Pty };
-
-inline const char* LineName(Line line) {
-    switch (line) {
-    case Line::Tcp:
-        return "Tcp";
-    case Line::Pty:
-        return "Pty";
-    default:
-        return "InProcess";
-    }
-}
-
-// A data frame of automatic sending as the sensor sends it: word 0 is head, word 1 the
-// order code, the given data word (sim::DATA_GF, ...) holds value, no vector detected.
-inline QByteArray AutoSentFrame(int word, uint16_t value, uint16_t head = link::ECHO_HEAD) {
-    QByteArray f(36, '\0');
-    const auto put = [&](int w, uint16_t v) {
-        f[2 * w] = static_cast<char>(v >> 8);
-        f[2 * w + 1] = static_cast<char>(v & 0xFF);
-    };
-    put(0, head);
-    put(1, link::ORD_AUTOSEND);
-    put(sim::DATA_VEC, 255);
-    put(word, value);
-    return f;
-}
 
 // A burst of frames of automatic sending in which NORM and GF change from frame to frame,
 // so that a frame left out of a buffer shows as a gap.
@@ -62,9 +33,7 @@ inline QByteArray BurstOfFrames(int count) {
     QByteArray frames;
     for (int i = 0; i < count; ++i) {
         QByteArray f = AutoSentFrame(sim::DATA_NORM, BurstNorm(i));
-        const auto gf = static_cast<uint16_t>(1 + i % 4000);
-        f[2 * sim::DATA_GF] = static_cast<char>(gf >> 8);
-        f[2 * sim::DATA_GF + 1] = static_cast<char>(gf & 0xFF);
+        PutWord(f, sim::DATA_GF, static_cast<uint16_t>(1 + i % 4000));
         frames += f;
     }
     return frames;
@@ -85,7 +54,7 @@ inline void ExpectScopeHoldsEveryFrameOfBurst(int count) {
     }
 }
 
-class SimLineTest : public ProgramTest {
+class ProgramLineTest : public ProgramTest {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
@@ -101,59 +70,31 @@ protected:
     }
 
     // Connects over the given line and checks it, as the interface panel would.
-    void ConnectOver(Line line) {
-        if (line == Line::InProcess) {
+    void ConnectOver(SimLine line) {
+        if (line == SimLine::InProcess) {
             Connect();
             return;
         }
         opener.reset(); // the real serial ports and TCP from here on
-        if (line == Line::Tcp) {
-            server = std::make_unique<sim::TcpServer>(sensor.get());
-            ASSERT_TRUE(server->Listen());
-            link::linkState.comprotocol = 1;
-            link::linkState.ipBuf = QStringLiteral("127.0.0.1");
-            link::linkState.portNumStr = QString::number(server->Port());
+        if (line == SimLine::Tcp) {
+            server = simline::ListenOnLoopback(sensor.get());
+            ASSERT_TRUE(server);
+            simline::SetLinkToTcp(server->Port());
         } else {
-            pty = std::make_unique<sim::PtyLine>(sensor.get());
-            ASSERT_TRUE(pty->Open(dir.filePath("pelko-sensor")))
-                << pty->ErrorString().toStdString();
-            link::linkState.comprotocol = 0;
-            link::linkState.comport = static_cast<uint16_t>(link::AddSerialDevice(pty->LinkPath()));
-            ASSERT_GT(link::linkState.comport, 0);
-            link::linkState.baudrate = static_cast<uint16_t>(sensor->BaudIndex());
+            pty = simline::OpenPty(sensor.get(), dir.filePath("pelko-sensor"), true);
+            ASSERT_TRUE(pty);
+            ASSERT_NO_FATAL_FAILURE(simline::SetLinkToPty(pty->LinkPath(), sensor->BaudIndex()));
         }
         link::ConnectWithCurrentSettings();
         ASSERT_EQ(link::transfer.comecho, 1);
         sensor->Log().Clear();
     }
 
-    // Runs step on every tick of a timer while a callback is busy (a loop of the
-    // program); the timer ticks inside the loop's waits. A step that never finishes fails
-    // the test after limitMs and stops the loop.
-    void WhileBusy(std::function<bool()> step, int limitMs = 10000) {
-        QTimer* timer = new QTimer(ui::PanelWidget(h().mainpanel));
-        auto* started = new QElapsedTimer;
-        started->start();
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, step, started, limitMs] {
-            if (step()) {
-                timer->stop();
-                delete started;
-            } else if (started->elapsed() > limitMs) {
-                ADD_FAILURE() << "the step did not come about within " << limitMs << " ms";
-                link::transfer.poll = 0;
-                timer->stop();
-                delete started;
-            }
-        });
-        timer->start(5);
-    }
-
     // The requests the sensor took, as order code and word 2 (on or off for ORD_AUTOSEND).
     QList<std::pair<int, int>> Requests() const {
         QList<std::pair<int, int>> out;
         for (const QByteArray& r : sensor->Log().Requests()) {
-            out.append({(static_cast<uint8_t>(r[2]) << 8) | static_cast<uint8_t>(r[3]),
-                        (static_cast<uint8_t>(r[4]) << 8) | static_cast<uint8_t>(r[5])});
+            out.append({Word(r, 1), Word(r, 2)});
         }
         return out;
     }
