@@ -66,6 +66,8 @@ public:
     int64_t Dropped() const { return dropped; }
     // Records lost with a segment that could not be read while the queue was open.
     int64_t Unreadable() const { return unreadable; }
+    // Times appended records were brought to the disk (fdatasync) so far.
+    int64_t DiskSyncs() const { return tailSync.Syncs(); }
     // Messages about the queue's files since the last call (a segment set aside, a sync
     // the disk refused), one a line.
     QStringList TakeNotes();

@@ -52,13 +52,13 @@ Frames Queued(const QString& directory) {
     return frames;
 }
 
+} // namespace
+
 long long SimFramesSent(SimProcess& sim) {
     const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("frames sent (\\d+)"))
                                           .match(sim.Control(QStringLiteral("status")).join('\n'));
     return m.hasMatch() ? m.captured(1).toLongLong() : -1;
 }
-
-} // namespace
 
 bool RunKillRounds(int rounds, uint64_t seed, const QString& cli, const QString& dir) {
     mqtttest::MosquittoBroker broker(dir);

@@ -11,6 +11,12 @@
 
 namespace bench {
 
+class SimProcess;
+
+// The frames the simulator has handed to the line so far, from its control port's
+// status; -1 when it does not say.
+long long SimFramesSent(SimProcess& sim);
+
 // False when the broker, the simulator or pelko-cli could not be run.
 bool RunKillRounds(int rounds, uint64_t seed, const QString& cli, const QString& dir);
 

@@ -19,7 +19,6 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -35,13 +34,6 @@ double ChildCpuSeconds() {
     getrusage(RUSAGE_CHILDREN, &u);
     return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-// The frames the simulator has handed to the line, from its control port's status.
-long long SimFramesSent(bench::SimProcess& sim) {
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("frames sent (\\d+)"))
-                                          .match(sim.Control(QStringLiteral("status")).join('\n'));
-    return m.hasMatch() ? m.captured(1).toLongLong() : -1;
 }
 
 struct Case {
@@ -84,7 +76,7 @@ bool RunCase(const Case& c, double seconds, const QString& dir, const QString& p
         return false;
     }
     const double cpu = ChildCpuSeconds() - cpuBefore;
-    const long long simSent = SimFramesSent(sim);
+    const long long simSent = bench::SimFramesSent(sim);
     ui::WaitUntil([] { return false; }, 0.5); // the last deliveries
     const std::vector<mqtttest::Subscriber::Message> all = subscriber.All();
     std::vector<double> latencyMs;

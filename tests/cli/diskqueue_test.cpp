@@ -4,7 +4,9 @@
 // a segment that cannot be read is repaired or set aside with a note, and never wedges it.
 
 #include "cli/diskqueue.h"
+#include "recorder/disksync.h"
 #include "tests/fulldisk.h"
+#include "ui/eventwait.h"
 
 #include <QDir>
 #include <QFile>
@@ -268,6 +270,23 @@ TEST_F(DiskQueueTest, AFullDiskRefusesARecordWithTheSystemsReasonAndTakesTheNext
     EXPECT_EQ(queue.Size(), 3);
     Push(queue, 6, 7);
     EXPECT_EQ(Drain(queue), Records(1, 3) + Records(6, 7));
+}
+
+// A power cut loses at most the last second: a record after a quiet spell reaches the
+// disk at once, those of a burst together within the bound, the last ones at Close.
+TEST_F(DiskQueueTest, AppendedRecordsReachTheDiskWithinTheBoundAndAtClose) {
+    cli::DiskQueue queue(dir.path(), 1000, 100);
+    ASSERT_TRUE(queue.Open(&error, &notes));
+    Push(queue, 1, 1);
+    EXPECT_EQ(queue.DiskSyncs(), 1) << "the first record waits for nothing";
+    Push(queue, 2, 50);
+    EXPECT_EQ(queue.DiskSyncs(), 1) << "a burst is not synced record by record";
+    ASSERT_TRUE(
+        ui::WaitUntil([&] { return queue.DiskSyncs() == 2; }, 10 * recorder::syncBoundSeconds))
+        << "the burst never reached the disk";
+    Push(queue, 51, 51); // within the bound of the last sync: it waits
+    queue.Close();
+    EXPECT_EQ(queue.DiskSyncs(), 3) << "the last record is synced at the close";
 }
 
 TEST_F(DiskQueueTest, RefusesARecordWithALineFeedAndAnUnusableDirectory) {

@@ -163,6 +163,35 @@ TEST_F(PublishTest, TheOnlineStatusCarriesTheSensorsBandAsReadAtEachOpening) {
     EXPECT_EQ(publisher.exitCode(), 0) << publisher.readAllStandardError().toStdString();
 }
 
+// A restarted broker that lost the retained status (its database gone) has it again,
+// band and all, as soon as the publisher is connected again.
+TEST_F(PublishTest, ARestartedBrokerGetsTheStatusWithItsBandAgain) {
+    sim::SensorMemory& ram = sensor->Model().ram;
+    ram.para[sim::PARA_EVALMODE] = 1;
+    ram.teach[0] = 853;
+    ram.teach[1] = 40;
+    {
+        mqtttest::Subscriber subscriber(broker->Port(), statusTopic.constData());
+        ASSERT_TRUE(subscriber.WaitSubscribed());
+        Start();
+        ASSERT_TRUE(WaitState(subscriber, "online"));
+    }
+    broker->Stop();
+    ASSERT_TRUE(QFile::remove(dir.filePath("mosquitto.db")));
+    ASSERT_TRUE(WaitErr("frames wait in the queue"));
+    ASSERT_TRUE(broker->Start());
+    ASSERT_TRUE(WaitErr("connected again"));
+    mqtttest::Subscriber fresh(broker->Port(), statusTopic.constData());
+    ASSERT_TRUE(fresh.WaitSubscribed());
+    ASSERT_TRUE(WaitState(fresh, "online")) << "no retained status after the reconnection";
+    const QJsonObject band = Json(fresh.On(statusTopic).last()).value("band").toObject();
+    EXPECT_EQ(band.value("gf").toDouble(), 85.3);
+    EXPECT_EQ(band.value("tol").toDouble(), 4.0);
+    Signal(SIGTERM);
+    ASSERT_TRUE(WaitEnd());
+    EXPECT_EQ(publisher.exitCode(), 0) << publisher.readAllStandardError().toStdString();
+}
+
 TEST_F(PublishTest, ASensorThatFallsSilentWhilePolledIsLineLostUntilItAnswersAgain) {
     mqtttest::Subscriber subscriber(broker->Port(), "pelko/#");
     ASSERT_TRUE(subscriber.WaitSubscribed());
