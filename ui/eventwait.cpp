@@ -8,8 +8,16 @@
 #include <QThread>
 
 #include <cmath>
+#include <utility>
 
 namespace ui {
+
+namespace {
+
+double pauseEndsAt = 0.0;
+std::function<void()> pauseStartHook;
+
+} // namespace
 
 void ProcessSystemEvents() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -40,7 +48,23 @@ bool WaitUntil(const std::function<bool()>& done, double limitSeconds) {
 }
 
 void Pause(double seconds) {
-    WaitUntil([] { return false; }, seconds);
+    // Paints held back from the end of the pause before come first, while the whole pause
+    // lies ahead; a pause inside a callback of another restores the outer one's end.
+    const double outer = pauseEndsAt;
+    pauseEndsAt = Timer() + (seconds > 0 ? seconds : 0.0);
+    if (pauseStartHook) {
+        pauseStartHook();
+    }
+    WaitUntil([] { return false; }, pauseEndsAt - Timer());
+    pauseEndsAt = outer;
+}
+
+double PauseEnds() {
+    return pauseEndsAt;
+}
+
+void OnPauseStart(std::function<void()> hook) {
+    pauseStartHook = std::move(hook);
 }
 
 void SleepWithoutEvents(double seconds) {

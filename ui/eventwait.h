@@ -18,6 +18,13 @@ bool WaitUntil(const std::function<bool()>& done, double limitSeconds);
 // time (ui/wakeup.h), not at the next whole millisecond.
 void Pause(double seconds);
 
+// When the pause now running ends, in Timer() seconds; 0 outside a pause.
+double PauseEnds();
+
+// Runs hook as each pause begins, before the pause handles any event (the window paints
+// held back from the end of the pause before: ui/repaintpacer.h). Replaces an earlier hook.
+void OnPauseStart(std::function<void()> hook);
+
 // Blocks the thread for the given time without handling any event. Only for the rare
 // pause that must not let callbacks run in between.
 void SleepWithoutEvents(double seconds);

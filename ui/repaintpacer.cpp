@@ -1,5 +1,6 @@
 #include "repaintpacer.h"
 
+#include "eventwait.h"
 #include "timer.h"
 #include "uistate.h"
 
@@ -9,6 +10,7 @@
 #include <QWidget>
 
 #include <cmath>
+#include <utility>
 
 namespace ui {
 
@@ -20,11 +22,16 @@ int MillisecondsUntil(double seconds) {
     return static_cast<int>(std::ceil(std::max(0.0, seconds) * 1000.0));
 }
 
+// Room a paint is given beyond what the window's last paint took, for the time that
+// varies from paint to paint.
+constexpr double paintMargin = 0.25e-3;
+
 // Holds the paints of one window. A window asks to be painted with an UpdateRequest
 // event, posted once for all the marks its widgets gather, and paints every marked widget
 // when it handles it. One that comes sooner than a refresh interval after the window's last
 // paint is held: the window keeps its marks (and asks for nothing more meanwhile), and the
-// pacer hands it the request when the interval is over.
+// pacer hands it the request when the interval is over, or at the start of the next pause
+// when too little of the present one is left for the paint.
 class WindowPacer final : public QObject {
 public:
     explicit WindowPacer(QWidget* w) : QObject(w), window(w) {
@@ -35,39 +42,60 @@ public:
         window->installEventFilter(this);
     }
 
+    // Paints the window if it is held and its interval is over (the next pause began).
+    void ReleaseIfDue() {
+        if (held && Timer() - lastPaint >= repaintInterval) {
+            release.stop();
+            Paint();
+        }
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched != window || event->type() != QEvent::UpdateRequest || releasing) {
             return false;
         }
-        const double since = Timer() - lastPaint;
-        if (since >= repaintInterval) {
-            lastPaint = Timer();
-            return false;
-        }
-        if (!release.isActive()) {
-            release.start(MillisecondsUntil(repaintInterval - since));
-        }
+        held = true;
+        Release();
         return true;
     }
 
 private:
     void Release() {
-        const double since = Timer() - lastPaint;
+        const double now = Timer();
+        const double since = now - lastPaint;
         if (since < repaintInterval) {
             release.start(MillisecondsUntil(repaintInterval - since));
             return;
         }
-        lastPaint = Timer();
+        const double pauseLeft = PauseEnds() - now;
+        if (pauseLeft > 0 && pauseLeft < paintCost + paintMargin) {
+            // Painted as the next pause begins; should none follow, after an interval.
+            if (!uiState.heldForNextPause.contains(this)) {
+                uiState.heldForNextPause.append(this);
+            }
+            release.start(MillisecondsUntil(pauseLeft + repaintInterval));
+            return;
+        }
+        Paint();
+    }
+
+    void Paint() {
+        const double start = Timer();
+        lastPaint = start;
+        held = false;
         QEvent request(QEvent::UpdateRequest);
         releasing = true;
         QCoreApplication::sendEvent(window, &request);
         releasing = false;
+        paintCost = Timer() - start;
     }
 
     QWidget* window;
     QTimer release;
     double lastPaint = -1.0; // Timer() of the last paint let through
+    double paintCost = 0.0;  // seconds the last paint took
+    bool held = false;       // a paint was asked for and not yet let through
     bool releasing = false;
 };
 
@@ -129,6 +157,16 @@ void PaceRepaints(QWidget* window) {
         return;
     }
     new WindowPacer(window);
+    OnPauseStart(PaintHeldForNextPause);
+}
+
+void PaintHeldForNextPause() {
+    const QList<QPointer<QObject>> held = std::exchange(uiState.heldForNextPause, {});
+    for (const QPointer<QObject>& p : held) {
+        if (auto* pacer = dynamic_cast<WindowPacer*>(p.data())) {
+            pacer->ReleaseIfDue();
+        }
+    }
 }
 
 void PrepareAtRefresh(int panel, int control, std::function<void()> prepare) {

@@ -8,6 +8,7 @@
 #include "userint.h"
 
 #include <QHash>
+#include <QList>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -51,6 +52,9 @@ struct UiState {
     QHash<std::uint64_t, PacedPreparation> preparations;
     QPointer<QTimer> preparationTimer;
     double preparationDue = 0.0;
+    // The window pacers whose paint was held back from the last moments of a pause, to be
+    // painted as the next pause begins.
+    QList<QPointer<QObject>> heldForNextPause;
     // Receives the queued deliveries; it outlives every panel, so a callback may discard
     // the very panel whose event it is handling. The application owns it and deletes it
     // when it ends.

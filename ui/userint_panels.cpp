@@ -335,6 +335,7 @@ void ResetUserInterface() {
     if (uiState.preparationTimer != nullptr) {
         uiState.preparationTimer->stop();
     }
+    uiState.heldForNextPause.clear();
 }
 
 } // namespace ui

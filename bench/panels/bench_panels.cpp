@@ -19,6 +19,7 @@
 #include "link/linkpanels.h"
 #include "link/linkstate.h"
 #include "link/opener.h"
+#include "link/transactions.h"
 #include "panels/chartbuffers.h"
 #include "panels/panelswitch.h"
 #include "panels/programlinkpanels.h"
@@ -223,6 +224,45 @@ BENCHMARK(BM_PaintsAtAThousandFramesASecond)
     ->Arg(2)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// The live loop's pause after a frame, with the scope of `source` and both big displays
+// painting inside it: how long the pause really lasts, as a ratio to its 10 ms (goal
+// 1.00), the mean and the longest time it ran over, and how many pauses ran over by more
+// than 0.5 ms. A paint that starts late in the pause, or a wake-up rounded to the next
+// millisecond, shows here.
+void BM_LiveLoopPause(benchmark::State& state) {
+    if (!ShowScope(static_cast<int>(state.range(0)), 0)) {
+        state.SkipWithError("panels did not load");
+        return;
+    }
+    int frame = 0;
+    for (int i = 0; i < 120; ++i) {
+        Frame(frame++);
+        QCoreApplication::processEvents();
+    }
+    ui::Pause(0.1);
+    double total = 0.0;
+    double longest = 0.0;
+    int over = 0;
+    for (auto _ : state) {
+        Frame(frame++);
+        const double t0 = ui::Timer();
+        ui::Pause(link::liveLoopPause);
+        const double length = ui::Timer() - t0;
+        total += length;
+        longest = std::max(longest, length);
+        over += length - link::liveLoopPause > 0.5e-3 ? 1 : 0;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["pause_ratio"] = total / n / link::liveLoopPause;
+    state.counters["mean_over_us"] = (total / n - link::liveLoopPause) * 1e6;
+    state.counters["longest_over_us"] = (longest - link::liveLoopPause) * 1e6;
+    state.counters["over_0.5ms"] = over;
+    state.SetLabel(QStringLiteral("%1: the 10 ms pause after a frame, goal ratio 1.00")
+                       .arg(QLatin1String(SourceName(static_cast<int>(state.range(0)))))
+                       .toStdString());
+}
+BENCHMARK(BM_LiveLoopPause)->Arg(0)->Arg(2)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 // Joins the link's line to the simulated sensor inside this process.
 class SimOpener final : public link::LinkOpener {

@@ -7,6 +7,7 @@
 #include "link/transactions.h"
 #include "link/transport.h"
 #include "params/sensorparameters.h"
+#include "sim/framelog.h"
 #include "tests/link/simfixture.h"
 #include "tests/qtprint.h"
 
@@ -218,6 +219,41 @@ TEST_P(LinkLineTest, LiveLoopStopsAfterTheFrameUnderWayWithoutTimeout) {
     // The gloss-100 reference at the factory power.
     EXPECT_EQ(params::measuredData.dataGf, 1000);
     EXPECT_DOUBLE_EQ(params::measuredData.dataGfDouble, 100.0);
+}
+
+// Each frame is asked for only after the reply to the one before and the 10 ms pause: as
+// the sensor sees it, every request comes at least 10 ms after the reply it last sent.
+TEST_P(LinkLineTest, LiveLoopAsksForTheNextFrameOnlyAfterItsPause) {
+    Start(GetParam());
+    Connect();
+    constexpr int frames = 12;
+    panels.onPanelData = [&] {
+        if (panels.Count("SetPanelData") == frames) {
+            link::transfer.poll = 0;
+        }
+    };
+    link::GetData();
+    ASSERT_EQ(Orders(), Repeat(link::ORD_GETDATA, frames));
+
+    // Request, its reply (one entry per piece), the next request, ...
+    QList<sim::LogEntry> wire;
+    for (const sim::LogEntry& e : sensor->Log().Entries()) {
+        if (e.direction == sim::LogDirection::Request || e.direction == sim::LogDirection::Reply) {
+            wire.append(e);
+        }
+    }
+    int gaps = 0;
+    for (qsizetype i = 1; i < wire.size(); ++i) {
+        const bool nextRequest = wire[i].direction == sim::LogDirection::Request;
+        ASSERT_FALSE(nextRequest && wire[i - 1].direction == sim::LogDirection::Request)
+            << "request " << gaps + 1 << " was sent before the reply to the one before";
+        if (nextRequest) {
+            const double gap = (wire[i].nsecs - wire[i - 1].nsecs) / 1e9;
+            EXPECT_GE(gap, link::liveLoopPause) << "before request " << gaps + 1;
+            ++gaps;
+        }
+    }
+    EXPECT_EQ(gaps, frames - 1);
 }
 
 TEST_P(LinkLineTest, EveryFaultOfAFrameEndsTheLiveLoopWithTimeout) {
