@@ -60,6 +60,12 @@ bool ConversationOpen() {
     return linkState.conversation && linkState.conversation->IsOpen();
 }
 
+// Two frames (36 bytes of 10 bits) at the port's rate: how long the serial line must
+// stay quiet before what came on it is taken as all there is.
+double SerialQuietSeconds() {
+    return 2.0 * frameSize * 10.0 / BaudFromIndex(linkState.baudrate);
+}
+
 void WaitSerialReply(double limitSeconds) {
     LinkState& s = linkState;
     s.tstart = ui::Timer();
@@ -70,12 +76,24 @@ void WaitSerialReply(double limitSeconds) {
             return s.dataSize >= frameSize || !SerialOpen();
         },
         limitSeconds);
+    // After a failed reply wait the sensor may still owe the late reply, and it answers in
+    // order: this request's reply then comes right behind the late one. A whole frame is
+    // taken as this request's reply only once the line stayed quiet after it.
+    if (s.serialWatchAfterReply && s.dataSize == frameSize && SerialOpen()) {
+        const int whole = s.dataSize;
+        ui::WaitUntil([whole] { return SerialBytesWaiting() != whole || !SerialOpen(); },
+                      SerialQuietSeconds());
+        ui::ProcessSystemEvents(); // bytes that came meanwhile are counted once handled
+        s.dataSize = SerialBytesWaiting();
+    }
     // Everything waiting is taken, so a reply followed by more bytes (frames of automatic
     // sending, noise) is not mistaken for a good one: only exactly 36 bytes count.
     const int n = std::clamp(s.dataSize, 0, static_cast<int>(sizeof frameBuffers.szReadBuf));
     ReadSerial(frameBuffers.szReadBuf, n);
     s.bytesToRead = frameSize - s.dataSize;
-    s.serialSettle = s.serialSettle || s.bytesToRead != 0;
+    const bool failed = s.bytesToRead != 0;
+    s.serialSettle = s.serialSettle || failed;
+    s.serialWatchAfterReply = failed;
 }
 
 // Before the next request after a failed reply wait on the serial line. The sensor answers
@@ -86,7 +104,7 @@ void WaitSerialReply(double limitSeconds) {
 void SettleSerialLine() {
     LinkState& s = linkState;
     s.serialSettle = false;
-    const double quiet = 2.0 * frameSize * 10.0 / BaudFromIndex(s.baudrate);
+    const double quiet = SerialQuietSeconds();
     const double end = ui::Timer() + serialSettleLimit;
     for (;;) {
         const int before = SerialBytesWaiting();

@@ -67,6 +67,10 @@ struct LinkState {
     // or the reply itself coming late, may still be on its way. The next request waits
     // for the line to fall quiet first (see WriteFrameWithin).
     bool serialSettle = false;
+    // Set by the same failed wait, cleared by the next whole reply: that reply is taken
+    // only once the line stayed quiet after it for two frame times, since a late reply
+    // still owed would bring the sensor's next answer right behind it.
+    bool serialWatchAfterReply = false;
 };
 
 // Request and reply buffers of the frame codec. A frame is 36 bytes; the rest of each

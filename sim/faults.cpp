@@ -79,6 +79,10 @@ QString ParseFaultRule(const QString& text, FaultRule* rule) {
             r.row = n;
         else if (key == QLatin1String("every") && ParseWhole(v, 1, &n))
             r.every = n;
+        else if (key == QLatin1String("gap") && r.kind != FaultKind::Split)
+            // Only a split reply has pieces to pause between; a gap taken on another rule
+            // would be a setting that silently does nothing.
+            return QStringLiteral("option gap is for split only");
         else if (key == QLatin1String("gap") && ParseWhole(v, 0, &n))
             r.gapMs = n;
         else

@@ -14,13 +14,14 @@
 // Usage: soak [--exchanges N] [--seed N] [--reply-limit MS] [--fault-share P] [--round N]
 
 #include "app/programpaths.h"
-#include "ui/eventwait.h"
-#include "ui/timer.h"
 #include "link/com232.h"
 #include "link/connection.h"
+#include "link/diagnostics.h"
 #include "link/linkpanels.h"
 #include "link/linkstate.h"
 #include "link/transactions.h"
+#include "ui/eventwait.h"
+#include "ui/timer.h"
 
 #include "bench/linelink.h"
 #include "bench/simprocess.h"
@@ -118,7 +119,8 @@ long StatusKb(const char* field) {
 }
 
 int OpenDescriptors() {
-    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
+    return int(QDir(QStringLiteral("/proc/self/fd"))
+                   .entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
                    .size());
 }
 
@@ -254,9 +256,20 @@ public:
             Control(QStringLiteral("close-after 0"));
         } else if (failed) {
             ++figures.unexplained;
-            std::printf("failed without a fault: %s on %s\n", soak::KindName(step.kind),
-                        LineName());
+            // What the link saw, so that a failure can be told from a reply made late by a
+            // loaded machine.
+            const QString why = link::diagnostics.errors.empty()
+                                    ? QStringLiteral("no failure noted")
+                                    : link::diagnostics.errors.back().text;
+            std::printf("failed without a fault: %s on %s after %.3f s (%s); the exchange before: "
+                        "%s, %s\n",
+                        soak::KindName(step.kind), LineName(), ui::Timer() - t0, qPrintable(why),
+                        soak::KindName(previous_.kind),
+                        previous_.fault == Fault::None
+                            ? "no fault"
+                            : qPrintable(previous_.arm.join(QStringLiteral("; "))));
         }
+        previous_ = step;
         if (failed || step.fault != Fault::None) {
             ++figures.reconnects;
             if (!Connect(pty_)) {
@@ -267,8 +280,8 @@ public:
         // The first line of the sensor's status: "requests N, ...".
         const QString status = sim_->Control(QStringLiteral("status")).value(0);
         if (status.startsWith(QLatin1String("requests "))) {
-            lastRequests_ = status.section(QLatin1Char(' '), 1, 1).section(QLatin1Char(','), 0, 0)
-                                .toLongLong();
+            lastRequests_ =
+                status.section(QLatin1Char(' '), 1, 1).section(QLatin1Char(','), 0, 0).toLongLong();
         }
         return true;
     }
@@ -325,6 +338,7 @@ private:
     std::unique_ptr<bench::SimProcess> sim_;
     bool pty_ = false;
     bool verbose_ = false;
+    soak::Step previous_;
     qint64 exchangesBefore_ = 0; // requests of sensor processes that crashed
     qint64 lastRequests_ = 0;
 };

@@ -299,6 +299,29 @@ TEST_F(DeliveryTest, SerialReplyLaterThanTheLimitIsNotTakenForTheNextOne) {
     EXPECT_EQ(sensor->requests.size(), 2);
 }
 
+// The reply to a request that timed out comes far later, just as the next request is
+// answered: the sensor answers in order, so the next request's reply follows right behind
+// the late one. The late frame is whole, but it is not that request's reply: the exchange
+// fails instead of showing its old value, and the one after it reads the sensor afresh.
+TEST_F(DeliveryTest, SerialReplyFollowedByTheNextOneAfterATimeoutIsNotTaken) {
+    FirstRequestTimesOut(Line::Serial);
+    ASSERT_NE(link::linkState.bytesToRead, 0);
+    sensor->script = [this](const QByteArray&) {
+        if (sensor->requests.size() == 2) {
+            sensor->Send(DataReply(111)); // owed to the first request
+            sensor->SendLater(DataReply(222), 2);
+            return ScriptedSensor::Answer{};
+        }
+        return ScriptedSensor::Answer{DataReply(222), {}, 0, 0};
+    };
+    RequestDataFrame();
+    EXPECT_NE(link::linkState.bytesToRead, 0) << "the late reply passed for this request's";
+    RequestDataFrame();
+    EXPECT_EQ(link::linkState.bytesToRead, 0);
+    EXPECT_EQ(Word(ReadBuf(), 7), 222);
+    EXPECT_EQ(sensor->requests.size(), 3);
+}
+
 // A sensor that never falls silent cannot hold the next request: it goes out after the
 // wait's bound.
 TEST_F(DeliveryTest, SerialLineThatNeverFallsQuietStillTakesTheNextRequest) {

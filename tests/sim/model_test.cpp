@@ -389,7 +389,7 @@ TEST(FaultRules, ParseTheTextForm) {
         EXPECT_EQ(again.pieces, r.pieces);
     }
     for (const char* bad : {"", "delay", "bogus", "split=20+x", "no-reply=3", "delay=-5",
-                            "delay=100,colour=3", "no-reply,every=0"}) {
+                            "delay=100,colour=3", "no-reply,every=0", "cut=2,gap=3040"}) {
         FaultRule r;
         EXPECT_FALSE(ParseFaultRule(QString::fromLatin1(bad), &r).isEmpty()) << bad;
     }
