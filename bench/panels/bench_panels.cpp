@@ -177,21 +177,31 @@ BENCHMARK(BM_ScopePaint)
     ->ArgNames({"source", "panel"})
     ->Unit(benchmark::kMicrosecond);
 
-// A thousand frames a second for one second, each followed by the event handling of a
-// 1 ms pause: how often the busiest widget of the scope and the big displays was painted
-// (limit 60), and the program's share of one core.
-void BM_PaintsAtAThousandFramesASecond(benchmark::State& state) {
-    if (!ShowScope(static_cast<int>(state.range(0)), 0)) {
-        state.SkipWithError("panels did not load");
-        return;
+// The scope of `source` (fixed range) on view with its chart filled by 120 frames and
+// the windows painted: the number of the next frame, or -1 when the panels did not load.
+int ScopeSettled(int source) {
+    if (!ShowScope(source, 0)) {
+        return -1;
     }
-    const app::PanelHandles& h = app::panelHandles;
     int frame = 0;
     for (int i = 0; i < 120; ++i) {
         Frame(frame++);
         QCoreApplication::processEvents();
     }
     ui::Pause(0.1);
+    return frame;
+}
+
+// A thousand frames a second for one second, each followed by the event handling of a
+// 1 ms pause: how often the busiest widget of the scope and the big displays was painted
+// (limit 60), and the program's share of one core.
+void BM_PaintsAtAThousandFramesASecond(benchmark::State& state) {
+    int frame = ScopeSettled(static_cast<int>(state.range(0)));
+    if (frame < 0) {
+        state.SkipWithError("panels did not load");
+        return;
+    }
+    const app::PanelHandles& h = app::panelHandles;
     double most = 0.0;
     double share = 0.0;
     double frames = 0.0;
@@ -231,16 +241,11 @@ BENCHMARK(BM_PaintsAtAThousandFramesASecond)
 // than 0.5 ms. A paint that starts late in the pause, or a wake-up rounded to the next
 // millisecond, shows here.
 void BM_LiveLoopPause(benchmark::State& state) {
-    if (!ShowScope(static_cast<int>(state.range(0)), 0)) {
+    int frame = ScopeSettled(static_cast<int>(state.range(0)));
+    if (frame < 0) {
         state.SkipWithError("panels did not load");
         return;
     }
-    int frame = 0;
-    for (int i = 0; i < 120; ++i) {
-        Frame(frame++);
-        QCoreApplication::processEvents();
-    }
-    ui::Pause(0.1);
     double total = 0.0;
     double longest = 0.0;
     int over = 0;
