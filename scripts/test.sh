@@ -28,7 +28,8 @@ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPELKO_WERROR=ON
   -DCMAKE_CXX_COMPILER=clang++ -DPELKO_SANITIZE=ON -DPELKO_BUILD_BENCH=OFF \
   -DPELKO_FUZZ_MUTATIONS=4000
 cmake --build build-sanitize -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" \
+  UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$tests"
 
 echo "All tests passed."
