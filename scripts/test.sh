@@ -8,9 +8,12 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 
 jobs=$(nproc)
-# Most tests wait for the simulated sensor rather than compute: twice as many tests as
-# cores keep the processors busy.
-tests=$((2 * jobs))
+# The normal build's tests mostly wait for the simulated sensor, the broker or the browser
+# rather than compute: four times as many tests as cores keep the processors busy. The
+# sanitizer build's tests compute far more (instrumented code, a leak check at every
+# exit): twice as many as cores.
+tests=$((4 * jobs))
+sanitizer_tests=$((2 * jobs))
 export QT_QPA_PLATFORM=offscreen
 
 # The normal half is built optimised (-O2) without debug information: writing it would
@@ -18,18 +21,37 @@ export QT_QPA_PLATFORM=offscreen
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DPELKO_WERROR=ON
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$tests"
+
+# The normal tests leave about half the processors idle while they wait: the sanitizer
+# build uses that half, at the lowest priority so that the tests' waits stay as they are.
+# The tests' report is shown whole once they have ended.
+normal_log=build/test-output.log
+ctest --test-dir build --output-on-failure -j "$tests" >"$normal_log" 2>&1 &
+normal_tests=$!
 
 # The sanitizer half is compiled by clang: it builds the instrumented code in about a third
-# of gcc's time, and its warnings add to gcc's of the normal half. Its fuzz replays run a
-# fifth of the normal half's mutations: instrumented, each costs several times as much,
-# and the normal half has fed them all once already.
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPELKO_WERROR=ON \
-  -DCMAKE_CXX_COMPILER=clang++ -DPELKO_SANITIZE=ON -DPELKO_BUILD_BENCH=OFF \
-  -DPELKO_FUZZ_MUTATIONS=4000
-cmake --build build-sanitize -j "$jobs"
+# of gcc's time, and its warnings add to gcc's of the normal half.
+sanitizer_build=0
+{
+  cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPELKO_WERROR=ON \
+    -DCMAKE_CXX_COMPILER=clang++ -DPELKO_SANITIZE=ON -DPELKO_BUILD_BENCH=OFF &&
+    nice -n 19 cmake --build build-sanitize -j "$jobs"
+} || sanitizer_build=$?
+
+normal_result=0
+wait "$normal_tests" || normal_result=$?
+cat "$normal_log"
+if [ "$normal_result" -ne 0 ]; then
+  echo "The normal build's tests failed." >&2
+  exit "$normal_result"
+fi
+if [ "$sanitizer_build" -ne 0 ]; then
+  echo "The sanitizer build failed." >&2
+  exit "$sanitizer_build"
+fi
+
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" \
   UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-sanitize --output-on-failure -j "$tests"
+  ctest --test-dir build-sanitize --output-on-failure -j "$sanitizer_tests"
 
 echo "All tests passed."
