@@ -8,7 +8,9 @@ cd "$(dirname "$0")/.."
 
 ./scripts/install-deps.sh
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" > /dev/null
+# The same settings as the test command's normal half, so that the two share build/.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+  -DCMAKE_CXX_COMPILER=clang++ > /dev/null
 cmake --build build -j "$(nproc)" --target PelkoScope pelko-sim
 
 demo=build/demo

@@ -16,21 +16,21 @@ tests=$((4 * jobs))
 sanitizer_tests=$((2 * jobs))
 export QT_QPA_PLATFORM=offscreen
 
-# The normal half is built optimised (-O2) without debug information: writing it would
-# take a good part of the build time, and the sanitizer half reports with line numbers.
+# Both halves are compiled by clang: it builds this code in about 60 % of gcc's time at
+# -O2 and in about a third of it with the sanitizers. The normal half is built optimised
+# (-O2) without debug information: writing it would take a good part of the build time,
+# and the sanitizer half reports with line numbers.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-  -DPELKO_WERROR=ON
+  -DCMAKE_CXX_COMPILER=clang++ -DPELKO_WERROR=ON
 cmake --build build -j "$jobs"
 
-# The normal tests leave about half the processors idle while they wait: the sanitizer
+# The normal tests leave processor time unused while they wait: the sanitizer
 # build uses that half, at the lowest priority so that the tests' waits stay as they are.
 # The tests' report is shown whole once they have ended.
 normal_log=build/test-output.log
 ctest --test-dir build --output-on-failure -j "$tests" >"$normal_log" 2>&1 &
 normal_tests=$!
 
-# The sanitizer half is compiled by clang: it builds the instrumented code in about a third
-# of gcc's time, and its warnings add to gcc's of the normal half.
 sanitizer_build=0
 {
   cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPELKO_WERROR=ON \
