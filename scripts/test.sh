@@ -24,17 +24,21 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEAS
   -DCMAKE_CXX_COMPILER=clang++ -DPELKO_WERROR=ON
 cmake --build build -j "$jobs"
 
-# The normal tests leave processor time unused while they wait: the sanitizer
-# build uses that half, at the lowest priority so that the tests' waits stay as they are.
-# The tests' report is shown whole once they have ended.
+# The normal tests leave processor time unused while they wait: the sanitizer build uses
+# it, at the lowest priority so that the tests' waits stay as they are. The tests' report
+# is shown whole once they have ended.
 normal_log=build/test-output.log
 ctest --test-dir build --output-on-failure -j "$tests" >"$normal_log" 2>&1 &
 normal_tests=$!
 
+# The sanitizer half's fuzz replays run a fifth of the normal half's mutations:
+# instrumented, each costs several times as much, and the normal half has fed them all
+# once already.
 sanitizer_build=0
 {
   cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPELKO_WERROR=ON \
-    -DCMAKE_CXX_COMPILER=clang++ -DPELKO_SANITIZE=ON -DPELKO_BUILD_BENCH=OFF &&
+    -DCMAKE_CXX_COMPILER=clang++ -DPELKO_SANITIZE=ON -DPELKO_BUILD_BENCH=OFF \
+    -DPELKO_FUZZ_MUTATIONS=4000 &&
     nice -n 19 cmake --build build-sanitize -j "$jobs"
 } || sanitizer_build=$?
 
