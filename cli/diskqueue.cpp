@@ -1,29 +1,18 @@
 #include "cli/diskqueue.h"
 
 #include "params/wholefile.h"
+#include "recorder/filesync.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace cli {
 
 namespace {
 
 constexpr const char* headFileName = "head";
-
-// A new segment's name must reach the disk too, or a power cut could lose the file
-// with every record synced into it.
-void SyncDirectory(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
 
 } // namespace
 
@@ -66,7 +55,9 @@ bool DiskQueue::OpenTail(QString* error) {
         return false;
     }
     ++nextNumber;
-    SyncDirectory(directory);
+    // A new segment's name must reach the disk too, or a power cut could lose the file
+    // with every record synced into it.
+    recorder::SyncDirectory(directory);
     tail = std::move(file);
     segments.push_back({number, 0, false});
     return true;

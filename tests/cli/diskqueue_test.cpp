@@ -256,6 +256,7 @@ TEST_F(DiskQueueTest, ARecordCutOffOrZeroedByACrashIsNeverHandedOut) {
 }
 
 TEST_F(DiskQueueTest, AFullDiskRefusesARecordWithTheSystemsReasonAndTakesTheNextOnes) {
+    SKIP_WITHOUT_FULL_DISK();
     cli::DiskQueue queue(dir.path(), 1000, 2);
     ASSERT_TRUE(queue.Open(&error, &notes));
     Push(queue, 1, 3);

@@ -1,0 +1,116 @@
+"""PelkoScope for Windows under Wine on Xvfb against the Linux simulator over TCP, driven
+through its keys as an operator drives it: the connection check at start, GO (F11) and
+STOP (F12), SEND (F9) and GET (F10) with RAM chosen; each checked on the simulator's frame
+log.
+
+Usage: pelkoscope_test.py BIN_WIN BIN_LINUX"""
+
+import os
+import shutil
+import subprocess
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from winetest import (Simulator, Xserver, order_pattern, start_windows,  # noqa: E402
+                      temporary_directory, wait_until)
+
+BIN_WIN = BIN_LINUX = ""
+TITLE = "PELKO-Scope V4.7"
+
+
+def program_folder(directory):
+    """A copy of the program with everything it loads, in a folder of its own: its
+    settings are kept there, as for a program run from a copied folder."""
+    folder = os.path.join(directory, "program")
+    os.makedirs(folder)
+    for name in os.listdir(BIN_WIN):
+        source = os.path.join(BIN_WIN, name)
+        if name.endswith(".dll") or name in ("PelkoScope.exe", "PelkoV47.uir"):
+            shutil.copy(source, folder)
+        elif name in ("platforms", "styles"):
+            shutil.copytree(source, os.path.join(folder, name))
+    return folder
+
+
+class PelkoScopeUnderWine(unittest.TestCase):
+    def setUp(self):
+        self.dir = temporary_directory(self)
+        self.sim = Simulator(os.path.join(BIN_LINUX, "pelko-sim"), self.dir)
+        self.addCleanup(self.sim.stop)
+        self.x = Xserver()
+        self.addCleanup(self.x.stop)
+        self.folder = program_folder(self.dir)
+        # ComSettings.cfg: TCP/IP, port 1, 19200 baud, the simulator's address and port.
+        with open(os.path.join(self.folder, "ComSettings.cfg"), "wb") as f:
+            f.write(b"1\r\n1\r\n1\r\n127.0.0.1\r\n%d\r\n" % self.sim.port)
+
+    def xdotool(self, *args):
+        env = dict(os.environ, DISPLAY=self.x.display)
+        return subprocess.run(["xdotool", *args], env=env, capture_output=True, timeout=20,
+                              text=True)
+
+    def window(self):
+        found = self.xdotool("search", "--name", "^%s$" % TITLE)
+        ids = found.stdout.split()
+        return ids[0] if found.returncode == 0 and ids else None
+
+    def press(self, window, key):
+        # As an operator: the window has the focus, then the key.
+        self.assertEqual(self.xdotool("windowfocus", "--sync", window).returncode, 0)
+        self.assertEqual(self.xdotool("key", "--clearmodifiers", key).returncode, 0)
+
+    def test_connection_check_go_stop_send_and_get(self):
+        program = start_windows(os.path.join(self.folder, "PelkoScope.exe"), [],
+                                display=self.x.display, cwd=self.folder,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(program.stop)
+
+        # At start: the sensor's automatic sending stopped, its identification asked for,
+        # then its parameter set and teach table read.
+        wait_until(lambda: "ORD_GETVEC" in self.sim.received(), 90, "connection check")
+        window = wait_until(self.window, 60, "main window")
+        start = self.sim.received()
+        self.assertEqual(start[:2], ["ORD_AUTOSEND", "ORD_GETVERSION"], start)
+        self.assertIn("ORD_GETPARA", start)
+
+        # GO: data frames one after another, until STOP.
+        before = len(self.sim.received())
+        self.press(window, "F11")
+        wait_until(lambda: self.sim.received()[before:].count("ORD_GETDATA") >= 20, 60,
+                   "20 data frames after GO")
+        self.press(window, "F12")
+
+        # SEND with RAM: the parameters and the teach table into the sensor's RAM, no
+        # EEPROM order.
+        sent_at = len(self.sim.received())
+        rows = 31  # the teach table: vectors 0 to 30
+        self.press(window, "F9")
+        wait_until(lambda: self.sim.received()[sent_at:].count("ORD_SENDVEC") >= rows, 60,
+                   "the parameters and the table sent")
+        got_at = len(self.sim.received())
+        self.press(window, "F10")
+        wait_until(lambda: self.sim.received()[got_at:].count("ORD_GETVEC") >= rows, 60,
+                   "the parameters and the table read")
+
+        orders = self.sim.received()
+        # The live loop ends before SEND begins: its last frame may still have been on the
+        # way when the keys were pressed, so SEND's first request is the mark.
+        send = orders.index("ORD_SENDPARA", sent_at)
+        live = orders[before:send]
+        after_stop = orders[send:]
+        pattern = order_pattern(after_stop)
+        # Nothing but data frames between GO and SEND; none after.
+        self.assertEqual(set(live), {"ORD_GETDATA"}, order_pattern(live))
+        self.assertNotIn("ORD_GETDATA", after_stop, pattern)
+        self.assertNotIn("ORD_SAVEEEPROM", after_stop, pattern)
+        self.assertNotIn("ORD_LOADEEPROM", after_stop, pattern)
+        self.assertEqual(pattern, "ORD_SENDPARA ORD_SENDVEC ORD_GETPARA ORD_GETVEC")
+        self.assertEqual(after_stop.count("ORD_SENDVEC"), rows)
+        self.assertEqual(after_stop.count("ORD_GETVEC"), rows)
+        self.assertIsNone(program.popen.poll(), "PelkoScope ended by itself")
+
+
+if __name__ == "__main__":
+    BIN_WIN, BIN_LINUX = sys.argv[1], sys.argv[2]
+    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
