@@ -34,7 +34,7 @@ private:
     QObject* notifier = nullptr; // what wakes the event loop when the alarm goes off
     QTimer fallback;             // where the system gives no such timer
     double target = 0.0;         // the moment armed for
-    bool fineTick = false;       // Windows: the system's tick was made finer for the alarm
+    [[maybe_unused]] bool fineTick = false; // Windows: the system's tick made finer for it
 };
 
 } // namespace ui

@@ -12,8 +12,8 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from winetest import (Broker, Process, Simulator, run_windows, temporary_directory,  # noqa: E402
-                      wait_until, wine_path)
+from winetest import (Broker, Process, Simulator, read, run_windows,  # noqa: E402
+                      temporary_directory, wait_until, wine_path)
 
 BIN_WIN = BIN_LINUX = ""
 
@@ -74,13 +74,13 @@ class CliUnderWine(unittest.TestCase):
                                  stdout=out, stderr=subprocess.STDOUT)
         self.addCleanup(subscriber.stop)
         # Frames published before the subscription stands would not reach it.
-        wait_until(lambda: b"Received SUBSCRIBE" in open(broker.out, "rb").read(), 20,
+        wait_until(lambda: b"Received SUBSCRIBE" in read(broker.out, "rb"), 20,
                    "subscription")
         done = self.run_cli("publish", "--broker", "127.0.0.1:%d" % broker.port, "--sensor-name",
                             "wine", "--interval", "0.05", "--count", str(count), timeout=120)
         self.assertEqual(done.returncode, 0, done.stderr)
         subscriber.popen.wait(30)
-        lines = open(messages, "rb").read().decode().splitlines()
+        lines = read(messages, "rb").decode().splitlines()
         self.assertEqual(len(lines), count, lines)
         frames = [json.loads(line.split(" ", 1)[1]) for line in lines]
         self.assertEqual([f["seq"] for f in frames], list(range(1, count + 1)))

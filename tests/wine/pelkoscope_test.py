@@ -17,6 +17,10 @@ from winetest import (Simulator, Xserver, order_pattern, start_windows,  # noqa:
 
 BIN_WIN = BIN_LINUX = ""
 TITLE = "PELKO-Scope V4.7"
+# The program runs on a Wine desktop of its own: one X window that holds the program's
+# windows, made with the X display of the test (the prefix's own desktop was made
+# without one) and given the keys.
+DESKTOP = "PelkoScope"
 
 
 def program_folder(directory):
@@ -50,18 +54,19 @@ class PelkoScopeUnderWine(unittest.TestCase):
         return subprocess.run(["xdotool", *args], env=env, capture_output=True, timeout=20,
                               text=True)
 
-    def window(self):
-        found = self.xdotool("search", "--name", "^%s$" % TITLE)
+    def window(self, title):
+        found = self.xdotool("search", "--name", "^%s$" % title)
         ids = found.stdout.split()
         return ids[0] if found.returncode == 0 and ids else None
 
-    def press(self, window, key):
-        # As an operator: the window has the focus, then the key.
-        self.assertEqual(self.xdotool("windowfocus", "--sync", window).returncode, 0)
+    def press(self, desktop, key):
+        # As an operator: the program's window has the focus, then the key.
+        self.assertEqual(self.xdotool("windowfocus", "--sync", desktop).returncode, 0)
         self.assertEqual(self.xdotool("key", "--clearmodifiers", key).returncode, 0)
 
     def test_connection_check_go_stop_send_and_get(self):
-        program = start_windows(os.path.join(self.folder, "PelkoScope.exe"), [],
+        program = start_windows("explorer", ["/desktop=%s,1280x1024" % DESKTOP,
+                                             os.path.join(self.folder, "PelkoScope.exe")],
                                 display=self.x.display, cwd=self.folder,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.addCleanup(program.stop)
@@ -69,7 +74,8 @@ class PelkoScopeUnderWine(unittest.TestCase):
         # At start: the sensor's automatic sending stopped, its identification asked for,
         # then its parameter set and teach table read.
         wait_until(lambda: "ORD_GETVEC" in self.sim.received(), 90, "connection check")
-        window = wait_until(self.window, 60, "main window")
+        wait_until(lambda: self.window(TITLE), 60, "main window")
+        window = wait_until(lambda: self.window("%s - Wine desktop" % DESKTOP), 10, "desktop")
         start = self.sim.received()
         self.assertEqual(start[:2], ["ORD_AUTOSEND", "ORD_GETVERSION"], start)
         self.assertIn("ORD_GETPARA", start)
@@ -109,6 +115,7 @@ class PelkoScopeUnderWine(unittest.TestCase):
         self.assertEqual(after_stop.count("ORD_SENDVEC"), rows)
         self.assertEqual(after_stop.count("ORD_GETVEC"), rows)
         self.assertIsNone(program.popen.poll(), "PelkoScope ended by itself")
+        self.assertIsNotNone(self.window(TITLE), "PelkoScope's window is gone")
 
 
 if __name__ == "__main__":

@@ -19,6 +19,11 @@ REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 WINE_RUN = os.path.join(REPO, "scripts", "wine-run.sh")
 
 
+def read(path, mode="r"):
+    with open(path, mode) as f:
+        return f.read()
+
+
 class Timeout(AssertionError):
     pass
 
@@ -121,9 +126,8 @@ class Simulator(Process):
 
     def _port(self):
         if self.popen.poll() is not None:
-            raise AssertionError("pelko-sim ended: " + open(self.out).read())
-        with open(self.out) as f:
-            text = f.read()
+            raise AssertionError("pelko-sim ended: " + read(self.out))
+        text = read(self.out)
         if "ready" not in text:
             return None
         for line in text.splitlines():
@@ -167,8 +171,8 @@ class Broker(Process):
 
     def _running(self):
         if self.popen.poll() is not None:
-            raise AssertionError("mosquitto ended: " + open(self.out).read())
-        return " running" in open(self.out).read()
+            raise AssertionError("mosquitto ended: " + read(self.out))
+        return " running" in read(self.out)
 
 
 class Xserver(Process):
