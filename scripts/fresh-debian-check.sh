@@ -157,7 +157,7 @@ if [ "$shown" -eq 1 ]; then
   cp "$root/tmp/demo.png" "$logs/demo.png"
 fi
 kill -INT -- "-$demo" 2>/dev/null || true
-for _ in $(seq 30); do kill -0 "$demo" 2>/dev/null || break; sleep 1; done
+for _ in $(seq 30); do kill -0 -- "-$demo" 2>/dev/null || break; sleep 1; done
 ! kill -0 -- "-$demo" 2>/dev/null || kill -TERM -- "-$demo"
 wait "$demo" || true
 if [ "$shown" -eq 1 ]; then
