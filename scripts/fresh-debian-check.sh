@@ -43,11 +43,11 @@ suite=bookworm
 mirror=${PELKO_MIRROR:-}
 if [ -z "$mirror" ]; then
   mirror=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
-    awk '$1 == "deb" && $2 !~ /security/ && $2 ~ /debian/ { print $2; exit }')
+    awk '$1 == "deb" && $2 !~ /security/ && $2 ~ /debian/ { print $2; exit }' || true)
 fi
 if [ -z "$mirror" ]; then
   mirror=$(cat /etc/apt/sources.list.d/*.sources 2>/dev/null |
-    awk '$1 == "URIs:" && $2 !~ /security/ && $2 ~ /debian/ { print $2; exit }')
+    awk '$1 == "URIs:" && $2 !~ /security/ && $2 ~ /debian/ { print $2; exit }' || true)
 fi
 mirror=${mirror:-http://deb.debian.org/debian}
 
