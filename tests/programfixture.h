@@ -4,9 +4,9 @@
 // panels' side of the link installed), with scripted popups and a simulated sensor that
 // the link reaches through an in-process line.
 
-#include "app/paneldefs.h"
-#include "app/panelhandles.h"
-#include "app/programpaths.h"
+#include "program/paneldefs.h"
+#include "program/panelhandles.h"
+#include "program/programpaths.h"
 #include "app/startup.h"
 #include "branding/logo.h"
 #include "link/com232.h"
@@ -108,7 +108,7 @@ protected:
         ResetProgramState();
     }
 
-    static const app::PanelHandles& h() { return app::panelHandles; }
+    static const program::PanelHandles& h() { return program::panelHandles; }
 
     // Connects over TCP to the simulated sensor and checks the line, as start-up does.
     void Connect() {
