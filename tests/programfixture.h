@@ -92,12 +92,8 @@ private:
 class ProgramTest : public OperatorTest {
 protected:
     void SetUp() override {
-        ResetProgramState();
+        StartSensor();
         link::SetLinkPanels(&linkPanels);
-        sim::SensorSettings settings;
-        settings.noise = false;
-        sensor = std::make_unique<sim::Sensor>(settings);
-        opener = std::make_unique<SimOpener>(sensor.get());
         ASSERT_NO_FATAL_FAILURE(ShowProgramPanels(PanelFile()));
     }
     void TearDown() override {
@@ -109,6 +105,16 @@ protected:
     }
 
     static const program::PanelHandles& h() { return program::panelHandles; }
+
+    // The program's records at their start values and the simulated sensor behind every
+    // line the program opens; the panels and the link's panel side are left to the test.
+    void StartSensor() {
+        ResetProgramState();
+        sim::SensorSettings settings;
+        settings.noise = false;
+        sensor = std::make_unique<sim::Sensor>(settings);
+        opener = std::make_unique<SimOpener>(sensor.get());
+    }
 
     // Connects over TCP to the simulated sensor and checks the line, as start-up does.
     void Connect() {

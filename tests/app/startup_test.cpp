@@ -39,23 +39,14 @@ bool AnyWindowShown() {
     return std::any_of(windows.begin(), windows.end(), [](QWidget* w) { return w->isVisible(); });
 }
 
-// Everything between tests is put back, the way the program starts.
-class Startup : public testing::Test {
+// Everything between tests is put back, the way the program starts. The panels are not
+// shown beforehand: start-up itself loads and shows them, and installs the link's panel
+// side; what a test leaves is put back by ProgramTest's TearDown.
+class Startup : public ProgramTest {
 protected:
     void SetUp() override {
-        ResetProgramState();
+        StartSensor();
         ASSERT_TRUE(settings.isValid());
-        sim::SensorSettings s;
-        s.noise = false;
-        sensor = std::make_unique<sim::Sensor>(s);
-        opener = std::make_unique<SimOpener>(sensor.get());
-    }
-    void TearDown() override {
-        link::CloseLink();
-        link::SetLinkPanels(nullptr);
-        opener.reset();
-        sensor.reset();
-        ResetProgramState();
     }
 
     // Runs `step` on every tick of a timer from now on, through start-up, the event loop
@@ -81,6 +72,8 @@ protected:
                dimmed == 0 && ui::IsPanelVisible(main);
     }
 
+    // Read while start-up may still be under way: a control not there yet gives an empty
+    // text, not a failure.
     static QString Text(int panel, int control) {
         QString s;
         ui::GetCtrlVal(panel, control, &s);
@@ -97,9 +90,6 @@ protected:
     }
 
     QTemporaryDir settings;
-    ui::ScriptedPopups popups;
-    std::unique_ptr<sim::Sensor> sensor;
-    std::unique_ptr<SimOpener> opener;
     std::unique_ptr<QTimer> timer;
     std::unique_ptr<testguard::Watchdog> guard;
 };
