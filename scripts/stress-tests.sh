@@ -28,6 +28,9 @@ cmake --build build -j "$(nproc)"
 cores=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 logs=$(mktemp -d)
+# The output of every run with a failure is kept here for a look afterwards.
+kept=build/stress-failures
+rm -rf "$kept"
 busy=()
 stop_busy() {
   for pid in "${busy[@]}"; do kill "$pid" 2>/dev/null || true; done
@@ -48,8 +51,10 @@ run_condition() {
   start=$(date +%s)
   for run in $(seq "$runs"); do
     local log="$logs/$name-$run.log"
-    if ! ctest --test-dir build -j "$jobs" >"$log" 2>&1; then
+    if ! ctest --test-dir build -j "$jobs" --output-on-failure >"$log" 2>&1; then
       failed_runs=$((failed_runs + 1))
+      mkdir -p "$kept"
+      cp "$log" "$kept/"
     fi
     # ctest lists the failed tests after this line as "  N - Name (Failed)".
     sed -n '/The following tests FAILED:/,$p' "$log" |
@@ -81,6 +86,7 @@ echo
 if [ -s "$failures" ]; then
   echo "Tests that failed (condition, test, times):"
   sort "$failures" | uniq -c | awk -F'\t' '{ split($1, a, " "); n = a[1]; sub(/^ *[0-9]+ /, "", $1); printf "  %s\t%s\t%d\n", $1, $2, n }'
+  echo "The output of those runs: $kept/"
   exit 1
 fi
 echo "No test failed."
