@@ -1,6 +1,6 @@
 #include "link/serialports.h"
 
-#include "app/programpaths.h"
+#include "program/programpaths.h"
 #include "params/inifile.h"
 
 #include <QDir>
@@ -170,7 +170,7 @@ QString NormalisedDevicePath(const QString& typed) {
 }
 
 QString PortSettingsFile() {
-    return QDir(app::programPaths.proj_dir).filePath(QStringLiteral("PelkoScope.ini"));
+    return QDir(program::programPaths.proj_dir).filePath(QStringLiteral("PelkoScope.ini"));
 }
 
 PortMap LoadPortMap(const QString& iniFile) {

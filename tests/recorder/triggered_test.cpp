@@ -78,7 +78,7 @@ protected:
 TEST_P(TriggeredRecording, EveryFrameSentIsALineInOrder) {
     SetUpSensor(GetParam());
     OpenRecorder();
-    popups.QueueFile(ui::FILE_SELECT_NEW, app::programPaths.recFileName);
+    popups.QueueFile(ui::FILE_SELECT_NEW, program::programPaths.recFileName);
     Click(Rec(), R::ButtonSelRecFile);
     Flush();
     RecordUntil(150);

@@ -1,11 +1,11 @@
-#include "app/programdir.h"
+#include "program/programdir.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
-namespace app {
+namespace program {
 
 QString ProgramDirectory() {
     return QCoreApplication::applicationDirPath();
@@ -18,8 +18,8 @@ bool IsSystemWideInstall(const QString& programDirectory) {
 
 QString SettingsDirectory(const QString& programDirectory, const QString& configDirectory,
                           SettingsUse use) {
-    const QFileInfo program(programDirectory);
-    if (!IsSystemWideInstall(programDirectory) && program.isDir() && program.isWritable()) {
+    const QFileInfo place(programDirectory);
+    if (!IsSystemWideInstall(programDirectory) && place.isDir() && place.isWritable()) {
         return programDirectory;
     }
     if (configDirectory.isEmpty()) {
@@ -48,4 +48,4 @@ QString SettingsDirectory(const QString& programDirectory, SettingsUse use) {
                              QDir(config).filePath(QString::fromLatin1(configDirectoryName)), use);
 }
 
-} // namespace app
+} // namespace program

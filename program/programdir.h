@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace app {
+namespace program {
 
 // The name the program's own files go by in the user's configuration directory
 // (~/.config/PelkoScope). The operator program and the command-line tool share it, so
@@ -39,4 +39,4 @@ QString SettingsDirectory(const QString& programDirectory, const QString& config
 QString SettingsDirectory(const QString& programDirectory,
                           SettingsUse use = SettingsUse::ReadWrite);
 
-} // namespace app
+} // namespace program
