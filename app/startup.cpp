@@ -1,9 +1,9 @@
 #include "app/startup.h"
 
 #include "app/mainpanel.h"
-#include "app/paneldefs.h"
-#include "app/panelhandles.h"
-#include "app/programpaths.h"
+#include "program/paneldefs.h"
+#include "program/panelhandles.h"
+#include "program/programpaths.h"
 #include "ui/userint.h"
 #include "branding/logo.h"
 #include "calibration/calibcallbacks.h"
@@ -22,7 +22,7 @@ namespace app {
 
 namespace {
 
-using H = PanelHandles;
+using H = program::PanelHandles;
 
 enum class Parent { None, Main };
 
@@ -59,7 +59,7 @@ constexpr int addressFieldColour = 0xE0E0E0;
 constexpr int passwordLength = 20;
 
 void FillAddressList() {
-    const int panel = panelHandles.interfacepanel;
+    const int panel = program::panelHandles.interfacepanel;
     const int field = uir::INTERFACEP::StringIpAdress;
     ui::ConvertToComboBox(panel, field);
     ui::SetCtrlAttribute(panel, field, ui::attr::TextBgColor, addressFieldColour);
@@ -89,25 +89,25 @@ void RegisterProgramCallbacks() {
 }
 
 bool LoadAllPanels(const QString& panelFile) {
-    ResetPanelHandles();
+    program::ResetPanelHandles();
     for (const PanelLoad& p : panelLoads) {
-        const int parent = p.parent == Parent::Main ? panelHandles.mainpanel : 0;
+        const int parent = p.parent == Parent::Main ? program::panelHandles.mainpanel : 0;
         const int handle = ui::LoadPanel(parent, panelFile, p.resource);
         if (handle < 0) {
             DiscardAllPanels();
             return false;
         }
-        panelHandles.*p.handle = handle;
+        program::panelHandles.*p.handle = handle;
     }
     return true;
 }
 
 void PlaceChildPanels() {
     for (int H::*panel : leftSlot) {
-        ui::SetPanelPos(panelHandles.*panel, leftSlotTop, leftSlotLeft);
+        ui::SetPanelPos(program::panelHandles.*panel, leftSlotTop, leftSlotLeft);
     }
     for (int H::*panel : rightSlot) {
-        ui::SetPanelPos(panelHandles.*panel, rightSlotTop, rightSlotLeft);
+        ui::SetPanelPos(program::panelHandles.*panel, rightSlotTop, rightSlotLeft);
     }
 }
 
@@ -117,11 +117,12 @@ void InitAll(const QString& projectDirectory) {
     link::transfer.target = link::RAM;
     link::transfer.poll = 0;
 
-    SetProgramPaths(projectDirectory);
-    ui::ResetTextBox(panelHandles.recpanel, uir::RECP::DispRecFile, programPaths.recFileName);
+    program::SetProgramPaths(projectDirectory);
+    ui::ResetTextBox(program::panelHandles.recpanel, uir::RECP::DispRecFile,
+                     program::programPaths.recFileName);
 
-    ui::ConvertToPasswordField(panelHandles.passwordpanel, uir::PASSWORDP::StringEnterPW, u'*',
-                               passwordLength);
+    ui::ConvertToPasswordField(program::panelHandles.passwordpanel, uir::PASSWORDP::StringEnterPW,
+                               u'*', passwordLength);
 
     panels::DispVis();
 
@@ -138,11 +139,11 @@ void InitAll(const QString& projectDirectory) {
 void DiscardAllPanels() {
     // Child panels go with the main panel.
     for (const PanelLoad& p : panelLoads) {
-        if (p.parent == Parent::None && panelHandles.*p.handle > 0) {
-            ui::DiscardPanel(panelHandles.*p.handle);
+        if (p.parent == Parent::None && program::panelHandles.*p.handle > 0) {
+            ui::DiscardPanel(program::panelHandles.*p.handle);
         }
     }
-    ResetPanelHandles();
+    program::ResetPanelHandles();
 }
 
 } // namespace app

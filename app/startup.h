@@ -19,7 +19,7 @@ constexpr int rightSlotLeft = 288;
 void RegisterProgramCallbacks();
 
 // Loads the fifteen panels from panelFile in their fixed order, the child panels into the
-// main panel, and fills app::panelHandles. Stops at the first panel that does not load,
+// main panel, and fills program::panelHandles. Stops at the first panel that does not load,
 // discards what was loaded and returns false; nothing is shown either way.
 bool LoadAllPanels(const QString& panelFile);
 

@@ -1,8 +1,8 @@
 #include "app/winmain.h"
 
-#include "app/paneldefs.h"
-#include "app/panelhandles.h"
-#include "app/programdir.h"
+#include "program/paneldefs.h"
+#include "program/panelhandles.h"
+#include "program/programdir.h"
 #include "app/startup.h"
 #include "link/com232.h"
 #include "link/ifpanel/interfacepaneldiag.h"
@@ -35,11 +35,11 @@ int RunProgram(const QString& panelDirectory, const QString& settingsDirectory) 
     PlaceChildPanels();
     // A line-side laptop's screen may be smaller than the main window and the monitor:
     // they are then shown smaller, every control within reach.
-    ui::FitPanelToScreen(panelHandles.mainpanel);
-    ui::FitPanelToScreen(panelHandles.monitorpanel);
+    ui::FitPanelToScreen(program::panelHandles.mainpanel);
+    ui::FitPanelToScreen(program::panelHandles.monitorpanel);
     panels::ShowChildPanel(panels::PANEL_PARAMETERS);
-    ui::DisplayPanel(panelHandles.datapanel);
-    ui::DisplayPanel(panelHandles.mainpanel);
+    ui::DisplayPanel(program::panelHandles.datapanel);
+    ui::DisplayPanel(program::panelHandles.mainpanel);
 
     InitAll(settingsDirectory);
     const link::LinkCountersView countersView;
@@ -77,8 +77,8 @@ int WinMain(int argc, char** argv) {
     ui::WidgetPopups popups;
     ui::SetPopupService(&popups);
 
-    const QString programDirectory = ProgramDirectory();
-    QString settingsDirectory = SettingsDirectory(programDirectory);
+    const QString programDirectory = program::ProgramDirectory();
+    QString settingsDirectory = program::SettingsDirectory(programDirectory);
     if (settingsDirectory.isEmpty()) {
         settingsDirectory = programDirectory;
     }

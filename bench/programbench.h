@@ -5,7 +5,7 @@
 // settings files, popups answered by the scripted operator, and the seconds a figure is
 // measured over (the first argument, 3 s unless given).
 
-#include "app/programpaths.h"
+#include "program/programpaths.h"
 #include "ui/scriptedpopups.h"
 
 #include <QApplication>
@@ -27,7 +27,7 @@ public:
     ProgramBench(int& argc, char** argv)
         : app(argc, argv),
           seconds(argc > 1 ? QString::fromLocal8Bit(argv[1]).toDouble() : 3.0) {
-        app::SetProgramPaths(dir.path());
+        program::SetProgramPaths(dir.path());
     }
 
     QApplication app;

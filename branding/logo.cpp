@@ -1,7 +1,7 @@
 #include "branding/logo.h"
 
-#include "app/paneldefs.h"
-#include "app/panelhandles.h"
+#include "program/paneldefs.h"
+#include "program/panelhandles.h"
 #include "ui/userint.h"
 #include "branding/logoimage.h"
 
@@ -83,7 +83,7 @@ constexpr Variant variants[12] = {
 
 void ShowInfoText(const QString& text, int left, int top, int pointSize, int background,
                   int colour) {
-    const int panel = app::panelHandles.mainpanel;
+    const int panel = program::panelHandles.mainpanel;
     const int control = ui::NewCtrl(panel, ui::CtrlKind::TextMessage, QString(), top, left);
     if (control < 0) {
         return;
@@ -129,7 +129,7 @@ void ShowLogo(int variant) {
         return;
     }
     const Variant& v = variants[variant];
-    const int panel = app::panelHandles.mainpanel;
+    const int panel = program::panelHandles.mainpanel;
     ui::SetCtrlAttribute(panel, uir::MAINP::Banner, ui::attr::FrameColor, v.bannerColour);
     ui::SetCtrlAttribute(panel, uir::MAINP::Logo, ui::attr::Top, v.logoTop);
     ui::SetCtrlAttribute(panel, uir::MAINP::Logo, ui::attr::Left, v.logoLeft);

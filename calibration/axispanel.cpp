@@ -2,8 +2,8 @@
 // the curve. It stays open beside the main window; the values entered stay from one
 // opening to the next.
 
-#include "app/paneldefs.h"
-#include "app/panelhandles.h"
+#include "program/paneldefs.h"
+#include "program/panelhandles.h"
 #include "ui/popups.h"
 #include "ui/userint.h"
 #include "calibration/calibcallbacks.h"
@@ -42,15 +42,15 @@ constexpr ResetValue resetValues[] = {
 
 // Each axis whose limits are in order gets them; the other keeps its range.
 void ScaleAxis() {
-    const int panel = app::panelHandles.scaleaxispanel;
+    const int panel = program::panelHandles.scaleaxispanel;
     for (const AxisRange& a : axes) {
         double lo = 0.0;
         double hi = 0.0;
         ui::GetCtrlVal(panel, a.minControl, &lo);
         ui::GetCtrlVal(panel, a.maxControl, &hi);
         if (hi > lo) {
-            ui::SetAxisScalingMode(app::panelHandles.calibpanel3, uir::CALIBP3::GraphCalibBuf, a.axis,
-                                   ui::ScaleMode::Manual, lo, hi);
+            ui::SetAxisScalingMode(program::panelHandles.calibpanel3, uir::CALIBP3::GraphCalibBuf,
+                                   a.axis, ui::ScaleMode::Manual, lo, hi);
         } else {
             ui::MessagePopup(QStringLiteral("ATTENTION!"), QString::fromLatin1(a.message));
         }
@@ -58,7 +58,7 @@ void ScaleAxis() {
 }
 
 void HideAxisPanel() {
-    ui::HidePanel(app::panelHandles.scaleaxispanel);
+    ui::HidePanel(program::panelHandles.scaleaxispanel);
 }
 
 int CBF_EditScaleAxis(int, int, int event, void*, int, int) {

@@ -3,9 +3,9 @@
 
 #include "calibration/gridpanel.h"
 
-#include "app/paneldefs.h"
-#include "app/panelhandles.h"
-#include "app/programpaths.h"
+#include "program/paneldefs.h"
+#include "program/panelhandles.h"
+#include "program/programpaths.h"
 #include "calibration/calibcallbacks.h"
 #include "calibration/calibhelp.h"
 #include "calibration/calibstate.h"
@@ -30,7 +30,7 @@ constexpr int tableColour = 0x0000FF;
 constexpr int identityColour = 0x00FF00;
 
 int GridPanel() {
-    return app::panelHandles.calibpanel2;
+    return program::panelHandles.calibpanel2;
 }
 
 void ShowGridFault(const GridCheck& check) {
@@ -49,7 +49,7 @@ void ShowGridFault(const GridCheck& check) {
 // The file dialog of both grid-file buttons; the chosen path becomes calibFileName.
 bool ChooseGridFile() {
     ui::FileSelectRequest request;
-    request.defaultDirectory = app::programPaths.calibFileName;
+    request.defaultDirectory = program::programPaths.calibFileName;
     request.defaultName = QStringLiteral("CalibData.cfg");
     request.filter = QStringLiteral("*.cfg");
     request.title = QStringLiteral("CalibData");
@@ -57,7 +57,7 @@ bool ChooseGridFile() {
     if (ui::FileSelectPopup(request, &path) == ui::FILE_SELECT_NONE) {
         return false;
     }
-    app::programPaths.calibFileName = path;
+    program::programPaths.calibFileName = path;
     return true;
 }
 
@@ -65,7 +65,7 @@ void SaveGridToDisk() {
     if (!ChooseGridFile()) {
         return;
     }
-    const QString& path = app::programPaths.calibFileName;
+    const QString& path = program::programPaths.calibFileName;
     QString reason;
     const GridFileResult result = SaveGridFile(path, ReadGrid(), &reason);
     if (result != GridFileResult::Ok) {
@@ -77,7 +77,7 @@ void LoadGridFromDisk() {
     if (!ChooseGridFile()) {
         return;
     }
-    const QString& path = app::programPaths.calibFileName;
+    const QString& path = program::programPaths.calibFileName;
     Grid grid;
     const GridFileResult result = LoadGridFile(path, &grid);
     if (result != GridFileResult::Ok) {
@@ -179,7 +179,7 @@ void DrawCalibrationGraph() {
         x[i] = i / 10.0;
         y[i] = calibrationState.biasBuf[i] / 10.0;
     }
-    const int panel = app::panelHandles.calibpanel3;
+    const int panel = program::panelHandles.calibpanel3;
     const int graph = uir::CALIBP3::GraphCalibBuf;
     ui::DeleteGraphPlot(panel, graph, -1, false);
     ui::PlotXY(panel, graph, x.data(), y.data(), biasEntries, tableColour, ui::PLOT_LINE);

@@ -1,6 +1,6 @@
 // The maintainer command pelko-factory-password (see factorypasswordtool.h).
 
-#include "app/programdir.h"
+#include "program/programdir.h"
 #include "calibration/factorypassword.h"
 #include "calibration/factorypasswordtool.h"
 #include "calibration/secretline.h"
@@ -24,10 +24,10 @@ int main(int argc, char** argv) {
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     calibration::PasswordToolPlace place;
-    place.installed = app::IsSystemWideInstall(app::ProgramDirectory());
+    place.installed = program::IsSystemWideInstall(program::ProgramDirectory());
     // An installed program's own settings hold no password: none is made for it.
     if (!place.installed) {
-        place.settingsDirectory = app::SettingsDirectory(app::ProgramDirectory());
+        place.settingsDirectory = program::SettingsDirectory(program::ProgramDirectory());
     }
     place.root = calibration::MayWriteSystemFile();
     return calibration::RunFactoryPasswordTool(arguments, place, io);

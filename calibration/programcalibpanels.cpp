@@ -1,7 +1,7 @@
 #include "calibration/programcalibpanels.h"
 
-#include "app/paneldefs.h"
-#include "app/panelhandles.h"
+#include "program/paneldefs.h"
+#include "program/panelhandles.h"
 #include "panels/currentvalues.h"
 #include "panels/parapanelmodes.h"
 #include "ui/userint.h"
@@ -19,18 +19,18 @@ void ProgramCalibPanels::ShowChannels(uint16_t chDir, uint16_t chRef) {
 }
 
 void ProgramCalibPanels::ShowPower(uint16_t power) {
-    ui::SetCtrlVal(app::panelHandles.calibpanel1, uir::CALIBP1::SlideRefPower,
+    ui::SetCtrlVal(program::panelHandles.calibpanel1, uir::CALIBP1::SlideRefPower,
                    static_cast<unsigned>(power));
-    ui::SetCtrlVal(app::panelHandles.parapanel, uir::PARAP::SlidePower,
+    ui::SetCtrlVal(program::panelHandles.parapanel, uir::PARAP::SlidePower,
                    static_cast<unsigned>(power));
 }
 
 void ProgramCalibPanels::ShowSearchProgress(const QString& text) {
-    ui::SetCtrlVal(app::panelHandles.calibpanel1, uir::CALIBP1::DispCalibProgress, text);
+    ui::SetCtrlVal(program::panelHandles.calibpanel1, uir::CALIBP1::DispCalibProgress, text);
 }
 
 void ProgramCalibPanels::ShowTransferProgress(const QString& text) {
-    ui::SetCtrlVal(app::panelHandles.calibpanel3, uir::CALIBP3::DispTransferProgress, text);
+    ui::SetCtrlVal(program::panelHandles.calibpanel3, uir::CALIBP3::DispTransferProgress, text);
 }
 
 } // namespace calibration

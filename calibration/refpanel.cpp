@@ -1,7 +1,7 @@
 // The main panel's CALIBRATE button and the reference-calibration panel.
 
-#include "app/paneldefs.h"
-#include "app/panelhandles.h"
+#include "program/paneldefs.h"
+#include "program/panelhandles.h"
 #include "calibration/calibcallbacks.h"
 #include "calibration/calibhelp.h"
 #include "calibration/refcalib.h"
@@ -66,7 +66,7 @@ int CBF_ButtonCalibToOtherSystem(int, int, int event, void*, int, int) {
                              QStringLiteral("Was CALIBRATION WITH REF=100 OK?")) != 1) {
             break;
         }
-        const app::PanelHandles& h = app::panelHandles;
+        const program::PanelHandles& h = program::panelHandles;
         ui::DisplayPanel(h.calibpanel2);
         ui::DisplayPanel(h.calibpanel3);
         ui::HidePanel(h.calibpanel1);

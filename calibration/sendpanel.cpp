@@ -1,10 +1,10 @@
 // The graph panel: sending the table for another system, the factory password and the
 // factory table, the way to the axis-scaling dialog.
 
-#include "app/paneldefs.h"
-#include "app/panelhandles.h"
-#include "app/programdir.h"
-#include "app/programpaths.h"
+#include "program/paneldefs.h"
+#include "program/panelhandles.h"
+#include "program/programdir.h"
+#include "program/programpaths.h"
 #include "calibration/calibcallbacks.h"
 #include "calibration/calibhelp.h"
 #include "calibration/calibstate.h"
@@ -41,7 +41,7 @@ constexpr double derivationLimit = 300.0;
 
 // The send button's sequence for either table: calculate, transfer, report.
 void SendTable(int toFactory) {
-    const int panel = app::panelHandles.calibpanel3;
+    const int panel = program::panelHandles.calibpanel3;
     const int button = uir::CALIBP3::ButtonSendCalibData;
     ui::SetCtrlAttribute(panel, button, ui::attr::CmdButtonColor, panels::runningStartColour);
     panels::SetButtonsDimmed(1);
@@ -83,22 +83,22 @@ bool MatchesWithoutFreezing(const QString& stored, const QString& entered) {
 }
 
 void ClearPasswordField() {
-    ui::SetCtrlVal(app::panelHandles.passwordpanel, uir::PASSWORDP::StringEnterPW, QString());
+    ui::SetCtrlVal(program::panelHandles.passwordpanel, uir::PASSWORDP::StringEnterPW, QString());
 }
 
 void ClosePasswordPanel() {
     ClearPasswordField();
-    ui::RemovePopup(app::panelHandles.passwordpanel);
+    ui::RemovePopup(program::panelHandles.passwordpanel);
 }
 
 // The entry ended: without a password set up nothing can match; a wrong one may be tried
 // again; the right one leads to the factory question.
 void CheckFactoryPassword() {
     QString entered;
-    ui::GetCtrlVal(app::panelHandles.passwordpanel, uir::PASSWORDP::StringEnterPW, &entered);
+    ui::GetCtrlVal(program::panelHandles.passwordpanel, uir::PASSWORDP::StringEnterPW, &entered);
     FactoryPasswordSource source;
-    source.installed = app::IsSystemWideInstall(app::ProgramDirectory());
-    source.settingsDirectory = app::programPaths.proj_dir;
+    source.installed = program::IsSystemWideInstall(program::ProgramDirectory());
+    source.settingsDirectory = program::programPaths.proj_dir;
     source.leastIterations = calibrationState.leastPasswordIterations;
     const QString stored = FactoryPasswordInForce(source);
     if (!IsFactoryPasswordHash(stored)) {
@@ -115,8 +115,8 @@ void CheckFactoryPassword() {
     // empty the field): the entry was given up, so neither the question nor the
     // wrong-password message belongs anywhere any more.
     QString still;
-    ui::GetCtrlVal(app::panelHandles.passwordpanel, uir::PASSWORDP::StringEnterPW, &still);
-    if (!ui::IsPanelVisible(app::panelHandles.passwordpanel) || still != entered) {
+    ui::GetCtrlVal(program::panelHandles.passwordpanel, uir::PASSWORDP::StringEnterPW, &still);
+    if (!ui::IsPanelVisible(program::panelHandles.passwordpanel) || still != entered) {
         return;
     }
     if (!match) {
@@ -148,7 +148,7 @@ int CBF_ButtonSendCalibData(int, int, int event, void*, int, int) {
 int CBF_CALIBP3(int, int, int event, void*, int, int) {
     if (event == ui::EVENT_RIGHT_DOUBLE_CLICK) {
         ClearPasswordField();
-        ui::InstallPopup(app::panelHandles.passwordpanel);
+        ui::InstallPopup(program::panelHandles.passwordpanel);
     }
     return 0;
 }
@@ -170,7 +170,7 @@ int CBF_PASSWORDP(int, int, int event, void*, int, int) {
 int CBF_GraphCalibBuf(int, int, int event, void*, int, int) {
     switch (event) {
     case ui::EVENT_LEFT_DOUBLE_CLICK:
-        ui::DisplayPanel(app::panelHandles.scaleaxispanel);
+        ui::DisplayPanel(program::panelHandles.scaleaxispanel);
         break;
     case EVENT_RIGHT_CLICK:
         panels::ShowHelp(InfoGraphCalibBuf);

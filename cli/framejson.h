@@ -3,6 +3,7 @@
 // What pelko-cli publish puts on the broker, as bytes: one data frame as a JSON object,
 // the status messages, and the names that become topic levels. Pure: no broker, no line.
 
+#include "cli/glossband.h"
 #include "params/sensorparameters.h"
 
 #include <QByteArray>
@@ -27,13 +28,6 @@ QByteArray FrameJson(const QByteArray& run, int64_t seq, const QDateTime& arrive
 
 // A new run's name: 16 lower-case hexadecimal digits from the system's random source.
 QByteArray NewRunId();
-
-// The tolerance band of GF evaluation, as the gloss monitor judges parts against it: the
-// set-point and the tolerance of teach-table row 0.
-struct GlossBand {
-    double gf = 0.0;
-    double tol = 0.0;
-};
 
 // The band of a parameter set: in GF evaluation (evalmode 1) row 0's GF and GF TOL,
 // otherwise none.

@@ -1,7 +1,7 @@
 #include "cli/session.h"
 
-#include "app/programdir.h"
-#include "app/programpaths.h"
+#include "program/programdir.h"
+#include "program/programpaths.h"
 #include "link/baudrate.h"
 #include "link/com232.h"
 #include "link/comsettings.h"
@@ -150,13 +150,13 @@ int Session::Configure() {
             return EXIT_USAGE;
         }
     } else {
-        const QString program = app::ProgramDirectory();
-        directory = app::SettingsDirectory(program, app::SettingsUse::ReadOnly);
+        const QString programDirectory = program::ProgramDirectory();
+        directory = program::SettingsDirectory(programDirectory, program::SettingsUse::ReadOnly);
         if (directory.isEmpty()) {
-            directory = program;
+            directory = programDirectory;
         }
     }
-    app::SetProgramPaths(directory);
+    program::SetProgramPaths(directory);
 
     link::LinkState& s = link::linkState;
     switch (options.kind) {
@@ -174,7 +174,7 @@ int Session::Configure() {
         lineText = QStringLiteral("serial %1 at %2").arg(opener.devicePath, BaudText(s.baudrate));
         break;
     case LineKind::Settings: {
-        const QString file = app::programPaths.conSettingsFileName;
+        const QString file = program::programPaths.conSettingsFileName;
         const QString from = link::LoadComSettings() ? QStringLiteral("from %1").arg(file)
                                                      : QStringLiteral("defaults, no %1").arg(file);
         if (link::IsTcpLink()) {

@@ -16,7 +16,7 @@ set(PELKO_LIBEXEC_DIR lib/pelko-scope)
 install(TARGETS PelkoScope pelko-cli pelko-sim pelko-factory-password pelko-dashboard
   RUNTIME DESTINATION ${PELKO_LIBEXEC_DIR})
 install(FILES ${PROJECT_SOURCE_DIR}/app/PelkoV47.uir DESTINATION ${PELKO_LIBEXEC_DIR})
-# The mark of an install for all users (app/programdir.h): the programs keep their
+# The mark of an install for all users (program/programdir.h): the programs keep their
 # settings in each user's configuration directory, also when root, who could write here.
 file(WRITE ${CMAKE_BINARY_DIR}/system-wide-install
   "PelkoScope and pelko-cli in this directory are installed for all users: each user's\n"

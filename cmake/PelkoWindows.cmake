@@ -13,7 +13,7 @@ find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network SerialPort)
 
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 
-foreach(folder ui app params link panels calibration recorder branding monitor cli)
+foreach(folder ui program app params link panels calibration recorder branding monitor cli)
   add_subdirectory(${folder})
 endforeach()
 

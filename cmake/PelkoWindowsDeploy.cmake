@@ -31,7 +31,7 @@ endforeach()
 
 install(TARGETS PelkoScope pelko-cli pelko-factory-password RUNTIME DESTINATION .)
 install(FILES ${PELKO_WIN_RUNTIME_FILES} ${PROJECT_SOURCE_DIR}/app/PelkoV47.uir DESTINATION .)
-# The mark of an install for all users (app/programdir.h): each user's settings live in
+# The mark of an install for all users (program/programdir.h): each user's settings live in
 # %APPDATA%\PelkoScope, the factory password in %ProgramData%\PelkoScope.
 file(WRITE ${CMAKE_BINARY_DIR}/system-wide-install
   "PelkoScope and pelko-cli in this folder are installed for all users: each user's\r\n"

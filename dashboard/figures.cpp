@@ -9,7 +9,7 @@ namespace dashboard {
 
 namespace {
 
-monitor::TrendLimits Limits(const Band& band) {
+monitor::TrendLimits Limits(const cli::GlossBand& band) {
     monitor::TrendLimits limits;
     limits.setPoint = band.gf;
     limits.tolerance = band.tol;
@@ -18,11 +18,11 @@ monitor::TrendLimits Limits(const Band& band) {
 
 } // namespace
 
-bool InBand(double gf, const Band& band) {
+bool InBand(double gf, const cli::GlossBand& band) {
     return monitor::WithinBand(gf, Limits(band));
 }
 
-Figures ComputeFigures(std::span<const double> values, const std::optional<Band>& band) {
+Figures ComputeFigures(std::span<const double> values, const std::optional<cli::GlossBand>& band) {
     Figures f;
     f.count = static_cast<int>(values.size());
     if (values.empty()) {

@@ -4,18 +4,12 @@
 // own figures (mean, sample standard deviation, share of bad parts against the band) and
 // the process capability against the same band. Pure: values in, figures out.
 
+#include "cli/glossband.h"
+
 #include <optional>
 #include <span>
 
 namespace dashboard {
-
-// The sensor's tolerance band in GF evaluation: set-point G and tolerance T, the first
-// row of its teach table.
-struct Band {
-    double gf = 0.0;
-    double tol = 0.0;
-    bool operator==(const Band&) const = default;
-};
 
 // Why a sensor shows no capability.
 enum class NoCapability {
@@ -37,10 +31,10 @@ struct Figures {
 
 // Figures over values, oldest first. Mean, standard deviation and the bad share are the
 // gloss monitor's (the same band widened by 0.001 at each end); Cp and Cpk use the band
-// as given.
-Figures ComputeFigures(std::span<const double> values, const std::optional<Band>& band);
+// as given. The band is the sensor's: set-point G and tolerance T.
+Figures ComputeFigures(std::span<const double> values, const std::optional<cli::GlossBand>& band);
 
 // Whether a gloss value lies in the band, as the monitor colours its display.
-bool InBand(double gf, const Band& band);
+bool InBand(double gf, const cli::GlossBand& band);
 
 } // namespace dashboard

@@ -102,7 +102,7 @@ std::optional<StatusMessage> ParseStatus(const QByteArray& payload, QString* why
             *why = QStringLiteral("\"band\" needs numbers \"gf\" and \"tol\", tol 0 or more");
             return std::nullopt;
         }
-        m.band = Band{gf.toDouble(), tol.toDouble()};
+        m.band = cli::GlossBand{gf.toDouble(), tol.toDouble()};
     }
     return m;
 }

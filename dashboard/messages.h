@@ -34,7 +34,7 @@ struct StatusMessage {
     QString reason;
     QDateTime time;           // invalid when the message has none
     QString lastFrame;        // the time of the publisher's last frame, as sent
-    std::optional<Band> band; // in GF evaluation, online and quiet only
+    std::optional<cli::GlossBand> band; // in GF evaluation, online and quiet only
 };
 
 // One frame of PREFIX/NAME/data: {"run":...,"seq":N,"time":"...","gf":85.3,...}. A frame

@@ -45,7 +45,7 @@ void SensorJson(QByteArray& json, const Sensor& s, const std::vector<double>& va
     json += ",\"id\":" + Text(s.Identification());
     json += ",\"line\":" + Text(s.Line());
     json += ",\"reason\":" + Text(s.Reason());
-    if (const std::optional<Band>& band = s.GlossBand()) {
+    if (const std::optional<cli::GlossBand>& band = s.GlossBand()) {
         json += ",\"band\":{\"gf\":" + Number(band->gf) + ",\"tol\":" + Number(band->tol) + '}';
     } else {
         json += ",\"band\":null";

@@ -43,7 +43,7 @@ public:
     const QString& Identification() const { return id; }
     const QString& Line() const { return line; }
     const QString& Reason() const { return reason; }
-    const std::optional<Band>& GlossBand() const { return band; }
+    const std::optional<cli::GlossBand>& GlossBand() const { return band; }
     std::optional<double> LastGf() const;
     const QString& LastFrameTime() const { return lastFrameTime; }
     double FramesPerSecond() const { return fps; }
@@ -68,7 +68,7 @@ private:
     QString id;
     QString line;
     QString reason;
-    std::optional<Band> band;
+    std::optional<cli::GlossBand> band;
     std::vector<double> ring; // the last values, oldest at head once full
     size_t head = 0;
     long long taken = 0;  // values ever taken

@@ -1,6 +1,6 @@
 #include "link/addresslist.h"
 
-#include "app/programpaths.h"
+#include "program/programpaths.h"
 #include "link/comsettings.h"
 #include "params/wholefile.h"
 
@@ -87,11 +87,11 @@ bool WriteAddressListFile(const QString& path, const QStringList& entries) {
 }
 
 QStringList LoadAddressList() {
-    return ReadAddressListFile(app::programPaths.ipComboBoxFileName);
+    return ReadAddressListFile(program::programPaths.ipComboBoxFileName);
 }
 
 bool SaveAddressList(const QStringList& entries) {
-    return WriteAddressListFile(app::programPaths.ipComboBoxFileName, entries);
+    return WriteAddressListFile(program::programPaths.ipComboBoxFileName, entries);
 }
 
 } // namespace link

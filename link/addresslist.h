@@ -41,10 +41,10 @@ bool WriteAddressListFile(const QString& path, const QStringList& entries);
 
 // --- Operations on the program-wide records --------------------------------------------
 
-// The list in app::programPaths.ipComboBoxFileName.
+// The list in program::programPaths.ipComboBoxFileName.
 QStringList LoadAddressList();
 
-// Writes the list to app::programPaths.ipComboBoxFileName.
+// Writes the list to program::programPaths.ipComboBoxFileName.
 bool SaveAddressList(const QStringList& entries);
 
 } // namespace link

@@ -1,6 +1,6 @@
 #include "link/comsettings.h"
 
-#include "app/programpaths.h"
+#include "program/programpaths.h"
 #include "link/linkstate.h"
 #include "params/wholefile.h"
 
@@ -133,7 +133,7 @@ bool WriteComSettingsFile(const QString& path, const ComSettings& settings) {
 
 bool LoadComSettings() {
     const std::optional<ComSettings> read =
-        ReadComSettingsFile(app::programPaths.conSettingsFileName);
+        ReadComSettingsFile(program::programPaths.conSettingsFileName);
     if (!read) {
         const ComSettings defaults;
         linkState.comprotocol = defaults.comprotocol;
@@ -156,7 +156,7 @@ bool SaveComSettings() {
     settings.baudrate = linkState.baudrate;
     settings.ipBuf = linkState.ipBuf;
     settings.portNumStr = linkState.portNumStr;
-    return WriteComSettingsFile(app::programPaths.conSettingsFileName, settings);
+    return WriteComSettingsFile(program::programPaths.conSettingsFileName, settings);
 }
 
 } // namespace link

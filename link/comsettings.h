@@ -67,12 +67,12 @@ bool WriteComSettingsFile(const QString& path, const ComSettings& settings);
 
 // --- Operations on the program-wide records --------------------------------------------
 
-// Reads app::programPaths.conSettingsFileName into link::linkState (comprotocol, comport,
+// Reads program::programPaths.conSettingsFileName into link::linkState (comprotocol, comport,
 // baudrate, ipBuf, portNumStr). Without a readable file comprotocol = 0, comport = 1,
 // baudrate = 1, the texts stay as they are, and the result is false.
 bool LoadComSettings();
 
-// Writes the five settings of link::linkState to app::programPaths.conSettingsFileName.
+// Writes the five settings of link::linkState to program::programPaths.conSettingsFileName.
 bool SaveComSettings();
 
 } // namespace link

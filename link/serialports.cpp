@@ -1,7 +1,7 @@
 #include "link/serialports.h"
 
-#include "app/programpaths.h"
 #include "link/serialdevices.h"
+#include "program/programpaths.h"
 #include "params/inifile.h"
 
 #include <QDir>
@@ -116,7 +116,7 @@ QStringList NaturalPortOrder(QStringList paths) {
 }
 
 QString PortSettingsFile() {
-    return QDir(app::programPaths.proj_dir).filePath(QStringLiteral("PelkoScope.ini"));
+    return QDir(program::programPaths.proj_dir).filePath(QStringLiteral("PelkoScope.ini"));
 }
 
 PortMap LoadPortMap(const QString& iniFile) {

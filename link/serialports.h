@@ -52,7 +52,7 @@ QString NormalisedDevicePath(const QString& typed);
 
 // --- Operations on the settings file --------------------------------------------------
 
-// The settings file of the program's own: PelkoScope.ini in app::programPaths.proj_dir.
+// The settings file of the program's own: PelkoScope.ini in program::programPaths.proj_dir.
 QString PortSettingsFile();
 
 PortMap LoadPortMap(const QString& iniFile);

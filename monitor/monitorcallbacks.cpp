@@ -2,7 +2,7 @@
 
 #include "monitor/monitorcallbacks.h"
 
-#include "app/panelhandles.h"
+#include "program/panelhandles.h"
 #include "ui/callbacks.h"
 #include "ui/userint.h"
 #include "link/linkstate.h"
@@ -95,7 +95,7 @@ int CBF_ButtonMonitorReset(int, int, int event, void*, int, int) {
 int CBF_ButtonMonitorGfBig(int, int, int event, void*, int, int) {
     switch (event) {
     case EVENT_COMMIT:
-        ui::DisplayPanel(app::panelHandles.gfpanel);
+        ui::DisplayPanel(program::panelHandles.gfpanel);
         break;
     case EVENT_RIGHT_CLICK:
         ShowHelp(InfoButtonMonitorGfBig);
@@ -107,7 +107,7 @@ int CBF_ButtonMonitorGfBig(int, int, int event, void*, int, int) {
 int CBF_ButtonMonitorVecBig(int, int, int event, void*, int, int) {
     switch (event) {
     case EVENT_COMMIT:
-        ui::DisplayPanel(app::panelHandles.vecpanel);
+        ui::DisplayPanel(program::panelHandles.vecpanel);
         break;
     case EVENT_RIGHT_CLICK:
         ShowHelp(InfoButtonMonitorVecBig);

@@ -1,7 +1,7 @@
 #include "monitor/monitoring.h"
 
-#include "app/paneldefs.h"
-#include "app/panelhandles.h"
+#include "program/paneldefs.h"
+#include "program/panelhandles.h"
 #include "link/autosend.h"
 #include "link/frame.h"
 #include "link/linkpanels.h"
@@ -21,7 +21,7 @@ MonitorState monitorState;
 namespace {
 
 void ColourStartButton(int colour) {
-    ui::SetCtrlAttribute(app::panelHandles.monitorpanel, uir::MONITORP::ButtonStartMonitor,
+    ui::SetCtrlAttribute(program::panelHandles.monitorpanel, uir::MONITORP::ButtonStartMonitor,
                          ui::attr::CmdButtonColor, colour);
 }
 } // namespace

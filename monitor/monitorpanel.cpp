@@ -1,7 +1,7 @@
 #include "monitor/monitorpanel.h"
 
-#include "app/paneldefs.h"
-#include "app/panelhandles.h"
+#include "program/paneldefs.h"
+#include "program/panelhandles.h"
 #include "link/linkstate.h"
 #include "link/transactions.h"
 #include "monitor/monitoring.h"
@@ -18,13 +18,13 @@ namespace {
 namespace M = uir::MONITORP;
 
 int Panel() {
-    return app::panelHandles.monitorpanel;
+    return program::panelHandles.monitorpanel;
 }
 
 double TeachCell(int column) {
     double value = 0.0;
-    ui::GetTableCellVal(app::panelHandles.ttpanel, uir::TTP::TeachTable, ui::MakePoint(column, 1),
-                        &value);
+    ui::GetTableCellVal(program::panelHandles.ttpanel, uir::TTP::TeachTable,
+                        ui::MakePoint(column, 1), &value);
     return value;
 }
 
@@ -115,14 +115,14 @@ void ResetMonitor() {
 
 void ChangePanelMonitor() {
     ui::HidePanel(Panel());
-    ui::DisplayPanel(app::panelHandles.mainpanel);
+    ui::DisplayPanel(program::panelHandles.mainpanel);
 }
 
 void OpenMonitor() {
     link::transfer.poll = 0;
     ui::SetCtrlVal(Panel(), M::MonitorLegend, ColourLegend(ReadTrendLimits()));
     ui::DisplayPanel(Panel());
-    ui::HidePanel(app::panelHandles.mainpanel);
+    ui::HidePanel(program::panelHandles.mainpanel);
 }
 
 void LeaveMonitor() {

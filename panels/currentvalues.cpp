@@ -1,7 +1,7 @@
 #include "panels/currentvalues.h"
 
-#include "app/paneldefs.h"
-#include "app/panelhandles.h"
+#include "program/paneldefs.h"
+#include "program/panelhandles.h"
 #include "panels/chartbuffers.h"
 #include "ui/userint.h"
 
@@ -9,7 +9,7 @@ namespace panels {
 
 namespace {
 
-using H = app::PanelHandles;
+using H = program::PanelHandles;
 
 struct ValueControl {
     int H::*panel;
@@ -54,11 +54,11 @@ constexpr int captionColour = 0x1F3A5F;
 constexpr int captionAlarmColour = 0xD00000;
 
 void SetFaded(const ValueControl& c, bool faded) {
-    ui::SetCtrlAttribute(app::panelHandles.*c.panel, c.control, ui::attr::Faded, faded ? 1 : 0);
+    ui::SetCtrlAttribute(program::panelHandles.*c.panel, c.control, ui::attr::Faded, faded ? 1 : 0);
 }
 
 void SetCaptions(const QString& gf, const QString& vec, int colour) {
-    const H& h = app::panelHandles;
+    const H& h = program::panelHandles;
     ui::SetCtrlVal(h.gfpanel, uir::GFPANEL::DispGFBigCaption, gf);
     ui::SetCtrlVal(h.vecpanel, uir::VECPANEL::DispVecBigCaption, vec);
     ui::SetCtrlAttribute(h.gfpanel, uir::GFPANEL::DispGFBigCaption, ui::attr::TextColor, colour);
@@ -94,18 +94,18 @@ void MarkValuesCurrent() {
     for (const ValueControl& c : valueControls) {
         SetFaded(c, false);
     }
-    ui::SetCtrlAttribute(app::panelHandles.gfpanel, uir::GFPANEL::DispGFBigCaption,
+    ui::SetCtrlAttribute(program::panelHandles.gfpanel, uir::GFPANEL::DispGFBigCaption,
                          ui::attr::TextColor, captionColour);
-    ui::SetCtrlAttribute(app::panelHandles.vecpanel, uir::VECPANEL::DispVecBigCaption,
+    ui::SetCtrlAttribute(program::panelHandles.vecpanel, uir::VECPANEL::DispVecBigCaption,
                          ui::attr::TextColor, captionColour);
 }
 
 void TriggerLampOut() {
-    ui::SetCtrlVal(app::panelHandles.datapanel, uir::DATAP::LedTrig, 0);
+    ui::SetCtrlVal(program::panelHandles.datapanel, uir::DATAP::LedTrig, 0);
 }
 
 void ShowChannelPair(uint16_t chDir, uint16_t chRef) {
-    const int scope = app::panelHandles.datapanel;
+    const int scope = program::panelHandles.datapanel;
     const struct {
         int control;
         uint16_t value;

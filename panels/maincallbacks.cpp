@@ -1,8 +1,8 @@
 // The main panel: panel switch, transfer buttons, live loop, memory choice.
 
-#include "app/paneldefs.h"
-#include "app/panelhandles.h"
-#include "app/programpaths.h"
+#include "program/paneldefs.h"
+#include "program/panelhandles.h"
+#include "program/programpaths.h"
 #include "link/linkstate.h"
 #include "link/reconnect.h"
 #include "link/targetselect.h"
@@ -69,7 +69,7 @@ TransferOutcome LinkOutcome() {
 }
 
 QString ParaFileName() {
-    return QFileInfo(app::programPaths.paraFileName).fileName();
+    return QFileInfo(program::programPaths.paraFileName).fileName();
 }
 
 // With the FILE target the parameter file takes the place of the sensor.

@@ -1,19 +1,19 @@
 #include "panels/operatorset.h"
 
-#include "app/panelhandles.h"
+#include "program/panelhandles.h"
 #include "ui/userint.h"
 
 namespace panels {
 
 void HoldOperatorSet(bool held) {
-    const app::PanelHandles& h = app::panelHandles;
+    const program::PanelHandles& h = program::panelHandles;
     ui::SetPanelAttribute(h.parapanel, ui::attr::Dimmed, held ? 1 : 0);
     ui::SetPanelAttribute(h.ttpanel, ui::attr::Dimmed, held ? 1 : 0);
 }
 
 bool OperatorSetHeld() {
     int dimmed = 0;
-    ui::GetPanelAttribute(app::panelHandles.parapanel, ui::attr::Dimmed, &dimmed);
+    ui::GetPanelAttribute(program::panelHandles.parapanel, ui::attr::Dimmed, &dimmed);
     return dimmed != 0;
 }
 

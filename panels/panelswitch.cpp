@@ -1,7 +1,7 @@
 #include "panels/panelswitch.h"
 
-#include "app/paneldefs.h"
-#include "app/panelhandles.h"
+#include "program/paneldefs.h"
+#include "program/panelhandles.h"
 #include "ui/eventwait.h"
 #include "ui/userint.h"
 
@@ -10,11 +10,11 @@ namespace panels {
 namespace {
 
 struct CtrlRef {
-    int app::PanelHandles::*panel;
+    int program::PanelHandles::*panel;
     int control;
 };
 
-using H = app::PanelHandles;
+using H = program::PanelHandles;
 
 constexpr CtrlRef switchButtons[] = {
     {&H::mainpanel, uir::MAINP::ButtonConnect},    {&H::mainpanel, uir::MAINP::ButtonPara},
@@ -55,7 +55,7 @@ constexpr CtrlRef dimmingList[] = {
 int buttonsDimmed = 0;
 
 void DimInterfaceButtons() {
-    const int panel = app::panelHandles.interfacepanel;
+    const int panel = program::panelHandles.interfacepanel;
     ui::SetCtrlAttribute(panel, uir::INTERFACEP::ButtonAccept, ui::attr::Dimmed, 1);
     ui::SetCtrlAttribute(panel, uir::INTERFACEP::ButtonChangeBaudrate, ui::attr::Dimmed, 1);
 }
@@ -63,7 +63,7 @@ void DimInterfaceButtons() {
 } // namespace
 
 void ShowChildPanel(int n) {
-    const H& h = app::panelHandles;
+    const H& h = program::panelHandles;
     for (const CtrlRef& b : switchButtons) {
         ui::SetCtrlAttribute(h.*b.panel, b.control, ui::attr::CmdButtonColor, idleSwitchColour);
     }
@@ -102,7 +102,7 @@ void ShowChildPanel(int n) {
 }
 
 void SetButtonsDimmed(int d) {
-    const H& h = app::panelHandles;
+    const H& h = program::panelHandles;
     buttonsDimmed = d;
     for (const CtrlRef& c : dimmingList) {
         ui::SetCtrlAttribute(h.*c.panel, c.control, ui::attr::Dimmed, d);

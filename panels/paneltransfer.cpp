@@ -1,7 +1,7 @@
 #include "panels/paneltransfer.h"
 
-#include "app/paneldefs.h"
-#include "app/panelhandles.h"
+#include "program/paneldefs.h"
+#include "program/panelhandles.h"
 #include "ui/userint.h"
 #include "params/sensorparameters.h"
 
@@ -34,11 +34,11 @@ constexpr ParamControl paramControls[] = {
 
 void GetPanelValues() {
     P& vars = params::sensorParameters;
-    const int para = app::panelHandles.parapanel;
+    const int para = program::panelHandles.parapanel;
     for (const ParamControl& c : paramControls) {
         ui::GetCtrlVal(para, c.control, &(vars.*c.field));
     }
-    const int tt = app::panelHandles.ttpanel;
+    const int tt = program::panelHandles.ttpanel;
     for (int row = 1; row <= params::anzVec; ++row) {
         for (int column = 1; column <= 4; ++column) {
             ui::GetTableCellVal(tt, uir::TTP::TeachTable, ui::MakePoint(column, row),
@@ -49,11 +49,11 @@ void GetPanelValues() {
 
 void SetPanelValues() {
     const P& vars = params::sensorParameters;
-    const int para = app::panelHandles.parapanel;
+    const int para = program::panelHandles.parapanel;
     for (const ParamControl& c : paramControls) {
         ui::SetCtrlVal(para, c.control, static_cast<unsigned>(vars.*c.field));
     }
-    const int tt = app::panelHandles.ttpanel;
+    const int tt = program::panelHandles.ttpanel;
     for (int row = 1; row <= params::anzVec; ++row) {
         for (int column = 1; column <= 4; ++column) {
             ui::SetTableCellVal(tt, uir::TTP::TeachTable, ui::MakePoint(column, row),

@@ -1,7 +1,7 @@
 // The parameter panel and the teach table.
 
-#include "app/paneldefs.h"
-#include "app/panelhandles.h"
+#include "program/paneldefs.h"
+#include "program/panelhandles.h"
 #include "ui/userint.h"
 #include "panels/callbacks.h"
 #include "panels/helpcallback.h"

@@ -1,7 +1,7 @@
 #include "panels/parachecks.h"
 
-#include "app/paneldefs.h"
-#include "app/panelhandles.h"
+#include "program/paneldefs.h"
+#include "program/panelhandles.h"
 #include "ui/popups.h"
 #include "ui/userint.h"
 
@@ -15,7 +15,7 @@ using P = params::SensorParameters;
 // when the pair fails the check.
 void CheckPair(int firstControl, uint16_t P::*first, int secondControl, uint16_t P::*second,
                bool (*fails)(uint16_t, uint16_t), const char* notice) {
-    const int para = app::panelHandles.parapanel;
+    const int para = program::panelHandles.parapanel;
     P& vars = params::sensorParameters;
     ui::GetCtrlVal(para, firstControl, &(vars.*first));
     ui::GetCtrlVal(para, secondControl, &(vars.*second));

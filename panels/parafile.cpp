@@ -1,6 +1,6 @@
 #include "panels/parafile.h"
 
-#include "app/programpaths.h"
+#include "program/programpaths.h"
 #include "panels/paneltransfer.h"
 #include "panels/parapanelmodes.h"
 #include "params/conversions.h"
@@ -18,7 +18,7 @@ namespace {
 // choice becomes the new start; false when the operator cancelled.
 bool ChooseParaFile(QString* path) {
     ui::FileSelectRequest request;
-    request.defaultDirectory = app::programPaths.paraFileName;
+    request.defaultDirectory = program::programPaths.paraFileName;
     request.defaultName = QStringLiteral("Parameter.ini");
     request.filter = QStringLiteral("*.ini");
     request.title = QStringLiteral("Parameter");
@@ -31,7 +31,7 @@ bool ChooseParaFile(QString* path) {
     if (ui::FileSelectPopup(request, &chosen) == ui::FILE_SELECT_NONE) {
         return false;
     }
-    app::programPaths.paraFileName = chosen;
+    program::programPaths.paraFileName = chosen;
     *path = chosen;
     return true;
 }

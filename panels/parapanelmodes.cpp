@@ -1,7 +1,7 @@
 #include "panels/parapanelmodes.h"
 
-#include "app/paneldefs.h"
-#include "app/panelhandles.h"
+#include "program/paneldefs.h"
+#include "program/panelhandles.h"
 #include "panels/paneltransfer.h"
 #include "panels/scopedisplay.h"
 #include "panels/teachtable.h"
@@ -56,7 +56,7 @@ namespace {
 
 // InitEval up to its closing adaptations.
 void AdaptToEvalmode() {
-    const app::PanelHandles& h = app::panelHandles;
+    const program::PanelHandles& h = program::panelHandles;
     params::SensorParameters& vars = params::sensorParameters;
     ui::GetCtrlVal(h.parapanel, uir::PARAP::Evalmode, &vars.evalmode);
     if (vars.evalmode == 0 || vars.evalmode == 1) {
@@ -73,7 +73,7 @@ void AdaptToEvalmode() {
 
 // InitTrigger up to the teach table's labels.
 void AdaptToTrigger() {
-    const app::PanelHandles& h = app::panelHandles;
+    const program::PanelHandles& h = program::panelHandles;
     params::SensorParameters& vars = params::sensorParameters;
     ui::GetCtrlVal(h.parapanel, uir::PARAP::Evalmode, &vars.evalmode);
     ui::GetCtrlVal(h.parapanel, uir::PARAP::EditTrigger, &vars.trigger);
@@ -97,7 +97,7 @@ void AdaptToTrigger() {
 
 // The external-teach switch first, so that the TRIGGER list can hold the trigger mode.
 void ShowSetValues() {
-    ui::SetCtrlVal(app::panelHandles.parapanel, uir::PARAP::ExternTeach,
+    ui::SetCtrlVal(program::panelHandles.parapanel, uir::PARAP::ExternTeach,
                    static_cast<unsigned>(params::sensorParameters.extteach));
     InitExteach();
     SetPanelValues();
@@ -113,7 +113,7 @@ void InitEval() {
 }
 
 void InitExteach() {
-    const int para = app::panelHandles.parapanel;
+    const int para = program::panelHandles.parapanel;
     params::SensorParameters& vars = params::sensorParameters;
     ui::GetCtrlVal(para, uir::PARAP::ExternTeach, &vars.extteach);
     int items = 0;

@@ -1,7 +1,7 @@
 #include "panels/profiledisplay.h"
 
-#include "app/paneldefs.h"
-#include "app/panelhandles.h"
+#include "program/paneldefs.h"
+#include "program/panelhandles.h"
 #include "ui/userint.h"
 #include "link/linkstate.h"
 #include "panels/chartbuffers.h"
@@ -18,8 +18,8 @@ namespace {
 constexpr YRange profileFixed{0.0, 200.0};
 
 void SetProfileVisible(int visible) {
-    ui::SetCtrlAttribute(app::panelHandles.datapanel, uir::DATAP::GraphProfile, ui::attr::Visible,
-                         visible);
+    ui::SetCtrlAttribute(program::panelHandles.datapanel, uir::DATAP::GraphProfile,
+                         ui::attr::Visible, visible);
 }
 
 } // namespace
@@ -33,7 +33,7 @@ void ShowProfileChart() {
 }
 
 void ShowProfile() {
-    const int scope = app::panelHandles.datapanel;
+    const int scope = program::panelHandles.datapanel;
     const int chart = uir::DATAP::GraphProfile;
     const link::TransferState& t = link::transfer;
     constexpr int capacity = static_cast<int>(std::size(t.profileBuf));

@@ -1,7 +1,7 @@
 #include "panels/programlinkpanels.h"
 
-#include "app/paneldefs.h"
-#include "app/panelhandles.h"
+#include "program/paneldefs.h"
+#include "program/panelhandles.h"
 #include "link/linkstatus.h"
 #include "panels/currentvalues.h"
 #include "panels/panelswitch.h"
@@ -25,12 +25,12 @@ void ShowStatusIn(int panel, int control, const QString& text) {
 } // namespace
 
 void ProgramLinkPanels::ShowStatus(const QString& text) {
-    ShowStatusIn(app::panelHandles.datapanel, uir::DATAP::DispStatus, text);
+    ShowStatusIn(program::panelHandles.datapanel, uir::DATAP::DispStatus, text);
     ShowInterfaceStatus(text);
 }
 
 void ProgramLinkPanels::ShowInterfaceStatus(const QString& text) {
-    ShowStatusIn(app::panelHandles.interfacepanel, uir::INTERFACEP::DispInterfaceStatus, text);
+    ShowStatusIn(program::panelHandles.interfacepanel, uir::INTERFACEP::DispInterfaceStatus, text);
 }
 
 void ProgramLinkPanels::ShowChildPanel(int n) {
@@ -70,7 +70,7 @@ void ProgramLinkPanels::ShowProfile() {
 }
 
 void ProgramLinkPanels::LineCheckPassed() {
-    const int panel = app::panelHandles.interfacepanel;
+    const int panel = program::panelHandles.interfacepanel;
     ui::SetCtrlAttribute(panel, uir::INTERFACEP::ButtonAccept, ui::attr::Dimmed, 0);
     ui::SetCtrlAttribute(panel, uir::INTERFACEP::ButtonChangeBaudrate, ui::attr::Dimmed, 0);
 }

@@ -1,7 +1,7 @@
 // The scope panel and its two big displays.
 
-#include "app/paneldefs.h"
-#include "app/panelhandles.h"
+#include "program/paneldefs.h"
+#include "program/panelhandles.h"
 #include "ui/userint.h"
 #include "link/transactions.h"
 #include "panels/callbacks.h"
@@ -53,7 +53,7 @@ int CBF_SelectSource(int, int, int event, void*, int, int) {
 int CBF_DispGF(int, int, int event, void*, int, int) {
     switch (event) {
     case EVENT_LEFT_DOUBLE_CLICK:
-        ui::DisplayPanel(app::panelHandles.gfpanel);
+        ui::DisplayPanel(program::panelHandles.gfpanel);
         break;
     case EVENT_RIGHT_CLICK:
         ShowHelp(InfoDispGF, helpTitleGF);
@@ -65,7 +65,7 @@ int CBF_DispGF(int, int, int event, void*, int, int) {
 int CBF_DispVec(int, int, int event, void*, int, int) {
     switch (event) {
     case EVENT_LEFT_DOUBLE_CLICK:
-        ui::DisplayPanel(app::panelHandles.vecpanel);
+        ui::DisplayPanel(program::panelHandles.vecpanel);
         break;
     case EVENT_RIGHT_CLICK:
         ShowHelp(InfoDispVec);
@@ -78,28 +78,28 @@ int CBF_DispVec(int, int, int event, void*, int, int) {
 // window's close box; they have no help text.
 int CBF_DispGFBig(int, int, int event, void*, int, int) {
     if (event == EVENT_RIGHT_CLICK) {
-        ui::HidePanel(app::panelHandles.gfpanel);
+        ui::HidePanel(program::panelHandles.gfpanel);
     }
     return 0;
 }
 
 int CBF_DispVecBig(int, int, int event, void*, int, int) {
     if (event == EVENT_RIGHT_CLICK) {
-        ui::HidePanel(app::panelHandles.vecpanel);
+        ui::HidePanel(program::panelHandles.vecpanel);
     }
     return 0;
 }
 
 int CBF_GFPANEL(int, int, int event, void*, int, int) {
     if (event == EVENT_CLOSE || event == EVENT_RIGHT_CLICK) {
-        ui::HidePanel(app::panelHandles.gfpanel);
+        ui::HidePanel(program::panelHandles.gfpanel);
     }
     return 0;
 }
 
 int CBF_VECPANEL(int, int, int event, void*, int, int) {
     if (event == EVENT_CLOSE || event == EVENT_RIGHT_CLICK) {
-        ui::HidePanel(app::panelHandles.vecpanel);
+        ui::HidePanel(program::panelHandles.vecpanel);
     }
     return 0;
 }

@@ -1,7 +1,7 @@
 #include "panels/scopedisplay.h"
 
-#include "app/paneldefs.h"
-#include "app/panelhandles.h"
+#include "program/paneldefs.h"
+#include "program/panelhandles.h"
 #include "panels/chartbuffers.h"
 #include "panels/currentvalues.h"
 #include "panels/scopeband.h"
@@ -56,7 +56,7 @@ bool IsSource(int source) {
 // The tolerance band of the chosen SOURCE from the teach-table row in No., as the cells
 // stand on the panel (an edited row shows at once).
 Band BandOfChosenRow(int source) {
-    const app::PanelHandles& h = app::panelHandles;
+    const program::PanelHandles& h = program::panelHandles;
     int rowNo = 0;
     ui::GetCtrlVal(h.ttpanel, uir::TTP::EditNo, &rowNo);
     double row[4] = {};
@@ -71,7 +71,7 @@ Band BandOfChosenRow(int source) {
 }
 
 void WriteDisplays() {
-    const app::PanelHandles& h = app::panelHandles;
+    const program::PanelHandles& h = program::panelHandles;
     const params::MeasuredData& d = params::measuredData;
     const int scope = h.datapanel;
     ui::SetCtrlVal(scope, uir::DATAP::BarChRef, static_cast<unsigned>(d.dataChRef));
@@ -105,7 +105,7 @@ void WriteDisplays() {
 
 int ReadSource() {
     int source = -1;
-    ui::GetCtrlVal(app::panelHandles.datapanel, uir::DATAP::SelectSource, &source);
+    ui::GetCtrlVal(program::panelHandles.datapanel, uir::DATAP::SelectSource, &source);
     scopeState.source = static_cast<uint16_t>(source);
     return source;
 }
@@ -137,7 +137,7 @@ void ShowGraph() {
     const SourceChart& c = sourceCharts[source];
     const double* values = chartBuffers.*c.buffer;
     const YRange y = ChartYRange(chartScales[source], scopeState.scale == 1, values, chartValues);
-    const int scope = app::panelHandles.datapanel;
+    const int scope = program::panelHandles.datapanel;
     ui::SetAxisScalingMode(scope, c.chart, ui::Axis::LeftY, ui::ScaleMode::Manual, y.min, y.max);
     ui::SetCtrlAttribute(scope, c.chart, ui::attr::PointsPerScreen, chartPointsPerScreen);
     ui::PlotStripChart(scope, c.chart, values, chartValues);
@@ -148,7 +148,7 @@ void DispVis() {
     if (!IsSource(source)) {
         return;
     }
-    const int scope = app::panelHandles.datapanel;
+    const int scope = program::panelHandles.datapanel;
     for (const VisibleBySource& v : visibility) {
         for (int control : v.controls) {
             if (control != 0) {

@@ -1,7 +1,7 @@
 #include "panels/teachtable.h"
 
-#include "app/paneldefs.h"
-#include "app/panelhandles.h"
+#include "program/paneldefs.h"
+#include "program/panelhandles.h"
 #include "panels/parachecks.h"
 #include "ui/userint.h"
 
@@ -10,7 +10,7 @@ namespace panels {
 namespace {
 
 int Tt() {
-    return app::panelHandles.ttpanel;
+    return program::panelHandles.ttpanel;
 }
 
 ui::Rect AllCells() {
@@ -66,7 +66,7 @@ void SetTableFormat(uint16_t evalmode) {
 }
 
 void TeachDataTo() {
-    const int para = app::panelHandles.parapanel;
+    const int para = program::panelHandles.parapanel;
     params::SensorParameters& vars = params::sensorParameters;
     uint16_t no = 0;
     ui::GetCtrlVal(para, uir::PARAP::EditPmode, &vars.pmod);
@@ -107,7 +107,7 @@ void ResetTable() {
 
 void ColourRowLabels() {
     params::SensorParameters& vars = params::sensorParameters;
-    ui::GetCtrlVal(app::panelHandles.parapanel, uir::PARAP::EditMaxNo, &vars.maxno);
+    ui::GetCtrlVal(program::panelHandles.parapanel, uir::PARAP::EditMaxNo, &vars.maxno);
     for (int row = 1; row <= params::anzVec; ++row) {
         ui::SetTableRowAttribute(Tt(), uir::TTP::TeachTable, row, ui::attr::RowLabelColor,
                                  row <= vars.maxno ? rowInUseColour : rowUnusedColour);
@@ -126,7 +126,7 @@ void SetTableLabels() {
 }
 
 void SetTableHeadings() {
-    const int para = app::panelHandles.parapanel;
+    const int para = program::panelHandles.parapanel;
     params::SensorParameters& vars = params::sensorParameters;
     ui::GetCtrlVal(para, uir::PARAP::EditTrigger, &vars.trigger);
     ui::GetCtrlVal(para, uir::PARAP::Evalmode, &vars.evalmode);

@@ -1,7 +1,7 @@
 #include "panels/transferline.h"
 
-#include "app/paneldefs.h"
-#include "app/panelhandles.h"
+#include "program/paneldefs.h"
+#include "program/panelhandles.h"
 #include "link/linkstate.h"
 #include "ui/userint.h"
 
@@ -45,7 +45,7 @@ void ShowTransferLine(bool send, uint16_t target, TransferOutcome outcome,
     if (text.isEmpty()) {
         return;
     }
-    const int main = app::panelHandles.mainpanel;
+    const int main = program::panelHandles.mainpanel;
     ui::SetCtrlVal(main, uir::MAINP::DispLastTransfer, text);
     ui::SetCtrlAttribute(main, uir::MAINP::DispLastTransfer, ui::attr::TextColor,
                          outcome == TransferOutcome::Done ? doneColour : failedColour);

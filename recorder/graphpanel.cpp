@@ -1,7 +1,7 @@
 #include "recorder/graphpanel.h"
 
-#include "app/paneldefs.h"
-#include "app/panelhandles.h"
+#include "program/paneldefs.h"
+#include "program/panelhandles.h"
 #include "ui/repaintpacer.h"
 #include "ui/userint.h"
 #include "params/sensorparameters.h"
@@ -30,7 +30,7 @@ constexpr SignalView signalViews[SIGNAL_COUNT] = {
 };
 
 int Panel() {
-    return app::panelHandles.graphpanel;
+    return program::panelHandles.graphpanel;
 }
 
 // The graph of one signal shows its trace anew: one polyline of bounded length.
@@ -82,7 +82,7 @@ void SetPanelGraphData() {
         }
         recorderGraphs.traces[s].Add(values[s]);
     }
-    const app::PanelHandles& h = app::panelHandles;
+    const program::PanelHandles& h = program::panelHandles;
     ui::SetCtrlVal(h.gfpanel, uir::GFPANEL::DispGFBig, d.dataGfDouble);
     ui::SetCtrlVal(h.vecpanel, uir::VECPANEL::DispVecBig, static_cast<unsigned>(d.dataVec));
     ++recorderGraphs.graphcnt;

@@ -1,7 +1,7 @@
 #include "recorder/recordercallbacks.h"
 
-#include "app/paneldefs.h"
-#include "app/panelhandles.h"
+#include "program/paneldefs.h"
+#include "program/panelhandles.h"
 #include "ui/callbacks.h"
 #include "ui/userint.h"
 #include "link/linkstate.h"
@@ -51,7 +51,7 @@ void ChangeMode() {
     link::transfer.poll = 0;
     const int mode = RecordMode();
     if (mode == MODE_MANUAL) {
-        ui::SetCtrlVal(app::panelHandles.recpanel, uir::RECP::DispRecordedValues, 0);
+        ui::SetCtrlVal(program::panelHandles.recpanel, uir::RECP::DispRecordedValues, 0);
         recorderState.otcrec = 0;
     }
     if (mode == MODE_TIMED_COUNT) {
@@ -73,14 +73,14 @@ void Stop() {
 }
 
 void RecordOneFrame() {
-    const int panel = app::panelHandles.recpanel;
+    const int panel = program::panelHandles.recpanel;
     ui::SetCtrlAttribute(panel, uir::RECP::ButtonManualRecord, ui::attr::Dimmed, 1);
     RecordManually();
     ui::SetCtrlAttribute(panel, uir::RECP::ButtonManualRecord, ui::attr::Dimmed, 0);
 }
 
 void ShowRecorderGraphs() {
-    const app::PanelHandles& h = app::panelHandles;
+    const program::PanelHandles& h = program::panelHandles;
     SetGraphVisible();
     ui::DisplayPanel(h.graphpanel);
     ui::HidePanel(h.datapanel);
@@ -88,7 +88,7 @@ void ShowRecorderGraphs() {
 }
 
 void CloseRecorderGraphs() {
-    const app::PanelHandles& h = app::panelHandles;
+    const program::PanelHandles& h = program::panelHandles;
     ui::DisplayPanel(h.datapanel);
     ui::HidePanel(h.graphpanel);
     ui::HidePanel(h.calibpanel3);

@@ -2,7 +2,7 @@
 
 // The recorder's program-wide records: the settings and counters of a recording and the
 // courses of the seven signals on the recorder graphs. The record file's name is
-// app::programPaths.recFileName, the run flag link::transfer.poll, the wait time
+// program::programPaths.recFileName, the run flag link::transfer.poll, the wait time
 // link::linkState.tdiff.
 
 #include "recorder/graphtrace.h"

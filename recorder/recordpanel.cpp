@@ -1,8 +1,8 @@
 #include "recorder/recordpanel.h"
 
-#include "app/paneldefs.h"
-#include "app/panelhandles.h"
-#include "app/programpaths.h"
+#include "program/paneldefs.h"
+#include "program/panelhandles.h"
+#include "program/programpaths.h"
 #include "recorder/graphpanel.h"
 #include "recorder/recorderhelp.h"
 #include "recorder/recorderstate.h"
@@ -50,7 +50,7 @@ constexpr ModeControl modeControls[] = {
 } // namespace
 
 int RecPanel() {
-    return app::panelHandles.recpanel;
+    return program::panelHandles.recpanel;
 }
 
 int RecordMode() {
@@ -88,7 +88,7 @@ void CalcRecTime() {
 }
 
 void SelRecFile() {
-    QString& recFileName = app::programPaths.recFileName;
+    QString& recFileName = program::programPaths.recFileName;
     ui::FileSelectRequest request;
     request.defaultDirectory = QFileInfo(recFileName).absolutePath();
     request.defaultName = QStringLiteral("RecordFile.dat");

@@ -1,6 +1,6 @@
 // The timed recordings: one ORD_GETDATA request per interval, a line per cycle.
 
-#include "app/paneldefs.h"
+#include "program/paneldefs.h"
 #include "ui/eventwait.h"
 #include "ui/popups.h"
 #include "ui/timer.h"

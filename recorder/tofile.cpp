@@ -1,6 +1,6 @@
 #include "recorder/tofile.h"
 
-#include "app/programpaths.h"
+#include "program/programpaths.h"
 #include "params/sensorparameters.h"
 #include "recorder/linewriter.h"
 #include "recorder/recorderhelp.h"
@@ -21,7 +21,7 @@ void TellFailure(const QString& path, const QString& reason) {
 } // namespace
 
 bool WriteFileHeader() {
-    return StartRecordFile(app::programPaths.recFileName);
+    return StartRecordFile(program::programPaths.recFileName);
 }
 
 bool StartRecordFile(const QString& path) {
@@ -34,7 +34,7 @@ bool StartRecordFile(const QString& path) {
 }
 
 bool ToFile() {
-    const QString& path = app::programPaths.recFileName;
+    const QString& path = program::programPaths.recFileName;
     QString reason;
     const QByteArray line = RecordDataLine(QDateTime::currentDateTime(), params::measuredData);
     if (AppendWholeLine(path, line, &reason)) {

@@ -1,7 +1,7 @@
 // The triggered recording: the sensor sends a data frame by itself for every part (or
 // continuously), and every frame it sends becomes a line.
 
-#include "app/paneldefs.h"
+#include "program/paneldefs.h"
 #include "link/autosend.h"
 #include "link/frame.h"
 #include "link/linkstate.h"

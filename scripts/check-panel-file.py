@@ -2,7 +2,7 @@
 """Checks the panel file PelkoV47.uir before the program ever loads it.
 
 The program refuses to start when a panel or control it expects is missing, so every
-control of app/paneldefs.h / .cpp must be in the file with the same number, name and kind.
+control of program/paneldefs.h / .cpp must be in the file with the same number, name and kind.
 Beyond that contract the checker holds the file to what the operator and the code rely on:
 well-formed keys and values, controls inside their panels, no control hiding another one,
 the value ranges and ring values that the code and the sensor depend on, and callback names
@@ -602,8 +602,8 @@ def main(argv=None):
     panelFile = args.file or args.root / "app" / "PelkoV47.uir"
     try:
         kinds = LoadKindNames(UiHeaders(args.root))
-        contracts = LoadContracts((args.root / "app/paneldefs.h").read_text(),
-                                  (args.root / "app/paneldefs.cpp").read_text(), kinds)
+        contracts = LoadContracts((args.root / "program/paneldefs.h").read_text(),
+                                  (args.root / "program/paneldefs.cpp").read_text(), kinds)
         doc = json.loads(panelFile.read_text(encoding="utf-8"))
     except (OSError, ValueError) as e:  # JSONDecodeError is a ValueError
         print(f"{panelFile}: {e}", file=sys.stderr)

@@ -63,8 +63,11 @@ private:
     bool fired = false;
 };
 
-// Runs `act` on the modal dialog as soon as one is up, once. Keep the object alive over the
-// call that opens the dialog:
+// Runs `act` on the modal dialog once it is up and active, once, as an operator acts on a
+// window only when it has come to the front and its field has the focus: a step taken
+// before the activation would find another focus, or lose what it typed, on a machine
+// where the activation comes later. Keep the object alive over the call that opens the
+// dialog:
 //
 //     const testguard::ModalAction answer([](QWidget* w) { ... });
 //     popups.Message(...);
@@ -90,7 +93,7 @@ public:
 private:
     void Poll() {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!acted && modal != nullptr) {
+        if (!acted && modal != nullptr && modal->isActiveWindow()) {
             acted = true;
             dialog = modal;
             act(modal);

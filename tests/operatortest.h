@@ -4,8 +4,8 @@
 // that starts the program: clicks and keys through Qt's test events on the widget the
 // operator would hit, and readings through the user-interface layer.
 
-#include "app/paneldefs.h"
-#include "app/panelhandles.h"
+#include "program/paneldefs.h"
+#include "program/panelhandles.h"
 #include "app/startup.h"
 #include "link/linkstate.h"
 #include "panels/panelswitch.h"
@@ -88,8 +88,8 @@ protected:
         ASSERT_TRUE(app::LoadAllPanels(panelFile)) << ui::LastLoadPanelError().toStdString();
         app::PlaceChildPanels();
         panels::ShowChildPanel(panels::PANEL_PARAMETERS);
-        ui::DisplayPanel(app::panelHandles.datapanel);
-        ui::DisplayPanel(app::panelHandles.mainpanel);
+        ui::DisplayPanel(program::panelHandles.datapanel);
+        ui::DisplayPanel(program::panelHandles.mainpanel);
     }
 
     // Handles what is pending: widgets deleted later, the queued deliveries to callbacks.

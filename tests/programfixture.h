@@ -4,9 +4,9 @@
 // panels' side of the link installed), with scripted popups and a simulated sensor that
 // the link reaches through an in-process line.
 
-#include "app/paneldefs.h"
-#include "app/panelhandles.h"
-#include "app/programpaths.h"
+#include "program/paneldefs.h"
+#include "program/panelhandles.h"
+#include "program/programpaths.h"
 #include "app/startup.h"
 #include "branding/logo.h"
 #include "link/com232.h"
@@ -92,12 +92,8 @@ private:
 class ProgramTest : public OperatorTest {
 protected:
     void SetUp() override {
-        ResetProgramState();
+        StartSensor();
         link::SetLinkPanels(&linkPanels);
-        sim::SensorSettings settings;
-        settings.noise = false;
-        sensor = std::make_unique<sim::Sensor>(settings);
-        opener = std::make_unique<SimOpener>(sensor.get());
         ASSERT_NO_FATAL_FAILURE(ShowProgramPanels(PanelFile()));
     }
     void TearDown() override {
@@ -108,7 +104,17 @@ protected:
         ResetProgramState();
     }
 
-    static const app::PanelHandles& h() { return app::panelHandles; }
+    static const program::PanelHandles& h() { return program::panelHandles; }
+
+    // The program's records at their start values and the simulated sensor behind every
+    // line the program opens; the panels and the link's panel side are left to the test.
+    void StartSensor() {
+        ResetProgramState();
+        sim::SensorSettings settings;
+        settings.noise = false;
+        sensor = std::make_unique<sim::Sensor>(settings);
+        opener = std::make_unique<SimOpener>(sensor.get());
+    }
 
     // Connects over TCP to the simulated sensor and checks the line, as start-up does.
     void Connect() {

@@ -59,7 +59,7 @@ protected:
     void SetUp() override {
         ProgramTest::SetUp();
         ASSERT_TRUE(dir.isValid());
-        app::SetProgramPaths(dir.path()); // the serial port numbers are kept there
+        program::SetProgramPaths(dir.path()); // the serial port numbers are kept there
     }
     void TearDown() override {
         link::CloseLink(); // the program lets go of the line before its far end goes

@@ -5,8 +5,8 @@
 // interface with its callbacks. One list for every test that starts the program, so a
 // state added to the program is reset by all of them or by none.
 
-#include "app/panelhandles.h"
-#include "app/programpaths.h"
+#include "program/panelhandles.h"
+#include "program/programpaths.h"
 #include "ui/callbacks.h"
 #include "ui/userint.h"
 #include "branding/logo.h"
@@ -22,8 +22,8 @@ namespace programtest {
 inline void ResetProgramState() {
     link::ResetLinkState();
     params::ResetParameterState();
-    app::ResetProgramPaths();
-    app::ResetPanelHandles();
+    program::ResetProgramPaths();
+    program::ResetPanelHandles();
     branding::ResetLogoState();
     panels::ResetScopeState();
     calibration::ResetCalibrationState();

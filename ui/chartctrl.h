@@ -7,6 +7,10 @@
 // point per sample. An XY graph keeps every plot until it is deleted; new plots are drawn
 // onto a cached image of the plots so far, and all plots are drawn anew only when the
 // axes or the size change.
+//
+// The views paint (stripchartview.cpp, graphview.cpp, both stroking their traces through
+// tracestroke.h); the controls take the calls of the user-interface layer and check their
+// arguments (chartctrl.cpp).
 
 #include "chartdata.h"
 #include "chartframe.h"

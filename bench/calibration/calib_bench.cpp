@@ -8,9 +8,9 @@
 //
 // Usage: calib_bench [repetitions of the calculation, default 20]
 
-#include "app/paneldefs.h"
-#include "app/panelhandles.h"
-#include "app/programpaths.h"
+#include "program/paneldefs.h"
+#include "program/panelhandles.h"
+#include "program/programpaths.h"
 #include "app/startup.h"
 #include "ui/scriptedpopups.h"
 #include "ui/timer.h"
@@ -46,15 +46,16 @@ double Median(std::vector<double> values) {
 
 void CalculationFigure(int repetitions) {
     const int grid = uir::CALIBP2::GridMeasuredValues;
-    const int panel = app::panelHandles.calibpanel2;
+    const int panel = program::panelHandles.calibpanel2;
     // 48 measured points along a gently bent curve.
     for (int row = 2; row <= 49; ++row) {
         const double raw = row * 40.0;
         ui::SetTableCellVal(panel, grid, ui::MakePoint(1, row), raw);
         ui::SetTableCellVal(panel, grid, ui::MakePoint(2, row), raw * 1.05 + 3.0);
     }
-    ui::DisplayPanel(app::panelHandles.calibpanel3);
-    QWidget* graph = ui::ControlWidget(app::panelHandles.calibpanel3, uir::CALIBP3::GraphCalibBuf);
+    ui::DisplayPanel(program::panelHandles.calibpanel3);
+    QWidget* graph =
+        ui::ControlWidget(program::panelHandles.calibpanel3, uir::CALIBP3::GraphCalibBuf);
     std::vector<double> times;
     for (int i = 0; i < repetitions; ++i) {
         const double start = ui::Timer();
@@ -118,7 +119,7 @@ int main(int argc, char** argv) {
     const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     ui::ScriptedPopups popups;
     QTemporaryDir dir;
-    app::SetProgramPaths(dir.path());
+    program::SetProgramPaths(dir.path());
 
     app::RegisterProgramCallbacks();
     uir::RegisterPanelContracts();
@@ -127,7 +128,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     app::PlaceChildPanels();
-    ui::DisplayPanel(app::panelHandles.mainpanel);
+    ui::DisplayPanel(program::panelHandles.mainpanel);
 
     CalculationFigure(repetitions);
     // Reduced from the table just calculated.

@@ -5,7 +5,7 @@
 //
 // Usage: link_bench [seconds of live loop per line, default 3]
 
-#include "app/programpaths.h"
+#include "program/programpaths.h"
 #include "link/com232.h"
 #include "link/comsettings.h"
 #include "link/connection.h"
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const double seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toDouble() : 3.0;
     QTemporaryDir dir;
-    app::SetProgramPaths(dir.path());
+    program::SetProgramPaths(dir.path());
     CountingPanels panels;
     link::SetLinkPanels(&panels);
     const QString ptyLink = dir.filePath(QStringLiteral("pelko-bench-sensor"));

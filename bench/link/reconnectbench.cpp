@@ -7,7 +7,7 @@
 //
 // Usage: reconnect_bench [attempts to wait for, default 3]
 
-#include "app/programpaths.h"
+#include "program/programpaths.h"
 #include "link/com232.h"
 #include "link/connection.h"
 #include "link/diagnostics.h"
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int attempts = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 3;
     QTemporaryDir dir;
-    app::SetProgramPaths(dir.path());
+    program::SetProgramPaths(dir.path());
     bench::CountingPanels panels;
     link::SetLinkPanels(&panels);
     const QString ptyLink = dir.filePath(QStringLiteral("pelko-bench-sensor"));

@@ -9,9 +9,9 @@
 //
 // Usage: monitor_bench [seconds of monitoring, default 3]. Runs on the offscreen platform.
 
-#include "app/paneldefs.h"
-#include "app/panelhandles.h"
-#include "app/programpaths.h"
+#include "program/paneldefs.h"
+#include "program/panelhandles.h"
+#include "program/programpaths.h"
 #include "app/startup.h"
 #include "bench/cpuclock.h"
 #include "bench/panels/programpanels.h"
@@ -56,16 +56,17 @@ bool LoadProgramPanels() {
     if (!bench::LoadProgramPanels()) {
         return false;
     }
-    ui::DisplayPanel(app::panelHandles.monitorpanel);
+    ui::DisplayPanel(program::panelHandles.monitorpanel);
     return true;
 }
 
 void ShowMonitorDataFigure() {
-    const int panel = app::panelHandles.monitorpanel;
+    const int panel = program::panelHandles.monitorpanel;
     ui::SetCtrlVal(panel, uir::MONITORP::EditTrendValues, 1000);
-    ui::SetTableCellVal(app::panelHandles.ttpanel, uir::TTP::TeachTable, ui::MakePoint(1, 1),
+    ui::SetTableCellVal(program::panelHandles.ttpanel, uir::TTP::TeachTable, ui::MakePoint(1, 1),
                         100.0);
-    ui::SetTableCellVal(app::panelHandles.ttpanel, uir::TTP::TeachTable, ui::MakePoint(2, 1), 5.0);
+    ui::SetTableCellVal(program::panelHandles.ttpanel, uir::TTP::TeachTable, ui::MakePoint(2, 1),
+                        5.0);
     QWidget* graph = ui::ControlWidget(panel, uir::MONITORP::GraphMonitor);
     QImage target(graph->size(), QImage::Format_ARGB32_Premultiplied);
     const int rounds = 2000;
@@ -129,19 +130,19 @@ int MonitoringFigure(double seconds) {
         return 1;
     }
     // The sensor evaluates on its own trigger: one frame per part.
-    ui::SetCtrlVal(app::panelHandles.parapanel, uir::PARAP::EditTrigger, 1);
+    ui::SetCtrlVal(program::panelHandles.parapanel, uir::PARAP::EditTrigger, 1);
     link::transfer.target = link::RAM;
     link::SendPara();
     counting.frames = 0;
-    ui::SetCtrlVal(app::panelHandles.monitorpanel, uir::MONITORP::EditTrendValues, 1000);
+    ui::SetCtrlVal(program::panelHandles.monitorpanel, uir::MONITORP::EditTrendValues, 1000);
 
     const ui::Callback start = ui::FindCallback(QStringLiteral("CBF_ButtonStartMonitor"));
     QTimer::singleShot(static_cast<int>(seconds * 1000), [] { link::transfer.poll = 0; });
     testpaint::PaintLog paints;
-    paints.Watch(ui::PanelWidget(app::panelHandles.monitorpanel));
+    paints.Watch(ui::PanelWidget(program::panelHandles.monitorpanel));
     const double cpu0 = CpuSeconds();
     const double t0 = ui::Timer();
-    start(app::panelHandles.monitorpanel, uir::MONITORP::ButtonStartMonitor, ui::EVENT_COMMIT,
+    start(program::panelHandles.monitorpanel, uir::MONITORP::ButtonStartMonitor, ui::EVENT_COMMIT,
           nullptr, 0, 0);
     const double elapsed = ui::Timer() - t0;
     const double cpu = CpuSeconds() - cpu0;

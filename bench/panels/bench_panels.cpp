@@ -10,8 +10,8 @@
 //    process: frames per second and the share of one core the program used.
 // Run with QT_QPA_PLATFORM=offscreen.
 
-#include "app/paneldefs.h"
-#include "app/panelhandles.h"
+#include "program/paneldefs.h"
+#include "program/panelhandles.h"
 #include "app/startup.h"
 #include "link/com232.h"
 #include "link/connection.h"
@@ -57,16 +57,16 @@ bool ShowScope(int source, int autozoom) {
     if (!LoadProgramPanels()) {
         return false;
     }
-    ui::SetCtrlVal(app::panelHandles.datapanel, uir::DATAP::SelectSource, source);
+    ui::SetCtrlVal(program::panelHandles.datapanel, uir::DATAP::SelectSource, source);
     panels::DispVis();
     panels::scopeState.scale = static_cast<int16_t>(autozoom);
     const double row[4] = {925, 30, 1315, 40};
     for (int column = 1; column <= 4; ++column) {
-        ui::SetTableCellVal(app::panelHandles.ttpanel, uir::TTP::TeachTable,
+        ui::SetTableCellVal(program::panelHandles.ttpanel, uir::TTP::TeachTable,
                             ui::MakePoint(column, 1), row[column - 1]);
     }
-    ui::DisplayPanel(app::panelHandles.gfpanel);
-    ui::DisplayPanel(app::panelHandles.vecpanel);
+    ui::DisplayPanel(program::panelHandles.gfpanel);
+    ui::DisplayPanel(program::panelHandles.vecpanel);
     return true;
 }
 
@@ -145,7 +145,7 @@ void BM_ScopePaint(benchmark::State& state) {
         state.SkipWithError("panels did not load");
         return;
     }
-    const app::PanelHandles& h = app::panelHandles;
+    const program::PanelHandles& h = program::panelHandles;
     const int what = static_cast<int>(state.range(1));
     QWidget* panel = ui::PanelWidget(what == 0 ? h.datapanel : what == 1 ? h.gfpanel : h.vecpanel);
     QImage image(panel->size() * panel->devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
@@ -201,7 +201,7 @@ void BM_PaintsAtAThousandFramesASecond(benchmark::State& state) {
         state.SkipWithError("panels did not load");
         return;
     }
-    const app::PanelHandles& h = app::panelHandles;
+    const program::PanelHandles& h = program::panelHandles;
     double most = 0.0;
     double share = 0.0;
     double frames = 0.0;
@@ -332,7 +332,7 @@ void BM_LiveLoopThroughGo(benchmark::State& state) {
         stop.start(1);
         const double t0 = ui::Timer();
         const std::clock_t c0 = std::clock();
-        go(app::panelHandles.mainpanel, uir::MAINP::ButtonGo, ui::EVENT_COMMIT, nullptr, 0, 0);
+        go(program::panelHandles.mainpanel, uir::MAINP::ButtonGo, ui::EVENT_COMMIT, nullptr, 0, 0);
         cpu += double(std::clock() - c0) / CLOCKS_PER_SEC;
         seconds += ui::Timer() - t0;
         state.counters["frames"] = sensor.RequestCount() - start;

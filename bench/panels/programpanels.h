@@ -3,8 +3,8 @@
 // The program's panels as start-up leaves them, without a connection: every callback,
 // the fifteen panels from the panel file, the parameter panel and the scope on view.
 
-#include "app/paneldefs.h"
-#include "app/panelhandles.h"
+#include "program/paneldefs.h"
+#include "program/panelhandles.h"
 #include "app/startup.h"
 #include "ui/userint.h"
 #include "panels/panelswitch.h"
@@ -21,8 +21,8 @@ inline bool LoadProgramPanels() {
     }
     app::PlaceChildPanels();
     panels::ShowChildPanel(panels::PANEL_PARAMETERS);
-    ui::DisplayPanel(app::panelHandles.datapanel);
-    ui::DisplayPanel(app::panelHandles.mainpanel);
+    ui::DisplayPanel(program::panelHandles.datapanel);
+    ui::DisplayPanel(program::panelHandles.mainpanel);
     return true;
 }
 

@@ -8,9 +8,9 @@
 // QT_QPA_PLATFORM (offscreen when unset); under xvfb-run it paints through X.
 
 #include "bench/programbench.h"
-#include "app/paneldefs.h"
-#include "app/panelhandles.h"
-#include "app/programpaths.h"
+#include "program/paneldefs.h"
+#include "program/panelhandles.h"
+#include "program/programpaths.h"
 #include "app/startup.h"
 #include "ui/scriptedpopups.h"
 #include "ui/timer.h"
@@ -45,8 +45,8 @@ bool LoadPanelsWithBigDisplays() {
     if (!bench::LoadProgramPanels()) {
         return false;
     }
-    ui::DisplayPanel(app::panelHandles.gfpanel);
-    ui::DisplayPanel(app::panelHandles.vecpanel);
+    ui::DisplayPanel(program::panelHandles.gfpanel);
+    ui::DisplayPanel(program::panelHandles.vecpanel);
     return true;
 }
 
@@ -59,7 +59,7 @@ void LiveLoops(const char* line, double lineSeconds, double seconds, CountingPan
     static const char* const names[] = {"NORM", "INT", "GF", "RAW"};
     const double limit = 1.0 / (0.010 + lineSeconds);
     for (int source = 0; source < 4; ++source) {
-        ui::SetCtrlVal(app::panelHandles.datapanel, uir::DATAP::SelectSource, source);
+        ui::SetCtrlVal(program::panelHandles.datapanel, uir::DATAP::SelectSource, source);
         panels::DispVis();
         const bench::LiveRun run = bench::RunLiveLoop(panels, seconds);
         std::printf("%-20s %-4s %6.1f frames/s  limit %5.1f  ratio %.3f (goal >= 0.98)  "

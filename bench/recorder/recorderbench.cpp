@@ -11,9 +11,9 @@
 // Usage: recorder_bench [seconds of recording per line, default 3]. Runs on the offscreen
 // platform.
 
-#include "app/paneldefs.h"
-#include "app/panelhandles.h"
-#include "app/programpaths.h"
+#include "program/paneldefs.h"
+#include "program/panelhandles.h"
+#include "program/programpaths.h"
 #include "ui/callbacks.h"
 #include "ui/scriptedpopups.h"
 #include "ui/timer.h"
@@ -91,8 +91,8 @@ void TriggeredFigure(const char* line, bench::SimProcess& sim, double seconds,
         return;
     }
     sim.Control(QStringLiteral("reset-counters"));
-    app::programPaths.recFileName = file;
-    const int rec = app::panelHandles.recpanel;
+    program::programPaths.recFileName = file;
+    const int rec = program::panelHandles.recpanel;
     ui::SetCtrlVal(rec, R::EditSelectDataRec, 3);
     Commit("CBF_EditSelectDataRec", rec, R::EditSelectDataRec);
     popups.QueueConfirm(1);
@@ -166,7 +166,7 @@ void TriggeredFigures(double seconds, ui::ScriptedPopups& popups, const QTempora
 // SetPanelGraphData puts them; at each mark, SetPanelGraphData itself (one more frame and
 // the visible graph drawn anew) and the painting of that graph are timed.
 void GraphFigures() {
-    const app::PanelHandles& h = app::panelHandles;
+    const program::PanelHandles& h = program::panelHandles;
     ui::DisplayPanel(h.graphpanel);
     ui::HidePanel(h.datapanel);
     ui::SetCtrlVal(h.graphpanel, uir::GRAPHP::EditSignal, recorder::SIGNAL_GF);
@@ -232,7 +232,7 @@ int main(int argc, char** argv) {
         std::printf("panels did not load: %s\n", qPrintable(ui::LastLoadPanelError()));
         return 1;
     }
-    Commit("CBF_ButtonRecorder", app::panelHandles.mainpanel, uir::MAINP::ButtonRecorder);
+    Commit("CBF_ButtonRecorder", program::panelHandles.mainpanel, uir::MAINP::ButtonRecorder);
     std::printf("Triggered recording, %.0f s a line, the sensor sending as fast as the line allows\n",
                 seconds);
     TriggeredFigures(seconds, popups, dir);

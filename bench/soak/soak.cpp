@@ -13,7 +13,7 @@
 //
 // Usage: soak [--exchanges N] [--seed N] [--reply-limit MS] [--fault-share P] [--round N]
 
-#include "app/programpaths.h"
+#include "program/programpaths.h"
 #include "link/com232.h"
 #include "link/connection.h"
 #include "link/diagnostics.h"
@@ -368,7 +368,7 @@ int main(int argc, char** argv) {
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QTemporaryDir dir;
-    app::SetProgramPaths(dir.path());
+    program::SetProgramPaths(dir.path());
     link::linkState.times.replyLimit = options.replyLimitMs / 1000.0;
     link::linkState.times.lineCheckTcpLimit = options.replyLimitMs / 1000.0;
 

@@ -3,9 +3,9 @@
 
 #include "link/ifpanel/interfacepanel.h"
 
-#include "app/paneldefs.h"
-#include "app/panelhandles.h"
-#include "app/programpaths.h"
+#include "program/paneldefs.h"
+#include "program/panelhandles.h"
+#include "program/programpaths.h"
 #include "ui/popups.h"
 #include "ui/userint.h"
 #include "link/comsettings.h"
@@ -25,7 +25,7 @@ constexpr uint16_t highestBaudIndex = 4;
 constexpr uint16_t fallbackBaudIndex = 1;
 
 int Panel() {
-    return app::panelHandles.interfacepanel;
+    return program::panelHandles.interfacepanel;
 }
 
 void Show(int control, bool visible) {
@@ -50,7 +50,7 @@ void ReadSettingControls() {
 // The port or server the scope panel names, whichever the protocol uses.
 void ShowLinkTarget() {
     const LinkState& s = linkState;
-    const int scope = app::panelHandles.datapanel;
+    const int scope = program::panelHandles.datapanel;
     const bool tcp = s.comprotocol == protocolTcp;
     ui::SetCtrlVal(scope, uir::DATAP::DispComPort, static_cast<unsigned>(s.comport));
     ui::SetCtrlVal(scope, uir::DATAP::DispIpAddress, s.ipBuf);
@@ -114,7 +114,7 @@ bool SaveCommunicationSettings() {
     // The operator would otherwise take the settings for kept.
     ui::MessagePopup(QStringLiteral("ATTENTION!"),
                      QStringLiteral("The connection settings could not be saved to \n%1")
-                         .arg(app::programPaths.conSettingsFileName));
+                         .arg(program::programPaths.conSettingsFileName));
     return false;
 }
 

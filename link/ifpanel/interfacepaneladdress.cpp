@@ -2,9 +2,9 @@
 
 #include "link/ifpanel/interfacepanel.h"
 
-#include "app/paneldefs.h"
-#include "app/panelhandles.h"
-#include "app/programpaths.h"
+#include "program/paneldefs.h"
+#include "program/panelhandles.h"
+#include "program/programpaths.h"
 #include "ui/popups.h"
 #include "ui/userint.h"
 #include "link/addresslist.h"
@@ -47,7 +47,7 @@ void ListAddresses(int panel, const QStringList& entries) {
 } // namespace
 
 void EnterServerAddress() {
-    const int panel = app::panelHandles.interfacepanel;
+    const int panel = program::panelHandles.interfacepanel;
     ui::SetCtrlAttribute(panel, uir::INTERFACEP::ButtonAccept, ui::attr::Dimmed, 1);
     QString text;
     ui::GetCtrlVal(panel, addressField, &text);
@@ -57,13 +57,13 @@ void EnterServerAddress() {
     if (!SaveAddressList(entries)) {
         ui::MessagePopup(QStringLiteral("ATTENTION!"),
                          QStringLiteral("The server list could not be saved to \n%1")
-                             .arg(app::programPaths.ipComboBoxFileName));
+                             .arg(program::programPaths.ipComboBoxFileName));
     }
 }
 
 void ShowSensorId(const QString& text) {
     const QString id = text.left(maxSettingsText);
-    const app::PanelHandles& h = app::panelHandles;
+    const program::PanelHandles& h = program::panelHandles;
     ui::SetCtrlVal(h.gfpanel, uir::GFPANEL::DispID, id);
     ui::SetCtrlVal(h.vecpanel, uir::VECPANEL::DispID, id);
     ui::SetCtrlVal(h.recpanel, uir::RECP::DispID, id);

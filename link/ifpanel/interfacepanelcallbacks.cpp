@@ -5,7 +5,7 @@
 // change follows the same rule, except that a new baud rate, server or port number leaves
 // it as it is: the sensor is still reached at the rate the line was proven with.
 
-#include "app/paneldefs.h"
+#include "program/paneldefs.h"
 #include "ui/callbacks.h"
 #include "ui/userint.h"
 #include "link/ifpanel/interfacepanel.h"

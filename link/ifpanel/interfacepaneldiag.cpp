@@ -1,7 +1,7 @@
 #include "link/ifpanel/interfacepaneldiag.h"
 
-#include "app/paneldefs.h"
-#include "app/panelhandles.h"
+#include "program/paneldefs.h"
+#include "program/panelhandles.h"
 #include "ui/popups.h"
 #include "ui/userint.h"
 #include "link/diagnostics.h"
@@ -20,7 +20,7 @@ constexpr int refreshMs = 500;
 } // namespace
 
 void ShowLinkCounters() {
-    ui::SetCtrlVal(app::panelHandles.interfacepanel, uir::INTERFACEP::DispLinkCounters,
+    ui::SetCtrlVal(program::panelHandles.interfacepanel, uir::INTERFACEP::DispLinkCounters,
                    CountersText(diagnostics));
 }
 
@@ -48,7 +48,7 @@ LinkCountersView::LinkCountersView() {
 }
 
 void LinkCountersView::Refresh() {
-    if (app::panelHandles.interfacepanel <= 0) {
+    if (program::panelHandles.interfacepanel <= 0) {
         return;
     }
     const QString text = CountersText(diagnostics);

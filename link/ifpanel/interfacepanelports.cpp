@@ -3,8 +3,8 @@
 
 #include "link/ifpanel/interfacepanel.h"
 
-#include "app/paneldefs.h"
-#include "app/panelhandles.h"
+#include "program/paneldefs.h"
+#include "program/panelhandles.h"
 #include "link/linkstate.h"
 #include "link/serialdevices.h"
 #include "ui/popups.h"
@@ -23,14 +23,14 @@ constexpr int selector = uir::INTERFACEP::EditSelectComPort;
 
 int ShownPort() {
     int value = 0;
-    ui::GetCtrlVal(app::panelHandles.interfacepanel, selector, &value);
+    ui::GetCtrlVal(program::panelHandles.interfacepanel, selector, &value);
     return value;
 }
 
 // Refills the selector with the given numbers kept and shows the first of them.
 void Refill(const QList<int>& keep) {
     const QList<PortItem> items = PortSelectorItems(SerialPortList(), keep);
-    const int panel = app::panelHandles.interfacepanel;
+    const int panel = program::panelHandles.interfacepanel;
     int count = 0;
     ui::GetNumListItems(panel, selector, &count);
     if (count > 0) {

@@ -1,7 +1,7 @@
 // The RECONNECT AUTOMATICALLY check box of the interface panel (link/reconnect.h).
 
-#include "app/paneldefs.h"
-#include "app/panelhandles.h"
+#include "program/paneldefs.h"
+#include "program/panelhandles.h"
 #include "link/ifpanel/interfacepanel.h"
 #include "link/reconnect.h"
 #include "link/serialports.h"
@@ -14,7 +14,8 @@ namespace link {
 void ShowReconnectSetting() {
     const bool on = LoadReconnectSetting(PortSettingsFile());
     SetReconnectEnabled(on);
-    ui::SetCtrlVal(app::panelHandles.interfacepanel, uir::INTERFACEP::CheckReconnect, on ? 1 : 0);
+    ui::SetCtrlVal(program::panelHandles.interfacepanel, uir::INTERFACEP::CheckReconnect,
+                   on ? 1 : 0);
 }
 
 void ChooseReconnect(bool on) {

@@ -3,7 +3,7 @@
 // a button face, beside a lamp or check box, in a label line or in a text message must fit
 // the room the file gives it (a cut-off label is as bad as a missing one).
 
-#include "app/paneldefs.h"
+#include "program/paneldefs.h"
 #include "ui/paneldesc.h"
 #include "ui/userint.h"
 

@@ -3,8 +3,8 @@
 
 #include "tests/app/screenshotscene.h"
 
-#include "app/paneldefs.h"
-#include "app/panelhandles.h"
+#include "program/paneldefs.h"
+#include "program/panelhandles.h"
 #include "link/linkstate.h"
 #include "ui/userint.h"
 
@@ -15,12 +15,12 @@ namespace {
 class BigDisplays : public LiveRunScene {
 protected:
     void BeforeGo() override {
-        ui::DisplayPanel(app::panelHandles.gfpanel);
-        ui::DisplayPanel(app::panelHandles.vecpanel);
+        ui::DisplayPanel(program::panelHandles.gfpanel);
+        ui::DisplayPanel(program::panelHandles.vecpanel);
     }
 
     bool AfterFill(QPixmap& shot) override {
-        shot = SideBySide({app::panelHandles.gfpanel, app::panelHandles.vecpanel});
+        shot = SideBySide({program::panelHandles.gfpanel, program::panelHandles.vecpanel});
         link::transfer.poll = 0;
         return true;
     }

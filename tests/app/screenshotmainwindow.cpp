@@ -3,8 +3,8 @@
 
 #include "tests/app/screenshotscene.h"
 
-#include "app/paneldefs.h"
-#include "app/panelhandles.h"
+#include "program/paneldefs.h"
+#include "program/panelhandles.h"
 #include "link/linkstate.h"
 #include "ui/callbacks.h"
 #include "ui/userint.h"
@@ -20,12 +20,12 @@ protected:
     void BeforeGo() override {
         // The operator's double click on the chart: auto-zoom on the band.
         const ui::Callback chart = ui::FindCallback(QStringLiteral("CBF_GraphGF"));
-        chart(app::panelHandles.datapanel, uir::DATAP::GraphGF, ui::EVENT_LEFT_DOUBLE_CLICK,
+        chart(program::panelHandles.datapanel, uir::DATAP::GraphGF, ui::EVENT_LEFT_DOUBLE_CLICK,
               nullptr, 0, 0);
     }
 
     bool AfterFill(QPixmap& shot) override {
-        shot = ui::PanelWidget(app::panelHandles.mainpanel)->grab();
+        shot = ui::PanelWidget(program::panelHandles.mainpanel)->grab();
         link::transfer.poll = 0;
         return true;
     }

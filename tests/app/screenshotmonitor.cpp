@@ -3,8 +3,8 @@
 
 #include "tests/app/screenshotscene.h"
 
-#include "app/paneldefs.h"
-#include "app/panelhandles.h"
+#include "program/paneldefs.h"
+#include "program/panelhandles.h"
 #include "panels/chartbuffers.h"
 #include "sim/memory.h"
 #include "sim/model.h"
@@ -50,7 +50,7 @@ public:
     }
 
     bool Step(QPixmap& shot) override {
-        const app::PanelHandles& h = app::panelHandles;
+        const program::PanelHandles& h = program::panelHandles;
         if (!started_) {
             if (!Connected()) {
                 return false;

@@ -3,9 +3,9 @@
 
 #include "tests/app/screenshotscene.h"
 
-#include "app/paneldefs.h"
-#include "app/panelhandles.h"
-#include "app/programpaths.h"
+#include "program/paneldefs.h"
+#include "program/panelhandles.h"
+#include "program/programpaths.h"
 #include "recorder/recorderstate.h"
 #include "recorder/recordpanel.h"
 #include "sim/memory.h"
@@ -38,13 +38,13 @@ public:
     }
 
     bool Step(QPixmap& shot) override {
-        const app::PanelHandles& h = app::panelHandles;
+        const program::PanelHandles& h = program::panelHandles;
         switch (stage_) {
         case Stage::Connecting:
             if (!Connected()) {
                 return false;
             }
-            app::programPaths.recFileName =
+            program::programPaths.recFileName =
                 QDir(workDirectory_).filePath(QStringLiteral("RecordFile.dat"));
             ui::ResetTextBox(h.recpanel, R::DispRecFile, QStringLiteral("RecordFile.dat"));
             Commit("CBF_ButtonRecorder", h.mainpanel, uir::MAINP::ButtonRecorder);

@@ -3,8 +3,8 @@
 
 #include "tests/app/screenshotscene.h"
 
-#include "app/paneldefs.h"
-#include "app/panelhandles.h"
+#include "program/paneldefs.h"
+#include "program/panelhandles.h"
 #include "panels/chartbuffers.h"
 #include "sim/memory.h"
 #include "sim/model.h"
@@ -36,7 +36,7 @@ bool ChartFilledWithThisRun() {
 }
 
 bool Connected() {
-    const app::PanelHandles& h = app::panelHandles;
+    const program::PanelHandles& h = program::panelHandles;
     int dimmed = 1;
     QString status;
     ui::GetCtrlAttribute(h.mainpanel, uir::MAINP::ButtonGo, ui::attr::Dimmed, &dimmed);
@@ -54,7 +54,7 @@ bool LiveRunScene::Step(QPixmap& shot) {
         if (Connected()) {
             pressed_ = true;
             BeforeGo();
-            CommitLater("CBF_ButtonGo", app::panelHandles.mainpanel, uir::MAINP::ButtonGo);
+            CommitLater("CBF_ButtonGo", program::panelHandles.mainpanel, uir::MAINP::ButtonGo);
         }
         return false;
     }

@@ -4,8 +4,8 @@
 
 #include "tests/app/screenshotscene.h"
 
-#include "app/paneldefs.h"
-#include "app/panelhandles.h"
+#include "program/paneldefs.h"
+#include "program/panelhandles.h"
 #include "link/linkstate.h"
 #include "sim/sensor.h"
 #include "ui/userint.h"
@@ -20,11 +20,11 @@ class Timeout : public LiveRunScene {
 protected:
     void BeforeGo() override {
         link::linkState.times.replyLimit = 0.5;
-        ui::DisplayPanel(app::panelHandles.gfpanel);
+        ui::DisplayPanel(program::panelHandles.gfpanel);
     }
 
     bool AfterFill(QPixmap& shot) override {
-        const app::PanelHandles& h = app::panelHandles;
+        const program::PanelHandles& h = program::panelHandles;
         if (!silenced_) {
             // The chart has filled with this run: the sensor now stops answering.
             silenced_ = true;

@@ -2,7 +2,7 @@
 // lacks a panel, the start-up steps, the callbacks the panel file asks for, and closing
 // the main window, also while the live loop runs.
 
-#include "app/programdir.h"
+#include "program/programdir.h"
 #include "app/winmain.h"
 #include "link/addresslist.h"
 #include "link/comsettings.h"
@@ -28,7 +28,7 @@
 namespace {
 
 using namespace programtest;
-using H = app::PanelHandles;
+using H = program::PanelHandles;
 
 QString PanelDirectory() {
     return QFileInfo(PanelFile()).absolutePath();
@@ -39,23 +39,14 @@ bool AnyWindowShown() {
     return std::any_of(windows.begin(), windows.end(), [](QWidget* w) { return w->isVisible(); });
 }
 
-// Everything between tests is put back, the way the program starts.
-class Startup : public testing::Test {
+// Everything between tests is put back, the way the program starts. The panels are not
+// shown beforehand: start-up itself loads and shows them, and installs the link's panel
+// side; what a test leaves is put back by ProgramTest's TearDown.
+class Startup : public ProgramTest {
 protected:
     void SetUp() override {
-        ResetProgramState();
+        StartSensor();
         ASSERT_TRUE(settings.isValid());
-        sim::SensorSettings s;
-        s.noise = false;
-        sensor = std::make_unique<sim::Sensor>(s);
-        opener = std::make_unique<SimOpener>(sensor.get());
-    }
-    void TearDown() override {
-        link::CloseLink();
-        link::SetLinkPanels(nullptr);
-        opener.reset();
-        sensor.reset();
-        ResetProgramState();
     }
 
     // Runs `step` on every tick of a timer from now on, through start-up, the event loop
@@ -74,13 +65,15 @@ protected:
 
     // Start-up has finished its connection attempt: the operator's buttons are usable.
     static bool StartedUp() {
-        const int main = app::panelHandles.mainpanel;
+        const int main = program::panelHandles.mainpanel;
         int dimmed = 1;
         return main > 0 &&
                ui::GetCtrlAttribute(main, uir::MAINP::ButtonGo, ui::attr::Dimmed, &dimmed) == 0 &&
                dimmed == 0 && ui::IsPanelVisible(main);
     }
 
+    // Read while start-up may still be under way: a control not there yet gives an empty
+    // text, not a failure.
     static QString Text(int panel, int control) {
         QString s;
         ui::GetCtrlVal(panel, control, &s);
@@ -97,9 +90,6 @@ protected:
     }
 
     QTemporaryDir settings;
-    ui::ScriptedPopups popups;
-    std::unique_ptr<sim::Sensor> sensor;
-    std::unique_ptr<SimOpener> opener;
     std::unique_ptr<QTimer> timer;
     std::unique_ptr<testguard::Watchdog> guard;
 };
@@ -109,7 +99,7 @@ TEST_F(Startup, PanelsLoadInOrderAndTakeTheirSlots) {
     uir::RegisterPanelContracts();
     ASSERT_TRUE(app::LoadAllPanels(PanelFile())) << ui::LastLoadPanelError().toStdString();
     app::PlaceChildPanels();
-    const H& h = app::panelHandles;
+    const H& h = program::panelHandles;
     QWidget* main = ui::PanelWidget(h.mainpanel);
     ASSERT_NE(main, nullptr);
     const struct {
@@ -159,7 +149,7 @@ TEST_F(Startup, PanelFileWithoutMonitorPanelEndsWithMinusOne) {
     EXPECT_EQ(app::RunProgram(copy.path(), settings.path()), -1);
     EXPECT_FALSE(AnyWindowShown());
     EXPECT_TRUE(popups.shown().isEmpty());
-    EXPECT_EQ(app::panelHandles.mainpanel, 0);
+    EXPECT_EQ(program::panelHandles.mainpanel, 0);
     EXPECT_EQ(sensor->RequestCount(), 0);
 
     // No panel file at all ends the same way.
@@ -186,7 +176,7 @@ TEST_F(Startup, NoSensorThenCloseEndsWithZero) {
         if (!StartedUp()) {
             return false;
         }
-        const H& h = app::panelHandles;
+        const H& h = program::panelHandles;
         seen.scopeStatus = Text(h.datapanel, uir::DATAP::DispStatus);
         seen.interfaceStatus = Text(h.interfacepanel, uir::INTERFACEP::DispInterfaceStatus);
         seen.recordFile = Text(h.recpanel, uir::RECP::DispRecFile);
@@ -217,9 +207,9 @@ TEST_F(Startup, NoSensorThenCloseEndsWithZero) {
     EXPECT_EQ(seen.stopDimmed, 0);
     // The start-up steps before the connection attempt.
     EXPECT_EQ(seen.recordFile, QDir(settings.path()).filePath("RecordFile.dat"));
-    EXPECT_EQ(app::programPaths.conSettingsFileName,
+    EXPECT_EQ(program::programPaths.conSettingsFileName,
               QDir(settings.path()).filePath("ComSettings.cfg"));
-    EXPECT_EQ(app::programPaths.paraFileName, QDir::cleanPath(settings.path()));
+    EXPECT_EQ(program::programPaths.paraFileName, QDir::cleanPath(settings.path()));
     EXPECT_EQ(seen.addresses, 2);
     EXPECT_EQ(seen.addressColour, 0xE0E0E0);
     EXPECT_EQ(seen.password, QLineEdit::Password);
@@ -227,7 +217,7 @@ TEST_F(Startup, NoSensorThenCloseEndsWithZero) {
     EXPECT_EQ(seen.power, 500); // the panel file's POWER became the first parameter value
     EXPECT_EQ(branding::logoState.textControls.size(), 4);
     // The way out discards the panels.
-    EXPECT_EQ(app::panelHandles.mainpanel, 0);
+    EXPECT_EQ(program::panelHandles.mainpanel, 0);
     EXPECT_FALSE(AnyWindowShown());
 }
 
@@ -239,7 +229,7 @@ TEST_F(Startup, CloseDuringLiveLoopEndsAfterTheFrame) {
     int requestsAtClose = 0;
     QString statusAtClose;
     OnEveryTick([&] {
-        const H& h = app::panelHandles;
+        const H& h = program::panelHandles;
         if (phase == Starting) {
             if (StartedUp()) {
                 phase = Running;
@@ -293,25 +283,26 @@ TEST(SettingsDirectory, ProgramDirectoryUnlessItCannotBeWritten) {
     const QString program = base.path() + "/bin";
     const QString config = base.path() + "/config/PelkoScope";
     ASSERT_TRUE(QDir().mkpath(program));
-    EXPECT_EQ(app::SettingsDirectory(program, config), program);
+    EXPECT_EQ(program::SettingsDirectory(program, config), program);
     EXPECT_FALSE(QDir(config).exists());
     // A program directory that cannot take files (here: one that is not there) sends the
     // settings to the configuration directory, which is made.
     // Only for reading (pelko-cli), nothing is made.
-    EXPECT_EQ(app::SettingsDirectory(base.path() + "/gone", config, app::SettingsUse::ReadOnly),
-              config);
+    EXPECT_EQ(
+        program::SettingsDirectory(base.path() + "/gone", config, program::SettingsUse::ReadOnly),
+        config);
     EXPECT_FALSE(QDir(config).exists());
-    EXPECT_EQ(app::SettingsDirectory(base.path() + "/gone", config), config);
+    EXPECT_EQ(program::SettingsDirectory(base.path() + "/gone", config), config);
     EXPECT_TRUE(QDir(config).exists());
     // The settings hold a password hash: nobody but the user may look into it.
     EXPECT_EQ(testfs::FileMode(config), 0700);
-    EXPECT_EQ(app::SettingsDirectory(base.path() + "/gone", QString()), QString());
+    EXPECT_EQ(program::SettingsDirectory(base.path() + "/gone", QString()), QString());
     // Installed for all users: the package's marker beside the program decides, also for
     // root, who can write anywhere.
-    QFile marker(program + "/" + app::systemInstallMarker);
+    QFile marker(program + "/" + program::systemInstallMarker);
     ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
     marker.close();
-    EXPECT_EQ(app::SettingsDirectory(program, config), config);
+    EXPECT_EQ(program::SettingsDirectory(program, config), config);
 }
 
 } // namespace

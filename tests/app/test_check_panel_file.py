@@ -16,8 +16,8 @@ checker = importlib.util.module_from_spec(_spec)
 _spec.loader.exec_module(checker)
 
 KINDS = checker.LoadKindNames(checker.UiHeaders(ROOT))
-CONTRACTS = checker.LoadContracts((ROOT / "app/paneldefs.h").read_text(),
-                                  (ROOT / "app/paneldefs.cpp").read_text(), KINDS)
+CONTRACTS = checker.LoadContracts((ROOT / "program/paneldefs.h").read_text(),
+                                  (ROOT / "program/paneldefs.cpp").read_text(), KINDS)
 PANEL_FILE = json.loads((ROOT / "app/PelkoV47.uir").read_text(encoding="utf-8"))
 
 

@@ -1,7 +1,7 @@
 // The header strip of the main panel in each branding variant.
 
-#include "app/paneldefs.h"
-#include "app/panelhandles.h"
+#include "program/paneldefs.h"
+#include "program/panelhandles.h"
 #include "branding/logo.h"
 #include "branding/logoimage.h"
 #include "ui/picturectrl.h"
@@ -20,18 +20,18 @@ class Logo : public testing::Test {
 protected:
     void SetUp() override {
         ui::ResetUserInterface();
-        app::ResetPanelHandles();
+        program::ResetPanelHandles();
         branding::ResetLogoState();
         main = ui::LoadPanel(0, QStringLiteral(PELKO_PANEL_FILE), uir::MAINP::Resource);
         ASSERT_GT(main, 0);
-        app::panelHandles.mainpanel = main;
+        program::panelHandles.mainpanel = main;
         ui::DisplayPanel(main);
         // Something no variant sets, so that "untouched" shows.
         ui::SetCtrlAttribute(main, uir::MAINP::Banner, ui::attr::FrameColor, 0x123456);
     }
     void TearDown() override {
         ui::ResetUserInterface();
-        app::ResetPanelHandles();
+        program::ResetPanelHandles();
         branding::ResetLogoState();
     }
 

@@ -19,7 +19,7 @@ protected:
         calibration::ResetCalibrationState();
         calibration::calibrationState.times = {0.02, 0.01, 0.02};
         ASSERT_TRUE(dir.isValid());
-        app::SetProgramPaths(dir.path());
+        program::SetProgramPaths(dir.path());
     }
     void TearDown() override {
         ProgramTest::TearDown();

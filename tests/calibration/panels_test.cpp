@@ -251,7 +251,7 @@ TEST_F(CalibPanelTest, GridFileRoundTripAndBadFilesLeaveTheGrid) {
     popups.QueueFile(ui::FILE_SELECT_NEW, path);
     Commit(h().calibpanel2, uir::CALIBP2::ButtonSaveFileToDisk);
     EXPECT_EQ(popups.shown().value(0).text, "CalibData.cfg");
-    EXPECT_EQ(app::programPaths.calibFileName, path);
+    EXPECT_EQ(program::programPaths.calibFileName, path);
     // Loading and saving ask alike: the title names the file kind, the filter its extension.
     const auto expectGridDialog = [&](const char* what) {
         ASSERT_EQ(popups.fileRequests().size(), 1) << what;

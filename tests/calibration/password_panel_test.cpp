@@ -29,7 +29,7 @@ protected:
     void SetPassword(const QString& password, int iterations = 1000) {
         calibrationState.leastPasswordIterations = iterations;
         ASSERT_TRUE(calibration::SaveFactoryPasswordHash(
-            calibration::FactoryPasswordFile(app::programPaths.proj_dir),
+            calibration::FactoryPasswordFile(program::programPaths.proj_dir),
             calibration::HashFactoryPassword(password, iterations)));
     }
     // A right double click on the graph panel, then the entry ended with text.
@@ -150,7 +150,7 @@ TEST_F(PasswordPanel, WithoutAPasswordSetUpTheFactoryTableIsLocked) {
     for (const QString& s : stored) {
         popups.clear();
         ASSERT_TRUE(calibration::SaveFactoryPasswordHash(
-            calibration::FactoryPasswordFile(app::programPaths.proj_dir), s));
+            calibration::FactoryPasswordFile(program::programPaths.proj_dir), s));
         popups.QueueConfirm(1);
         Enter("abcdef");
         EXPECT_EQ(popups.shown().size(), 1) << s.toStdString();

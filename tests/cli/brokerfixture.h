@@ -5,6 +5,7 @@
 // its sessions and retained messages on disk, so that a subscriber whose session stays
 // (cleanSession false) misses nothing across a broker restart.
 
+#include "tests/testports.h"
 #include "ui/eventwait.h"
 
 #include <QByteArray>
@@ -13,15 +14,13 @@
 #include <QFile>
 #include <QMetaObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 
 #include <mosquitto.h>
 
-#include <arpa/inet.h>
 #include <csignal>
-#include <netinet/in.h>
 #include <pwd.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -30,22 +29,15 @@
 
 namespace mqtttest {
 
-// A port on loopback nobody listens on at this moment.
-inline int FreePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-        port = ntohs(address.sin_port);
+// Debian puts the broker in /usr/sbin, which an ordinary user's PATH lacks.
+inline QString MosquittoProgram() {
+    const QString found = QStandardPaths::findExecutable(QStringLiteral("mosquitto"));
+    if (!found.isEmpty()) {
+        return found;
     }
-    if (fd >= 0) {
-        ::close(fd);
-    }
-    return port;
+    const QString system = QStandardPaths::findExecutable(
+        QStringLiteral("mosquitto"), {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/sbin")});
+    return system.isEmpty() ? QStringLiteral("mosquitto") : system;
 }
 
 class MosquittoBroker {
@@ -54,22 +46,9 @@ public:
     ~MosquittoBroker() { Stop(); }
 
     // Starts the broker (on the same port as before after a Stop) and waits until it
-    // listens. A port taken meanwhile by someone else is replaced by another, first time.
-    bool Start() {
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            if (port == 0 || (attempt > 0 && !started)) {
-                port = FreePort();
-            }
-            if (TryStart()) {
-                started = true;
-                return true;
-            }
-            if (started) {
-                return false; // a restart must keep its port
-            }
-        }
-        return false;
-    }
+    // listens. The port is kept for the broker from its first start to its end, so a
+    // restart finds it free.
+    bool Start() { return port.Port() != 0 && TryStart(); }
     void Stop() {
         if (process.state() == QProcess::NotRunning) {
             return;
@@ -80,7 +59,7 @@ public:
             process.waitForFinished(5000);
         }
     }
-    int Port() const { return port; }
+    int Port() const { return port.Port(); }
     // SIGSTOP: the broker keeps its connections and answers nothing; SIGCONT: it goes on.
     // A broker that is not running has no process id: kill(0, ...) would signal every
     // process of the group, other tests' brokers too.
@@ -91,7 +70,7 @@ public:
     }
     // Lines added to the broker's configuration at the next Start.
     QString extraConfig;
-    QString Address() const { return QStringLiteral("127.0.0.1:%1").arg(port); }
+    QString Address() const { return QStringLiteral("127.0.0.1:%1").arg(port.Port()); }
 
 private:
     bool TryStart() {
@@ -107,14 +86,14 @@ private:
         config.write(QStringLiteral("listener %1 127.0.0.1\nallow_anonymous true\n"
                                     "persistence true\npersistence_location %2/\n"
                                     "max_queued_messages 0\nlog_dest stderr\nuser %3\n")
-                         .arg(port)
+                         .arg(port.Port())
                          .arg(dir, QString::fromLocal8Bit(user != nullptr ? user->pw_name : "root"))
                          .toUtf8() +
                      extraConfig.toUtf8());
         config.close();
         output.clear();
         process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(QStringLiteral("mosquitto"), {"-c", config.fileName()});
+        process.start(MosquittoProgram(), {"-c", config.fileName()});
         if (!process.waitForStarted(10000)) {
             return false;
         }
@@ -131,8 +110,7 @@ private:
     QString dir;
     QProcess process;
     QByteArray output;
-    int port = 0;
-    bool started = false;
+    testnet::ReservedPort port;
 };
 
 // Subscribes to a filter with QoS 1 on its own network thread; with keepSession its

@@ -9,6 +9,7 @@
 #include "ui/eventwait.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -280,14 +281,26 @@ TEST_F(DiskQueueTest, AppendedRecordsReachTheDiskWithinTheBoundAndAtClose) {
     ASSERT_TRUE(queue.Open(&error, &notes));
     Push(queue, 1, 1);
     EXPECT_EQ(queue.DiskSyncs(), 1) << "the first record waits for nothing";
+    QElapsedTimer burst;
+    burst.start();
     Push(queue, 2, 50);
-    EXPECT_EQ(queue.DiskSyncs(), 1) << "a burst is not synced record by record";
-    ASSERT_TRUE(
-        ui::WaitUntil([&] { return queue.DiskSyncs() == 2; }, 10 * recorder::syncBoundSeconds))
+    // A machine stalled for the bound within the burst syncs by the bound, rightly.
+    if (burst.elapsed() < 900) {
+        EXPECT_EQ(queue.DiskSyncs(), 1) << "a burst is not synced record by record";
+    }
+    EXPECT_LE(queue.DiskSyncs(), 2 + burst.elapsed() / 1000) << "a sync for every record";
+    const int64_t duringBurst = queue.DiskSyncs();
+    ASSERT_TRUE(ui::WaitUntil([&] { return queue.DiskSyncs() == duringBurst + 1; },
+                              10 * recorder::syncBoundSeconds))
         << "the burst never reached the disk";
+    QElapsedTimer sinceSync;
+    sinceSync.start();
     Push(queue, 51, 51); // within the bound of the last sync: it waits
+    if (sinceSync.elapsed() < 900) {
+        EXPECT_EQ(queue.DiskSyncs(), duringBurst + 1) << "a record within the bound waits";
+    }
     queue.Close();
-    EXPECT_EQ(queue.DiskSyncs(), 3) << "the last record is synced at the close";
+    EXPECT_EQ(queue.DiskSyncs(), duringBurst + 2) << "the last record is synced at the close";
 }
 
 TEST_F(DiskQueueTest, RefusesARecordWithALineFeedAndAnUnusableDirectory) {

@@ -7,6 +7,7 @@
 
 #include "cli/diskqueue.h"
 #include "tests/cli/publishfixture.h"
+#include "tests/testports.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>
@@ -291,7 +292,8 @@ TEST_F(PublishDeliveryTest, AQueueOnAFullDiskStillPublishesEveryFrameAndSaysHowM
 // the next one, it says how many were lost and ends as a failed write does.
 TEST_F(PublishDeliveryTest, FramesNeitherTheDiskNorTheBrokerTookAreCountedAsLost) {
     NumberedSensor(200);
-    brokerAddress = QStringLiteral("127.0.0.1:%1").arg(mqtttest::FreePort()); // nobody listens
+    const testnet::RefusedPort nobodyListens;
+    brokerAddress = QStringLiteral("127.0.0.1:%1").arg(nobodyListens.Port());
     FillDiskOf(publisher);
     Start({"--count", "50", "--drain-seconds", "0.5"});
     ASSERT_TRUE(WaitEnd(30.0));
@@ -309,20 +311,30 @@ TEST_F(PublishDeliveryTest, ASilentSensorIsQuietAndOnlineAgainAtItsNextFrame) {
     ASSERT_TRUE(subscriber.WaitSubscribed());
     Start({"--quiet-after", "0.5"});
     ASSERT_TRUE(WaitState(subscriber, "quiet", 20.0));
-    const QJsonObject quiet = Json(subscriber.On(statusTopic).last());
-    EXPECT_FALSE(quiet.contains("last_frame")) << "no frame came yet";
-    EXPECT_EQ(quiet.value("id").toString(), "PELKO GS-100 V4.7 SIM");
     sensor->SetAutoSendRate(100);
     ASSERT_TRUE(WaitState(subscriber, "online", 20.0));
-    const QJsonObject online = Json(subscriber.On(statusTopic).last());
-    EXPECT_GE(online.value("time").toString(), quiet.value("time").toString());
-    EXPECT_EQ(online.value("last_frame").toString(), online.value("time").toString())
-        << "online again at the frame";
     StopWithin(30.0);
     EXPECT_EQ(publisher.exitCode(), 0) << err.toStdString();
     EXPECT_TRUE(err.contains("no frame for 0.5 s: the sensor is quiet")) << err.toStdString();
-    EXPECT_EQ(States(subscriber.On(statusTopic)),
-              (QList<QByteArray>{"online", "quiet", "online", "offline"}));
+
+    const QList<QByteArray> statuses = subscriber.On(statusTopic);
+    const QList<QByteArray> states = States(statuses);
+    ASSERT_GE(states.size(), 4) << states.join(' ').toStdString();
+    EXPECT_EQ(states.mid(0, 3), (QList<QByteArray>{"online", "quiet", "online"}));
+    EXPECT_EQ(states.last(), "offline");
+    // A stall of this machine longer than the quiet time may bring a quiet spell of its
+    // own while frames flow: each is ended by the next frame.
+    for (qsizetype i = 3; i + 1 < states.size(); ++i) {
+        EXPECT_TRUE(states[i] == "quiet" || states[i] == "online") << i;
+        EXPECT_NE(states[i], states[i - 1]) << i;
+    }
+    const QJsonObject quiet = Json(statuses[1]);
+    EXPECT_FALSE(quiet.contains("last_frame")) << "no frame came yet";
+    EXPECT_EQ(quiet.value("id").toString(), "PELKO GS-100 V4.7 SIM");
+    const QJsonObject online = Json(statuses[2]);
+    EXPECT_GE(online.value("time").toString(), quiet.value("time").toString());
+    EXPECT_EQ(online.value("last_frame").toString(), online.value("time").toString())
+        << "online again at the frame";
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "link/addresslist.h"
 
-#include "app/programpaths.h"
+#include "program/programpaths.h"
 #include "tests/qtprint.h"
 
 #include <gtest/gtest.h>
@@ -118,19 +118,19 @@ TEST(AddressEntered, MovesToTopAndKeepsTen) {
 TEST(AddressListFile, ReadAndWriteThroughProgramPaths) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    app::SetProgramPaths(dir.path());
+    program::SetProgramPaths(dir.path());
     EXPECT_TRUE(link::LoadAddressList().isEmpty()) << "no file yet";
 
     const QStringList entries = link::AddressEntered(Addresses(10), "sensor-2");
     ASSERT_TRUE(link::SaveAddressList(entries));
-    QFile file(app::programPaths.ipComboBoxFileName);
+    QFile file(program::programPaths.ipComboBoxFileName);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.size(), 1020);
     EXPECT_EQ(link::LoadAddressList(), entries);
 
     EXPECT_FALSE(link::WriteAddressListFile(dir.filePath("missing/IPComboBox.cfg"), entries));
     EXPECT_TRUE(link::ReadAddressListFile(dir.path()).isEmpty()) << "a directory";
-    app::ResetProgramPaths();
+    program::ResetProgramPaths();
 }
 
 } // namespace

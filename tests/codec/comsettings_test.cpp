@@ -1,6 +1,6 @@
 #include "link/comsettings.h"
 
-#include "app/programpaths.h"
+#include "program/programpaths.h"
 #include "link/baudrate.h"
 #include "link/linkstate.h"
 #include "tests/fulldisk.h"
@@ -172,7 +172,7 @@ TEST(ComSettingsFile, FailedWriteKeepsTheOldFile) {
 TEST(ComSettingsRecords, LoadAndSaveUseLinkState) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    app::SetProgramPaths(dir.path());
+    program::SetProgramPaths(dir.path());
     link::ResetLinkState();
     link::linkState.comprotocol = 1;
     link::linkState.comport = 9;
@@ -192,7 +192,7 @@ TEST(ComSettingsRecords, LoadAndSaveUseLinkState) {
     link::linkState.ipBuf = "sensor-7";
     link::linkState.portNumStr = "10001";
     ASSERT_TRUE(link::SaveComSettings());
-    QFile file(app::programPaths.conSettingsFileName);
+    QFile file(program::programPaths.conSettingsFileName);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "1\r\n2\r\n3\r\nsensor-7\r\n10001\r\n");
 
@@ -205,7 +205,7 @@ TEST(ComSettingsRecords, LoadAndSaveUseLinkState) {
     EXPECT_EQ(link::linkState.portNumStr, "10001");
 
     link::ResetLinkState();
-    app::ResetProgramPaths();
+    program::ResetProgramPaths();
 }
 
 TEST(BaudFromIndex, MapsTheFiveIndexesAndFallsBackTo19200) {

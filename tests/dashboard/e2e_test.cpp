@@ -170,7 +170,7 @@ TEST_F(PlantTest, TheBrowserShowsEverySensorLiveAndItsEnd) {
         << QJsonDocument(Tile(browser, "alpha")).toJson().toStdString();
     const QJsonObject last = Tile(browser, "alpha");
     EXPECT_EQ(Text(last, "gf"), QString::number(values.back(), 'f', 1).toStdString());
-    const dashboard::Figures f = dashboard::ComputeFigures(values, dashboard::Band{85.0, 5.0});
+    const dashboard::Figures f = dashboard::ComputeFigures(values, cli::GlossBand{85.0, 5.0});
     EXPECT_EQ(Text(last, "mean"), QString::number(f.mean, 'f', 2).toStdString());
     ASSERT_TRUE(f.cpk);
     EXPECT_EQ(Text(last, "cpk"), QString::number(*f.cpk, 'f', 2).toStdString());

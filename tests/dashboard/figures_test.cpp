@@ -12,13 +12,13 @@
 
 namespace {
 
-using dashboard::Band;
+using cli::GlossBand;
 using dashboard::NoCapability;
 
 struct FigureCase {
     const char* what;
     std::vector<double> values;
-    std::optional<Band> band;
+    std::optional<GlossBand> band;
     double mean;
     double sd;
     std::optional<double> badPercent;
@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
     Capability, FiguresTest,
     testing::Values(FigureCase{"centred: Cpk = Cp = 6 / (6 * 0.816497)",
                                {84, 85, 86, 85},
-                               Band{85, 3},
+                               GlossBand{85, 3},
                                85.0,
                                0.816497,
                                0.0,
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                                NoCapability::None},
                     FigureCase{"off centre: Cpk = (88 - 87) / (3 * 0.816497)",
                                {86, 87, 88, 87},
-                               Band{85, 3},
+                               GlossBand{85, 3},
                                87.0,
                                0.816497,
                                0.0,
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                                NoCapability::None},
                     FigureCase{"half outside: 3 / (3 * 4.082483)",
                                {80, 85, 85, 90},
-                               Band{85, 3},
+                               GlossBand{85, 3},
                                85.0,
                                4.082483,
                                50.0,
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                                NoCapability::None},
                     FigureCase{"mean outside: Cpk negative, (88 - 90.5) / (3 * 0.707107)",
                                {90, 91},
-                               Band{85, 3},
+                               GlossBand{85, 3},
                                90.5,
                                0.707107,
                                100.0,
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                                NoCapability::None},
                     FigureCase{"tolerance 0: capability 0",
                                {84, 86},
-                               Band{85, 0},
+                               GlossBand{85, 0},
                                85.0,
                                1.414214,
                                100.0,
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                                NoCapability::NoBand},
                     FigureCase{"spread 0: no capability, bad share kept",
                                {85.3, 85.3, 85.3},
-                               Band{85, 3},
+                               GlossBand{85, 3},
                                85.3,
                                0.0,
                                0.0,
@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                                NoCapability::NoSpread},
                     FigureCase{"one value",
                                {95},
-                               Band{85, 3},
+                               GlossBand{85, 3},
                                95.0,
                                0.0,
                                100.0,
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                                NoCapability::TooFewValues},
                     FigureCase{"no value",
                                {},
-                               Band{85, 3},
+                               GlossBand{85, 3},
                                0.0,
                                0.0,
                                std::nullopt,
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(InBand, FollowsTheMonitorsWidenedEnds) {
-    const Band band{85.0, 5.0};
+    const GlossBand band{85.0, 5.0};
     EXPECT_TRUE(dashboard::InBand(90.001, band));
     EXPECT_FALSE(dashboard::InBand(90.002, band));
     EXPECT_TRUE(dashboard::InBand(79.999, band));

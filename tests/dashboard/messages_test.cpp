@@ -24,7 +24,7 @@ TEST(StatusMessage, OnlineWithBandIdentificationAndTimes) {
     EXPECT_EQ(m->time, QDateTime(QDate(2026, 12, 15), QTime(14, 3, 7, 123), Qt::UTC));
     EXPECT_EQ(m->lastFrame, "2026-12-15T14:03:08.000Z");
     ASSERT_TRUE(m->band);
-    EXPECT_EQ(*m->band, (dashboard::Band{85.0, 5.0}));
+    EXPECT_EQ(*m->band, (cli::GlossBand{85.0, 5.0}));
 }
 
 TEST(StatusMessage, EachStateAndTheLastWillWithoutTime) {

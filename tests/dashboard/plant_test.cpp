@@ -70,7 +70,7 @@ TEST(Plant, ABadStatusLeavesTheStateAsItWas) {
     const dashboard::Sensor* s = plant.Find("line1");
     EXPECT_EQ(s->BadMessages(), 1);
     ASSERT_TRUE(s->GlossBand());
-    EXPECT_EQ(*s->GlossBand(), (dashboard::Band{85, 5}));
+    EXPECT_EQ(*s->GlossBand(), (cli::GlossBand{85, 5}));
 }
 
 TEST(Plant, AStatusWithoutBandShowsNoCapability) {

@@ -3,7 +3,7 @@
 // and the operator hears of success only when the line works at the new rate. The sensor
 // starts at 57600 baud (index 3) and is moved to 115200 (index 4).
 
-#include "app/panelhandles.h"
+#include "program/panelhandles.h"
 #include "link/linkstate.h"
 #include "link/serialports.h"
 #include "sim/faults.h"
@@ -27,7 +27,7 @@ protected:
         ASSERT_EQ(link::transfer.comecho, 1);
         panel = InterfacePanel();
         // The operator goes to the settings and proves the line there.
-        Click(app::panelHandles.mainpanel, uir::MAINP::ButtonConnect);
+        Click(program::panelHandles.mainpanel, uir::MAINP::ButtonConnect);
         Click(panel, IF::ButtonTryToConnect);
         ASSERT_FALSE(Dimmed(panel, IF::ButtonChangeBaudrate));
         popups.clear();
@@ -66,11 +66,11 @@ TEST_F(BaudRateChange, MovesSensorAndPortAndAsksToMakeItPermanent) {
     EXPECT_EQ(popups.shown()[0].text, "Success! \n\nConfirme new Baudrate \nwith EEPROM and SEND.");
     // The line check at the new rate passed.
     EXPECT_EQ(Text(panel, IF::DispInterfaceStatus), id);
-    EXPECT_EQ(Text(app::panelHandles.datapanel, uir::DATAP::DispStatus), id);
+    EXPECT_EQ(Text(program::panelHandles.datapanel, uir::DATAP::DispStatus), id);
     EXPECT_FALSE(Dimmed(panel, IF::ButtonAccept));
     EXPECT_FALSE(Dimmed(panel, IF::ButtonChangeBaudrate));
     EXPECT_FALSE(Dimmed(panel, IF::ButtonTryToConnect));
-    EXPECT_FALSE(Dimmed(app::panelHandles.mainpanel, uir::MAINP::ButtonSend));
+    EXPECT_FALSE(Dimmed(program::panelHandles.mainpanel, uir::MAINP::ButtonSend));
 }
 
 struct FailedChangeCase {
@@ -96,7 +96,7 @@ TEST_P(FailedBaudRateChange, ShowsTimeoutAndNoSuccess) {
     EXPECT_EQ(opener.serialBauds.last(), c.lastPortBaud);
     EXPECT_TRUE(popups.messageTexts().isEmpty());
     EXPECT_EQ(Text(panel, IF::DispInterfaceStatus), "TIMEOUT");
-    EXPECT_EQ(Text(app::panelHandles.datapanel, uir::DATAP::DispStatus), "TIMEOUT");
+    EXPECT_EQ(Text(program::panelHandles.datapanel, uir::DATAP::DispStatus), "TIMEOUT");
     EXPECT_TRUE(ui::IsPanelVisible(panel));
     EXPECT_TRUE(Dimmed(panel, IF::ButtonAccept));
     EXPECT_TRUE(Dimmed(panel, IF::ButtonChangeBaudrate));
@@ -124,7 +124,7 @@ TEST_F(BaudRateChange, RefusedChangeKeepsTheLineAtTheOldRate) {
 
     // The line stays open: once the sensor listens again, an upload works on it.
     sensor->SetSilentAfterFrames(-1);
-    Click(app::panelHandles.mainpanel, uir::MAINP::ButtonGet);
+    Click(program::panelHandles.mainpanel, uir::MAINP::ButtonGet);
     EXPECT_EQ(link::transfer.comecho, 1);
     EXPECT_EQ(sensor->BaudRate(), 57600);
 }

@@ -3,7 +3,7 @@
 // from its EEPROM, and the operator's set kept through a reference calibration in which
 // CALIBRATE is pressed again.
 
-#include "app/panelhandles.h"
+#include "program/panelhandles.h"
 #include "calibration/calibstate.h"
 #include "link/frame.h"
 #include "link/serialports.h"
@@ -31,13 +31,13 @@ protected:
             ram(sensor->Model().ram);
         }
         StartProgram();
-        ASSERT_EQ(Text(app::panelHandles.datapanel, uir::DATAP::DispStatus).left(5), "PELKO");
+        ASSERT_EQ(Text(program::panelHandles.datapanel, uir::DATAP::DispStatus).left(5), "PELKO");
     }
     int Orders(int order) const {
         return static_cast<int>(sensor->Log().RequestOrders().count(order));
     }
-    static int Main() { return app::panelHandles.mainpanel; }
-    static int Para() { return app::panelHandles.parapanel; }
+    static int Main() { return program::panelHandles.mainpanel; }
+    static int Para() { return program::panelHandles.parapanel; }
 };
 
 TEST_P(OperatorPaths, ATaughtRowReachesTheSensorsRam) {
@@ -45,7 +45,7 @@ TEST_P(OperatorPaths, ATaughtRowReachesTheSensorsRam) {
     sensor->PinDataWord(sim::DATA_NORM, 652);
     sensor->PinDataWord(sim::DATA_INT, 1800);
     RunLiveFrames(1);
-    const int tt = app::panelHandles.ttpanel;
+    const int tt = program::panelHandles.ttpanel;
     Click(Main(), M::ButtonTeachTable);
     Type(tt, T::EditNo, QStringLiteral("4"));
     Click(tt, T::ButtonTeachDataTo);
@@ -103,7 +103,8 @@ TEST_P(OperatorPaths, CalibratePressedDuringThePowerSearchKeepsTheOperatorsSet) 
     });
     presser.start(5);
     popups.QueueConfirm(1);                                               // START CALIBRATION!
-    Click(app::panelHandles.calibpanel1, uir::CALIBP1::ButtonStartCalib); // the search runs in here
+    Click(program::panelHandles.calibpanel1,
+          uir::CALIBP1::ButtonStartCalib); // the search runs in here
     presser.stop();
 
     ASSERT_EQ(pressed, 1);

@@ -2,7 +2,7 @@
 // which button, accepting the settings, the server-address history, the sensor
 // identification and the help texts.
 
-#include "app/panelhandles.h"
+#include "program/panelhandles.h"
 #include "link/addresslist.h"
 #include "link/diagnostics.h"
 #include "link/ifpanel/interfacepanel.h"
@@ -96,7 +96,7 @@ TEST_F(InterfacePanel, AcceptSavesTheSettingsAndShowsTheParameters) {
 
     EXPECT_EQ(ReadSettingsFile("ComSettings.cfg"),
               QByteArray("1\r\n1\r\n3\r\n192.168.10.20\r\n5000\r\n"));
-    EXPECT_TRUE(ui::IsPanelVisible(app::panelHandles.parapanel));
+    EXPECT_TRUE(ui::IsPanelVisible(program::panelHandles.parapanel));
     EXPECT_FALSE(ui::IsPanelVisible(panel));
     EXPECT_TRUE(popups.shown().isEmpty());
 }
@@ -178,7 +178,7 @@ TEST_F(AddressHistory, ChoosingFromTheListCommitsTheChoice) {
 }
 
 TEST_F(InterfacePanel, IdentificationGoesToTheFourDisplays) {
-    const app::PanelHandles& h = app::panelHandles;
+    const program::PanelHandles& h = program::panelHandles;
     const struct {
         int panel, control;
     } displays[] = {{h.gfpanel, uir::GFPANEL::DispID},

@@ -2,7 +2,7 @@
 // simulator's pseudo-terminal) and used for a connection, and saved numbers whose device
 // is not there.
 
-#include "app/panelhandles.h"
+#include "program/panelhandles.h"
 #include "link/ifpanel/interfacepanel.h"
 #include "link/linkstate.h"
 #include "link/serialports.h"
@@ -123,7 +123,7 @@ TEST_F(PortSelector, DeviceByPathIsAddedAndConnects) {
     EXPECT_EQ(link::linkState.comport, number);
     EXPECT_EQ(link::transfer.comecho, 1);
     EXPECT_EQ(Text(panel, IF::DispInterfaceStatus), "SENSOR ON A PTY");
-    EXPECT_EQ(Value(app::panelHandles.datapanel, uir::DATAP::DispComPort), number);
+    EXPECT_EQ(Value(program::panelHandles.datapanel, uir::DATAP::DispComPort), number);
     EXPECT_FALSE(Dimmed(panel, IF::ButtonAccept));
 }
 

@@ -2,7 +2,7 @@
 // soon as it is ticked, both status displays while the program reconnects, and STOP
 // ending the retrying.
 
-#include "app/panelhandles.h"
+#include "program/panelhandles.h"
 #include "link/reconnect.h"
 #include "tests/ifpanel/startedprogram.h"
 #include "ui/eventwait.h"
@@ -44,7 +44,7 @@ TEST_F(ReconnectPanel, BothStatusDisplaysShowTheRetryingUntilStop) {
     WriteSettingsFile("PelkoScope.ini", "[Link]\nReconnectAutomatically=true\n");
     StartProgram();
     ASSERT_EQ(link::transfer.comecho, 1);
-    const int data = app::panelHandles.datapanel;
+    const int data = program::panelHandles.datapanel;
     const int panel = InterfacePanel();
 
     server.reset();
@@ -54,7 +54,7 @@ TEST_F(ReconnectPanel, BothStatusDisplaysShowTheRetryingUntilStop) {
                    Text(panel, IF::DispInterfaceStatus) == link::reconnectingText;
         },
         10.0));
-    Click(app::panelHandles.mainpanel, uir::MAINP::ButtonStop);
+    Click(program::panelHandles.mainpanel, uir::MAINP::ButtonStop);
     EXPECT_FALSE(link::Reconnecting());
     EXPECT_EQ(Text(data, uir::DATAP::DispStatus), "TIMEOUT");
     EXPECT_EQ(Text(panel, IF::DispInterfaceStatus), "TIMEOUT");

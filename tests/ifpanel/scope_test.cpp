@@ -2,7 +2,7 @@
 // in GF evaluation: start-up shows the GF chart and display, and GO draws the chart of the SOURCE
 // the operator chose, with the band of the teach-table row in No.
 
-#include "app/panelhandles.h"
+#include "program/panelhandles.h"
 #include "link/linkstate.h"
 #include "link/serialports.h"
 #include "sim/memory.h"
@@ -29,14 +29,14 @@ protected:
 
     static QList<double> Trace(int chart, int trace) {
         QList<double> points;
-        ui::GetStripChartTrace(app::panelHandles.datapanel, chart, trace, &points);
+        ui::GetStripChartTrace(program::panelHandles.datapanel, chart, trace, &points);
         return points;
     }
 };
 
 TEST_P(ScopeOverLine, GoDrawsTheChartOfTheChosenSource) {
     StartWithGfSet();
-    const int scope = app::panelHandles.datapanel;
+    const int scope = program::panelHandles.datapanel;
     sensor->PinDataWord(sim::DATA_GF, 873);
     sensor->PinDataWord(sim::DATA_NORM, 640);
     sensor->PinDataWord(sim::DATA_CH_REF, 1500);
@@ -66,7 +66,7 @@ TEST_P(ScopeOverLine, GoDrawsTheChartOfTheChosenSource) {
 
 TEST_P(ScopeOverLine, GfSetAtStartShowsTheGfChartAndDisplay) {
     StartWithGfSet();
-    const int scope = app::panelHandles.datapanel;
+    const int scope = program::panelHandles.datapanel;
     EXPECT_EQ(Value(scope, D::SelectSource), 2);
     EXPECT_TRUE(Visible(scope, D::GraphGF));
     EXPECT_TRUE(Visible(scope, D::DispGF));

@@ -1,8 +1,8 @@
 #include "tests/ifpanel/startedprogram.h"
 #include "tests/programreset.h"
 
-#include "app/panelhandles.h"
-#include "app/programpaths.h"
+#include "program/panelhandles.h"
+#include "program/programpaths.h"
 #include "app/startup.h"
 #include "branding/logo.h"
 #include "link/com232.h"
@@ -29,7 +29,7 @@ void StartedProgramTest::SetUp() {
     link::SetLinkPanels(&linkPanels);
     // Port 1 names a device that is not there, so that the program's default settings
     // never reach a real port of the machine the tests run on.
-    app::SetProgramPaths(dir.path());
+    program::SetProgramPaths(dir.path());
     ASSERT_TRUE(link::SavePortMap(link::PortSettingsFile(),
                                   {{1, dir.filePath(QStringLiteral("absent-device"))}}));
 }
@@ -118,7 +118,7 @@ void StartedProgramTest::StartProgram() {
 }
 
 int StartedProgramTest::InterfacePanel() {
-    return app::panelHandles.interfacepanel;
+    return program::panelHandles.interfacepanel;
 }
 
 void StartedProgramTest::RunLiveFrames(int frames) {
@@ -128,11 +128,11 @@ void StartedProgramTest::RunLiveFrames(int frames) {
             if (sensor->RequestCount() - start < frames) {
                 return false;
             }
-            Click(app::panelHandles.mainpanel, uir::MAINP::ButtonStop);
+            Click(program::panelHandles.mainpanel, uir::MAINP::ButtonStop);
             return true;
         },
         20.0);
-    Click(app::panelHandles.mainpanel, uir::MAINP::ButtonGo); // returns after STOP
+    Click(program::panelHandles.mainpanel, uir::MAINP::ButtonGo); // returns after STOP
     EXPECT_EQ(link::transfer.poll, 0);
 }
 

@@ -5,7 +5,7 @@
 // and a simulated sensor on loopback TCP or on a real pseudo-terminal. Settings files live
 // in a temporary directory of each test.
 
-#include "app/paneldefs.h"
+#include "program/paneldefs.h"
 #include "link/linkstate.h"
 #include "link/opener.h"
 #include "panels/programlinkpanels.h"

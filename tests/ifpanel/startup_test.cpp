@@ -2,7 +2,7 @@
 // which buttons can be used, with no sensor, with a sensor over TCP and over a serial
 // line, and with settings files that are damaged.
 
-#include "app/panelhandles.h"
+#include "program/panelhandles.h"
 #include "link/addresslist.h"
 #include "link/linkstate.h"
 #include "link/serialports.h"
@@ -42,7 +42,7 @@ TEST_P(StartUpWithoutSensor, EndsInTimeoutWithTheInterfacePanelOnView) {
                                                  QByteArray::number(refused.Port()) + "\r\n");
     }
     StartProgram();
-    const app::PanelHandles& h = app::panelHandles;
+    const program::PanelHandles& h = program::panelHandles;
 
     EXPECT_EQ(Text(h.datapanel, DATA::DispStatus), "TIMEOUT");
     EXPECT_EQ(Text(h.interfacepanel, IF::DispInterfaceStatus), "TIMEOUT");
@@ -82,7 +82,7 @@ TEST_P(StartUpWithSensor, ShowsIdentificationAndReceivesTheParameters) {
     sensor->Model().ram.teach[4 * 7 + 0] = 912;
 
     StartProgram();
-    const app::PanelHandles& h = app::panelHandles;
+    const program::PanelHandles& h = program::panelHandles;
 
     EXPECT_EQ(Text(h.datapanel, DATA::DispStatus), "GLOSS LINE 4 / 1234");
     EXPECT_EQ(Text(h.interfacepanel, IF::DispInterfaceStatus), "GLOSS LINE 4 / 1234");
@@ -140,7 +140,7 @@ TEST_P(StartUpWithDamagedSettings, ReadsThemWithoutHarm) {
     EXPECT_EQ(Text(panel, IF::StringPortNumber), c.portNumber);
     // The attempt used what the panel shows.
     EXPECT_EQ(link::linkState.baudrate, c.baud);
-    EXPECT_EQ(Text(app::panelHandles.datapanel, DATA::DispStatus), "TIMEOUT");
+    EXPECT_EQ(Text(program::panelHandles.datapanel, DATA::DispStatus), "TIMEOUT");
 }
 
 INSTANTIATE_TEST_SUITE_P(

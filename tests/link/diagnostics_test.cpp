@@ -116,8 +116,12 @@ TEST_P(DiagnosticsTest, TheFrameReaderCountsWhatItSkipsOrDrops) {
         if (c.fault) {
             AddFault(c.fault);
         }
-        const uint64_t before = diagnostics.BytesDropped();
         link::StartAutoSend();
+        // Counted from the new stream's start, in the reader's own counter: what was left of
+        // the last case's stream (more of it on a slower machine) is counted when that
+        // stream ends, and what was still on the line goes with the flush of the request
+        // after it, as stale bytes.
+        const uint64_t before = diagnostics.garbageBytes;
         link::transfer.poll = 1;
         for (int frame = 0; frame < 3; ++frame) {
             link::WaitAutoSendFrame();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/programpaths.h"
+#include "program/programpaths.h"
 #include "ui/scriptedpopups.h"
 #include "link/com232.h"
 #include "link/linkstate.h"
@@ -16,13 +16,13 @@ protected:
     void SetUp() override {
         link::ResetLinkState();
         params::ResetParameterState();
-        app::ResetProgramPaths();
+        program::ResetProgramPaths();
     }
     void TearDown() override {
         link::CloseLink();
         link::ResetLinkState();
         params::ResetParameterState();
-        app::ResetProgramPaths();
+        program::ResetProgramPaths();
     }
 
     // Limits short enough for the suite; the behaviour does not depend on their size. The

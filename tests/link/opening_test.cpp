@@ -1,7 +1,7 @@
 // Opening the serial port and the TCP conversation: every failure text the operator can
 // see, how a failed attempt ends, and the real failures a machine produces.
 
-#include "app/programpaths.h"
+#include "program/programpaths.h"
 #include "link/com232.h"
 #include "link/connection.h"
 #include "link/linkstate.h"
@@ -115,7 +115,7 @@ protected:
     void SetUp() override {
         LinkTest::SetUp();
         ASSERT_TRUE(dir.isValid());
-        app::SetProgramPaths(dir.path());
+        program::SetProgramPaths(dir.path());
     }
     QTemporaryDir dir;
 };

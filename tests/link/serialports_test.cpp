@@ -1,6 +1,6 @@
 // Serial port numbers and the device paths they stand for.
 
-#include "app/programpaths.h"
+#include "program/programpaths.h"
 #include "link/serialports.h"
 #include "tests/qtprint.h"
 
@@ -42,9 +42,9 @@ class PortSettingsFile : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        app::SetProgramPaths(dir.path());
+        program::SetProgramPaths(dir.path());
     }
-    void TearDown() override { app::ResetProgramPaths(); }
+    void TearDown() override { program::ResetProgramPaths(); }
     QTemporaryDir dir;
 };
 

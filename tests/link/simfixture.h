@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/programpaths.h"
+#include "program/programpaths.h"
 #include "link/connection.h"
 #include "link/linkstate.h"
 #include "sim/faults.h"
@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         LinkTest::SetUp();
         ASSERT_TRUE(dir.isValid());
-        app::SetProgramPaths(dir.path());
+        program::SetProgramPaths(dir.path());
         sim::SensorSettings settings;
         settings.noise = false;
         settings.frameGapMs = 20;

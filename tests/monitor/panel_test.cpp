@@ -7,7 +7,7 @@ namespace {
 
 using namespace monitortest;
 namespace MP = uir::MONITORP;
-using H = app::PanelHandles;
+using H = program::PanelHandles;
 
 constexpr int green = 0x00FF00;
 constexpr int red = 0xFF0000;

@@ -7,7 +7,7 @@
 namespace {
 
 using namespace programtest;
-using H = app::PanelHandles;
+using H = program::PanelHandles;
 
 struct HelpCase {
     int H::*panel;

@@ -19,24 +19,24 @@ using namespace programtest;
 namespace D = uir::DATAP;
 
 struct Shown {
-    int app::PanelHandles::*panel;
+    int program::PanelHandles::*panel;
     int control;
 };
 // One of each kind that shows the frame: displays, bars, the lamp, the chart, the big
 // displays, and the panels beside the scope.
 constexpr Shown frameControls[] = {
-    {&app::PanelHandles::datapanel, D::DispNorm},
-    {&app::PanelHandles::datapanel, D::DispChDir},
-    {&app::PanelHandles::datapanel, D::BarChDir},
-    {&app::PanelHandles::datapanel, D::BarChDif},
-    {&app::PanelHandles::datapanel, D::DispVec},
-    {&app::PanelHandles::datapanel, D::LedTrig},
-    {&app::PanelHandles::datapanel, D::GraphNorm},
-    {&app::PanelHandles::gfpanel, uir::GFPANEL::DispGFBig},
-    {&app::PanelHandles::vecpanel, uir::VECPANEL::DispVecBig},
-    {&app::PanelHandles::calibpanel2, uir::CALIBP2::DispGfRaw},
-    {&app::PanelHandles::graphpanel, uir::GRAPHP::DispGpGf},
-    {&app::PanelHandles::monitorpanel, uir::MONITORP::DispMonitorGf},
+    {&program::PanelHandles::datapanel, D::DispNorm},
+    {&program::PanelHandles::datapanel, D::DispChDir},
+    {&program::PanelHandles::datapanel, D::BarChDir},
+    {&program::PanelHandles::datapanel, D::BarChDif},
+    {&program::PanelHandles::datapanel, D::DispVec},
+    {&program::PanelHandles::datapanel, D::LedTrig},
+    {&program::PanelHandles::datapanel, D::GraphNorm},
+    {&program::PanelHandles::gfpanel, uir::GFPANEL::DispGFBig},
+    {&program::PanelHandles::vecpanel, uir::VECPANEL::DispVecBig},
+    {&program::PanelHandles::calibpanel2, uir::CALIBP2::DispGfRaw},
+    {&program::PanelHandles::graphpanel, uir::GRAPHP::DispGpGf},
+    {&program::PanelHandles::monitorpanel, uir::MONITORP::DispMonitorGf},
 };
 
 class NotCurrent : public ProgramTest {

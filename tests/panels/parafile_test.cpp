@@ -82,7 +82,7 @@ protected:
     void SetUp() override {
         ProgramTest::SetUp();
         ASSERT_TRUE(dir.isValid());
-        app::programPaths.paraFileName = dir.path();
+        program::programPaths.paraFileName = dir.path();
         Click(h().mainpanel, uir::MAINP::SelectFILE);
         Flush();
         ASSERT_EQ(link::transfer.target, link::DATFILE);
@@ -162,7 +162,7 @@ TEST_F(ParameterFile, SaveAndLoadGiveTheSetBackInEachMode) {
     EXPECT_TRUE(first.allowMakeDirectory);
     // Each dialog starts at the file chosen last.
     EXPECT_EQ(dialog.requests[1].defaultDirectory, dir.filePath("set0.ini"));
-    EXPECT_EQ(app::programPaths.paraFileName, dir.filePath("set1.ini"));
+    EXPECT_EQ(program::programPaths.paraFileName, dir.filePath("set1.ini"));
 }
 
 TEST_F(ParameterFile, MaxvecAboveTheTableLoadsAs31) {
@@ -186,7 +186,7 @@ TEST_F(ParameterFile, CancelWritesNoFileAndChangesNothing) {
     EXPECT_EQ(dialog.requests.size(), 2);
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
     EXPECT_EQ(PanelWords(), before);
-    EXPECT_EQ(app::programPaths.paraFileName, dir.path());
+    EXPECT_EQ(program::programPaths.paraFileName, dir.path());
     EXPECT_TRUE(popups.shown().isEmpty());
 }
 

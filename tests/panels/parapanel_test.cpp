@@ -111,7 +111,7 @@ TEST_F(ParameterPanel, MaxvecNoticeWithTheDirectOutputModes) {
 }
 
 TEST_F(ParameterPanel, TriggerModeDecidesWhatIsUsableAndShown) {
-    const app::PanelHandles& hh = h();
+    const program::PanelHandles& hh = h();
     struct Row {
         int trigger;
         int externTeachDimmed, averageDimmed, stTrshDimmed, profileDimmed;

@@ -10,7 +10,7 @@
 namespace {
 
 using namespace programtest;
-using H = app::PanelHandles;
+using H = program::PanelHandles;
 
 constexpr int grey = 0xC0C0C0;
 constexpr int lightGrey = 0xE0E0E0;
@@ -111,7 +111,7 @@ using CtrlKey = std::pair<int, int>; // panel handle, control
 // The dimmed state of every control of every loaded panel.
 std::map<CtrlKey, int> DimmedStates() {
     std::map<CtrlKey, int> states;
-    const H& hh = app::panelHandles;
+    const H& hh = program::panelHandles;
     for (int panel :
          {hh.mainpanel, hh.parapanel, hh.ttpanel, hh.datapanel, hh.interfacepanel, hh.recpanel,
           hh.graphpanel, hh.calibpanel1, hh.calibpanel2, hh.calibpanel3, hh.gfpanel, hh.vecpanel,
@@ -127,7 +127,7 @@ std::map<CtrlKey, int> DimmedStates() {
 }
 
 std::set<CtrlKey> DimmingList() {
-    const H& hh = app::panelHandles;
+    const H& hh = program::panelHandles;
     return {
         {hh.mainpanel, uir::MAINP::ButtonSend},
         {hh.mainpanel, uir::MAINP::ButtonGet},

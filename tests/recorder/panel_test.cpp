@@ -137,11 +137,11 @@ TEST_F(RecorderPanel, ChoosingTheRecordFile) {
         {"new file", false, ui::FILE_SELECT_NEW, -1, {}, true},
     };
     OpenRecorder();
-    const QString old = app::programPaths.recFileName;
+    const QString old = program::programPaths.recFileName;
     const QString chosen = dir.filePath(QStringLiteral("chosen.dat"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        app::programPaths.recFileName = old;
+        program::programPaths.recFileName = old;
         ui::ResetTextBox(Rec(), R::DispRecFile, old);
         QFile::remove(chosen);
         if (c.chosenExists) {
@@ -170,7 +170,7 @@ TEST_F(RecorderPanel, ChoosingTheRecordFile) {
         }
         EXPECT_EQ(popups.messageTexts(), c.messages);
         const QString inForce = c.chosenInForce ? chosen : old;
-        EXPECT_EQ(app::programPaths.recFileName, inForce);
+        EXPECT_EQ(program::programPaths.recFileName, inForce);
         EXPECT_EQ(Text(Rec(), R::DispRecFile), inForce);
         EXPECT_FALSE(QFile::exists(old)) << "no header for the file named before";
         const QByteArray header =
@@ -189,7 +189,7 @@ TEST_F(RecorderPanel, ChoosingTheRecordFile) {
 TEST_F(RecorderPanel, AFileThatCouldNotBeStartedDoesNotTakeOver) {
     OpenRecorder();
     Choose(Rec(), R::EditSelectDataRec, recorder::MODE_MANUAL);
-    const QString old = app::programPaths.recFileName;
+    const QString old = program::programPaths.recFileName;
     ui::ResetTextBox(Rec(), R::DispRecFile, old);
     const QString chosen = dir.filePath(QStringLiteral("chosen.dat"));
     for (const bool exists : {true, false}) {
@@ -212,7 +212,7 @@ TEST_F(RecorderPanel, AFileThatCouldNotBeStartedDoesNotTakeOver) {
         EXPECT_EQ(popups.shown().last().title, attention);
         EXPECT_TRUE(popups.shown().last().text.contains(chosen))
             << popups.shown().last().text.toStdString();
-        EXPECT_EQ(app::programPaths.recFileName, old);
+        EXPECT_EQ(program::programPaths.recFileName, old);
         EXPECT_EQ(Text(Rec(), R::DispRecFile), old);
         EXPECT_EQ(FileBytes(chosen), exists ? QByteArray("earlier recording\r\n") : QByteArray());
 
@@ -228,7 +228,7 @@ TEST_F(RecorderPanel, AFileThatCouldNotBeStartedDoesNotTakeOver) {
 TEST_F(RecorderPanel, TheHeaderIsWrittenOnlyWhenTheFileIsChosen) {
     Connect();
     OpenRecorder();
-    popups.QueueFile(ui::FILE_SELECT_NEW, app::programPaths.recFileName);
+    popups.QueueFile(ui::FILE_SELECT_NEW, program::programPaths.recFileName);
     Click(Rec(), R::ButtonSelRecFile);
     StartTimed(recorder::MODE_TIMED_COUNT, 0, 2);
     StartTimed(recorder::MODE_TIMED_COUNT, 0, 2);
@@ -237,7 +237,7 @@ TEST_F(RecorderPanel, TheHeaderIsWrittenOnlyWhenTheFileIsChosen) {
     EXPECT_TRUE(FileLines().first().startsWith("DATE"));
 
     // Chosen again and kept: it starts afresh.
-    popups.QueueFile(ui::FILE_SELECT_EXISTING, app::programPaths.recFileName);
+    popups.QueueFile(ui::FILE_SELECT_EXISTING, program::programPaths.recFileName);
     popups.QueueConfirm(1);
     Click(Rec(), R::ButtonSelRecFile);
     Flush();
@@ -280,7 +280,7 @@ TEST_F(RecorderPanel, AnsweringNoToTheFileQuestionRecordsNothing) {
         EXPECT_EQ(popups.shown()[0].title, attention);
         EXPECT_EQ(popups.shown()[0].text,
                   QStringLiteral("Are you sure, that you have selected the right file name?"));
-        EXPECT_FALSE(QFile::exists(app::programPaths.recFileName));
+        EXPECT_FALSE(QFile::exists(program::programPaths.recFileName));
         EXPECT_TRUE(Requests().isEmpty());
         EXPECT_EQ(Dimmed(Rec(), R::EditSelectDataRec), 0);
     }
@@ -496,7 +496,7 @@ TEST_F(RecorderPanel, AnUnwritableRecordFileStopsTheRecording) {
     for (const Where& w : places) {
         for (int mode : {1, 2, 3}) {
             SCOPED_TRACE(std::string(w.name) + ", mode " + std::to_string(mode));
-            app::programPaths.recFileName = w.path;
+            program::programPaths.recFileName = w.path;
             popups.clear();
             sensor->Log().Clear();
             Choose(Rec(), R::EditSelectDataRec, mode);
@@ -575,7 +575,7 @@ TEST_F(RecorderPanel, RightClicksShowTheHelpTexts) {
         Choose(Rec(), R::EditSelectDataRec, c.mode);
         RightClickShowsHelp(popups, panel, c.control, c.text);
     }
-    EXPECT_FALSE(QFile::exists(app::programPaths.recFileName));
+    EXPECT_FALSE(QFile::exists(program::programPaths.recFileName));
     EXPECT_TRUE(ui::IsPanelVisible(Graphs())) << "CLOSE's right click closed the graphs";
 }
 

@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         ProgramLineTest::SetUp();
         recorder::ResetRecorderState();
-        app::programPaths.recFileName = dir.filePath(QStringLiteral("RecordFile.dat"));
+        program::programPaths.recFileName = dir.filePath(QStringLiteral("RecordFile.dat"));
     }
     void TearDown() override {
         ProgramLineTest::TearDown();
@@ -42,7 +42,7 @@ protected:
         ASSERT_TRUE(ui::IsPanelVisible(Rec()));
     }
 
-    static QByteArray FileBytes(const QString& path = app::programPaths.recFileName) {
+    static QByteArray FileBytes(const QString& path = program::programPaths.recFileName) {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }

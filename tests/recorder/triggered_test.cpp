@@ -4,6 +4,7 @@
 
 #include "tests/recorder/recorderfixture.h"
 
+#include "link/autosend.h"
 #include "link/frame.h"
 #include "panels/chartbuffers.h"
 #include "sim/memory.h"
@@ -77,7 +78,7 @@ protected:
 TEST_P(TriggeredRecording, EveryFrameSentIsALineInOrder) {
     SetUpSensor(GetParam());
     OpenRecorder();
-    popups.QueueFile(ui::FILE_SELECT_NEW, app::programPaths.recFileName);
+    popups.QueueFile(ui::FILE_SELECT_NEW, program::programPaths.recFileName);
     Click(Rec(), R::ButtonSelRecFile);
     Flush();
     RecordUntil(150);
@@ -151,38 +152,63 @@ TEST_F(RecorderTest, TriggeredRecordingKeepsTheGoodFramesOfAMessyStream) {
     EXPECT_EQ(norms, (QList<QByteArray>{"601", "602", "603", "604", "605", "606"}));
 }
 
-// Frames arrive far faster than lines are written: STOP is still taken at once, not
-// after the backlog, and the frames already received still all go into the file.
+// Frames arrive far faster than lines are written: the recording still comes back to
+// the user interface while received frames wait, so STOP is taken then, not after the
+// backlog; and every frame received still goes into the file. Shown by two turns of the
+// user interface in a row that both find frames waiting, with frames recorded between
+// them. The sensor is kept ahead whatever the machine's speed: whenever the recording
+// has taken every frame sent, twice as many as last time are sent.
 TEST_F(RecorderTest, StopIsTakenWhileFramesWait) {
     Connect();
     sensor->Model().ram.para[sim::PARA_TRIGGER] = sim::TRIG_EXT1; // nothing of its own
     OpenRecorder();
     Choose(Rec(), R::EditSelectDataRec, recorder::MODE_TRIGGERED);
-    const int burst = 3000;
-    QByteArray frames;
-    for (int i = 0; i < burst; ++i) {
-        frames += DataFrame(static_cast<uint16_t>(i));
-    }
-    bool injected = false;
-    double countAtStop = -1.0;
-    const WhileBusy duringLoop([&] {
-        if (!injected && sensor->AutoSending()) {
-            sensor->InjectBytes(frames);
-            injected = true;
-        } else if (injected && Number(Rec(), R::DispFrameCount) >= 10) {
-            countAtStop = Number(Rec(), R::DispFrameCount);
-            Click(Rec(), R::ButtonStopTrigRec);
-            return true;
-        }
-        return false;
-    });
+    // Far more than any machine records in two turns of 0.02 s; 4.7 MB of frames.
+    constexpr int mostFramesSent = 1 << 17;
+    int sent = 0;
+    int nextBurst = 64;
+    int sentAtStop = -1;
+    double countAtLastTurn = -1.0;
+    bool waitingAtLastTurn = false;
+    const WhileBusy duringLoop(
+        [&] {
+            if (!sensor->AutoSending()) {
+                return false;
+            }
+            const double count = Number(Rec(), R::DispFrameCount);
+            const bool waiting = link::AutoSendFramesWaiting() > 0;
+            if (waiting && waitingAtLastTurn && count > countAtLastTurn && count >= 10.0) {
+                sentAtStop = sent;
+                Click(Rec(), R::ButtonStopTrigRec);
+                return true;
+            }
+            countAtLastTurn = count;
+            waitingAtLastTurn = waiting;
+            if (count >= sent && sent < mostFramesSent) {
+                QByteArray frames;
+                frames.reserve(nextBurst * link::frameSize);
+                for (int i = 0; i < nextBurst; ++i) {
+                    frames += DataFrame(static_cast<uint16_t>((sent + i) % 65536));
+                }
+                sensor->InjectBytes(frames);
+                sent += nextBurst;
+                nextBurst *= 2;
+            }
+            return false;
+        },
+        30.0);
     popups.QueueConfirm(1);
     Click(Rec(), R::ButtonStartTrigRec);
     Flush();
 
-    EXPECT_GE(countAtStop, 10.0);
-    EXPECT_LT(countAtStop, burst / 2) << "STOP waited for the backlog";
-    EXPECT_EQ(RecordedValues().size(), burst);
+    ASSERT_GT(sentAtStop, 0) << "STOP was never pressed with frames waiting";
+    const QList<QByteArray> recorded = RecordedValues();
+    ASSERT_EQ(recorded.size(), sent) << "every frame received is in the file";
+    for (int i = 0; i < recorded.size(); i += 997) {
+        EXPECT_EQ(recorded[i].split('\t').value(3), QByteArray::number(i % 65536)) << i;
+    }
+    EXPECT_EQ(recorded.last().split('\t').value(3), QByteArray::number((sent - 1) % 65536));
+    EXPECT_EQ(Number(Rec(), R::DispFrameCount), static_cast<double>(sent));
 }
 
 // A burst far faster than lines are written: every frame still goes into the scope's

@@ -142,10 +142,18 @@ TEST(WidgetPopups, FileDialogOpensWhereAskedAndTellsExistingFromNew) {
     EXPECT_EQ(shownTitle, "Parameter");
     EXPECT_EQ(filters, QStringList({"Parameter (*.ini)", "All files (*)"}));
 
+    // As the operator does: the name field has the focus, the name is typed over the
+    // default one, and Enter accepts it.
     const ModalAction onShown7([](QWidget* w) {
         auto* dialog = qobject_cast<QFileDialog*>(w);
-        dialog->selectFile("Other.ini");
-        static_cast<QDialog*>(dialog)->accept();
+        ASSERT_NE(dialog, nullptr);
+        auto* name = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(name, nullptr) << "the name field has the focus";
+        ASSERT_TRUE(dialog->isAncestorOf(name));
+        EXPECT_EQ(name->text(), "Parameter.ini");
+        name->selectAll();
+        QTest::keyClicks(name, "Other.ini");
+        QTest::keyClick(name, Qt::Key_Return);
     });
     EXPECT_EQ(popups.FileSelect(request, &path), ui::FILE_SELECT_NEW);
     EXPECT_EQ(path, dir.filePath("Other.ini"));

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace app {
+namespace program {
 
 // One handle per panel of the panel file, filled as the panels load at start.
 struct PanelHandles {
@@ -25,4 +25,4 @@ extern PanelHandles panelHandles;
 
 void ResetPanelHandles();
 
-} // namespace app
+} // namespace program

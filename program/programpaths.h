@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace app {
+namespace program {
 
 // Where the program keeps its files. proj_dir is the executable's directory, or the
 // user's configuration directory when the program's own directory is not writable (a
@@ -23,4 +23,4 @@ void ResetProgramPaths();
 // Fills programPaths for the given settings directory (the start-up step of InitAll).
 void SetProgramPaths(const QString& projectDirectory);
 
-} // namespace app
+} // namespace program

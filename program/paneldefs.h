@@ -7,7 +7,7 @@
 namespace uir {
 
 // main window: panel switch, transfer buttons, memory choice, header (held in
-// app::panelHandles.mainpanel)
+// program::panelHandles.mainpanel)
 namespace MAINP {
 constexpr int Resource = 8;
 constexpr int ButtonConnect = 1;
@@ -28,7 +28,7 @@ constexpr int Logo = 15;
 constexpr int DispLastTransfer = 16;
 } // namespace MAINP
 
-// sensor parameters (held in app::panelHandles.parapanel)
+// sensor parameters (held in program::panelHandles.parapanel)
 namespace PARAP {
 constexpr int Resource = 10;
 constexpr int SlidePower = 1;
@@ -49,7 +49,7 @@ constexpr int ProfileBeg = 15;
 constexpr int ProfileEnd = 16;
 } // namespace PARAP
 
-// vector teach table (held in app::panelHandles.ttpanel)
+// vector teach table (held in program::panelHandles.ttpanel)
 namespace TTP {
 constexpr int Resource = 14;
 constexpr int TeachTable = 1;
@@ -59,7 +59,7 @@ constexpr int ButtonTeachDataTo = 4;
 constexpr int ButtonResetTable = 5;
 } // namespace TTP
 
-// scope: live values, charts, profile, status line (held in app::panelHandles.datapanel)
+// scope: live values, charts, profile, status line (held in program::panelHandles.datapanel)
 namespace DATAP {
 constexpr int Resource = 4;
 constexpr int DispChRef = 1;
@@ -87,7 +87,7 @@ constexpr int DispComPort = 22;
 constexpr int DispIpAddress = 23;
 } // namespace DATAP
 
-// connection settings (held in app::panelHandles.interfacepanel)
+// connection settings (held in program::panelHandles.interfacepanel)
 namespace INTERFACEP {
 constexpr int Resource = 7;
 constexpr int EditCommunicationProtocol = 3;
@@ -107,7 +107,7 @@ constexpr int ButtonCopyReport = 15;
 constexpr int CheckReconnect = 16;
 } // namespace INTERFACEP
 
-// data recorder (held in app::panelHandles.recpanel)
+// data recorder (held in program::panelHandles.recpanel)
 namespace RECP {
 constexpr int Resource = 12;
 constexpr int EditSelectDataRec = 1;
@@ -132,7 +132,7 @@ constexpr int ButtonShowGraph = 19;
 constexpr int DispID = 20;
 } // namespace RECP
 
-// recorder graphs (held in app::panelHandles.graphpanel)
+// recorder graphs (held in program::panelHandles.graphpanel)
 namespace GRAPHP {
 constexpr int Resource = 6;
 constexpr int EditSignal = 1;
@@ -153,7 +153,7 @@ constexpr int DispGpTemp = 15;
 constexpr int ButtonGpClose = 16;
 } // namespace GRAPHP
 
-// reference calibration (held in app::panelHandles.calibpanel1)
+// reference calibration (held in program::panelHandles.calibpanel1)
 namespace CALIBP1 {
 constexpr int Resource = 1;
 constexpr int ButtonStartCalib = 1;
@@ -162,7 +162,8 @@ constexpr int ButtonCalibToOtherSystem = 3;
 constexpr int DispCalibProgress = 4;
 } // namespace CALIBP1
 
-// calibration to another system: grid of measured values (held in app::panelHandles.calibpanel2)
+// calibration to another system: grid of measured values (held in
+// program::panelHandles.calibpanel2)
 namespace CALIBP2 {
 constexpr int Resource = 2;
 constexpr int DispGfRaw = 1;
@@ -174,7 +175,7 @@ constexpr int ButtonGetFileFromDisk = 6;
 constexpr int ButtonSaveFileToDisk = 7;
 } // namespace CALIBP2
 
-// graph of the calibration table (held in app::panelHandles.calibpanel3)
+// graph of the calibration table (held in program::panelHandles.calibpanel3)
 namespace CALIBP3 {
 constexpr int Resource = 3;
 constexpr int GraphCalibBuf = 1;
@@ -182,7 +183,7 @@ constexpr int ButtonSendCalibData = 2;
 constexpr int DispTransferProgress = 3;
 } // namespace CALIBP3
 
-// big gloss-factor display (held in app::panelHandles.gfpanel)
+// big gloss-factor display (held in program::panelHandles.gfpanel)
 namespace GFPANEL {
 constexpr int Resource = 5;
 constexpr int DispGFBig = 1;
@@ -190,7 +191,7 @@ constexpr int DispID = 2;
 constexpr int DispGFBigCaption = 3;
 } // namespace GFPANEL
 
-// big vector-number display (held in app::panelHandles.vecpanel)
+// big vector-number display (held in program::panelHandles.vecpanel)
 namespace VECPANEL {
 constexpr int Resource = 15;
 constexpr int DispVecBig = 1;
@@ -198,7 +199,7 @@ constexpr int DispID = 2;
 constexpr int DispVecBigCaption = 3;
 } // namespace VECPANEL
 
-// axis scaling of the calibration graph (held in app::panelHandles.scaleaxispanel)
+// axis scaling of the calibration graph (held in program::panelHandles.scaleaxispanel)
 namespace SCALEAXISP {
 constexpr int Resource = 13;
 constexpr int ScaleYMax = 1;
@@ -209,7 +210,7 @@ constexpr int ButtonScaleReset = 5;
 constexpr int ButtonCloseScaleAxis = 6;
 } // namespace SCALEAXISP
 
-// gloss monitor (held in app::panelHandles.monitorpanel)
+// gloss monitor (held in program::panelHandles.monitorpanel)
 namespace MONITORP {
 constexpr int Resource = 9;
 constexpr int EditTrendValues = 1;
@@ -229,7 +230,7 @@ constexpr int ButtonMonitorClose = 14;
 constexpr int MonitorLegend = 15;
 } // namespace MONITORP
 
-// factory password entry (held in app::panelHandles.passwordpanel)
+// factory password entry (held in program::panelHandles.passwordpanel)
 namespace PASSWORDP {
 constexpr int Resource = 11;
 constexpr int StringEnterPW = 3;

@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-namespace app {
+namespace program {
 
 ProgramPaths programPaths;
 
@@ -18,4 +18,4 @@ void SetProgramPaths(const QString& projectDirectory) {
     programPaths.calibFileName = programPaths.proj_dir;
 }
 
-} // namespace app
+} // namespace program

@@ -1,9 +1,9 @@
 #include "panelhandles.h"
 
-namespace app {
+namespace program {
 
 PanelHandles panelHandles;
 
 void ResetPanelHandles() { panelHandles = PanelHandles{}; }
 
-} // namespace app
+} // namespace program

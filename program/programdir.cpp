@@ -1,11 +1,12 @@
-#include "app/programdir.h"
+#include "program/programdir.h"
+
+#include "program/userdirs.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
-namespace app {
+namespace program {
 
 QString ProgramDirectory() {
     return QCoreApplication::applicationDirPath();
@@ -18,8 +19,8 @@ bool IsSystemWideInstall(const QString& programDirectory) {
 
 QString SettingsDirectory(const QString& programDirectory, const QString& configDirectory,
                           SettingsUse use) {
-    const QFileInfo program(programDirectory);
-    if (!IsSystemWideInstall(programDirectory) && program.isDir() && program.isWritable()) {
+    const QFileInfo place(programDirectory);
+    if (!IsSystemWideInstall(programDirectory) && place.isDir() && place.isWritable()) {
         return programDirectory;
     }
     if (configDirectory.isEmpty()) {
@@ -40,7 +41,7 @@ QString SettingsDirectory(const QString& programDirectory, const QString& config
 }
 
 QString SettingsDirectory(const QString& programDirectory, SettingsUse use) {
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString config = UserConfigBase();
     if (config.isEmpty()) {
         return SettingsDirectory(programDirectory, QString(), use);
     }
@@ -48,4 +49,4 @@ QString SettingsDirectory(const QString& programDirectory, SettingsUse use) {
                              QDir(config).filePath(QString::fromLatin1(configDirectoryName)), use);
 }
 
-} // namespace app
+} // namespace program
