@@ -9,11 +9,12 @@ import os
 import shutil
 import subprocess
 import sys
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from winetest import (Simulator, Xserver, order_pattern, start_windows,  # noqa: E402
-                      temporary_directory, wait_until)
+from winetest import (Simulator, Timeout, Xserver, order_pattern,  # noqa: E402
+                      start_windows, temporary_directory, wait_until)
 
 BIN_WIN = BIN_LINUX = ""
 TITLE = "PELKO-Scope V4.7"
@@ -64,56 +65,76 @@ class PelkoScopeUnderWine(unittest.TestCase):
         self.assertEqual(self.xdotool("windowfocus", "--sync", desktop).returncode, 0)
         self.assertEqual(self.xdotool("key", "--clearmodifiers", key).returncode, 0)
 
+    def press_until(self, desktop, key, started, what):
+        """Presses key until started() tells that the program took it, as an operator
+        presses again a button that was still dimmed (the program dims them while it
+        talks to the sensor: at the end of the start-up and of the live loop)."""
+        deadline = time.monotonic() + 60
+        while True:
+            self.press(desktop, key)
+            try:
+                return wait_until(started, 3, what)
+            except Timeout:
+                if time.monotonic() > deadline:
+                    raise
+
     def test_connection_check_go_stop_send_and_get(self):
         program = start_windows("explorer", ["/desktop=%s,1280x1024" % DESKTOP,
                                              os.path.join(self.folder, "PelkoScope.exe")],
                                 display=self.x.display, cwd=self.folder,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.addCleanup(program.stop)
+        received = self.sim.received
 
         # At start: the sensor's automatic sending stopped, its identification asked for,
         # then its parameter set and teach table read.
-        wait_until(lambda: "ORD_GETVEC" in self.sim.received(), 90, "connection check")
+        rows = 31  # the teach table: vectors 0 to 30
+        wait_until(lambda: received().count("ORD_GETVEC") >= rows, 90,
+                   "connection check and the parameters read")
         wait_until(lambda: self.window(TITLE), 60, "main window")
-        window = wait_until(lambda: self.window("%s - Wine desktop" % DESKTOP), 10, "desktop")
-        start = self.sim.received()
-        self.assertEqual(start[:2], ["ORD_AUTOSEND", "ORD_GETVERSION"], start)
-        self.assertIn("ORD_GETPARA", start)
+        desktop = wait_until(lambda: self.window("%s - Wine desktop" % DESKTOP), 10, "desktop")
+        start = received()
+        self.assertEqual(order_pattern(start),
+                         "ORD_AUTOSEND ORD_GETVERSION ORD_GETPARA ORD_GETVEC")
+        self.assertEqual(start.count("ORD_GETVEC"), rows)
 
         # GO: data frames one after another, until STOP.
-        before = len(self.sim.received())
-        self.press(window, "F11")
-        wait_until(lambda: self.sim.received()[before:].count("ORD_GETDATA") >= 20, 60,
+        before = len(start)
+        self.press_until(desktop, "F11", lambda: "ORD_GETDATA" in received()[before:], "GO")
+        wait_until(lambda: received()[before:].count("ORD_GETDATA") >= 20, 60,
                    "20 data frames after GO")
-        self.press(window, "F12")
+        self.press(desktop, "F12")
 
         # SEND with RAM: the parameters and the teach table into the sensor's RAM, no
-        # EEPROM order.
-        sent_at = len(self.sim.received())
-        rows = 31  # the teach table: vectors 0 to 30
-        self.press(window, "F9")
-        wait_until(lambda: self.sim.received()[sent_at:].count("ORD_SENDVEC") >= rows, 60,
+        # EEPROM order; then GET from RAM.
+        stopped_at = len(received())
+        self.press_until(desktop, "F9", lambda: "ORD_SENDPARA" in received()[stopped_at:],
+                         "SEND")
+        wait_until(lambda: received()[-1:] == ["ORD_SENDVEC"] and
+                   received()[stopped_at:].count("ORD_SENDVEC") >= rows, 60,
                    "the parameters and the table sent")
-        got_at = len(self.sim.received())
-        self.press(window, "F10")
-        wait_until(lambda: self.sim.received()[got_at:].count("ORD_GETVEC") >= rows, 60,
+        sent_at = len(received())
+        self.press_until(desktop, "F10", lambda: "ORD_GETPARA" in received()[sent_at:], "GET")
+        wait_until(lambda: received()[sent_at:].count("ORD_GETVEC") >= rows, 60,
                    "the parameters and the table read")
 
-        orders = self.sim.received()
-        # The live loop ends before SEND begins: its last frame may still have been on the
-        # way when the keys were pressed, so SEND's first request is the mark.
-        send = orders.index("ORD_SENDPARA", sent_at)
+        orders = received()
+        # The live loop's last frame may still have been on the way when STOP was pressed:
+        # SEND's first request is the mark of its end.
+        send = orders.index("ORD_SENDPARA", stopped_at)
         live = orders[before:send]
-        after_stop = orders[send:]
-        pattern = order_pattern(after_stop)
+        after = orders[send:]
+        pattern = order_pattern(after)
         # Nothing but data frames between GO and SEND; none after.
         self.assertEqual(set(live), {"ORD_GETDATA"}, order_pattern(live))
-        self.assertNotIn("ORD_GETDATA", after_stop, pattern)
-        self.assertNotIn("ORD_SAVEEEPROM", after_stop, pattern)
-        self.assertNotIn("ORD_LOADEEPROM", after_stop, pattern)
+        self.assertGreaterEqual(len(live), 20)
         self.assertEqual(pattern, "ORD_SENDPARA ORD_SENDVEC ORD_GETPARA ORD_GETVEC")
-        self.assertEqual(after_stop.count("ORD_SENDVEC"), rows)
-        self.assertEqual(after_stop.count("ORD_GETVEC"), rows)
+        # One whole set each way (a key pressed again while the program was still busy
+        # was not taken twice).
+        self.assertEqual(after.count("ORD_SENDPARA"), 1)
+        self.assertEqual(after.count("ORD_SENDVEC"), rows)
+        self.assertEqual(after.count("ORD_GETPARA"), 1)
+        self.assertEqual(after.count("ORD_GETVEC"), rows)
         self.assertIsNone(program.popen.poll(), "PelkoScope ended by itself")
         self.assertIsNotNone(self.window(TITLE), "PelkoScope's window is gone")
 
