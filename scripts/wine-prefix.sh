@@ -2,7 +2,8 @@
 # The Wine prefix of one test run: `start FILE` makes it in a temporary directory,
 # initialises it and keeps its wineserver running, and writes the directory into FILE;
 # `stop FILE` ends that wineserver (and every Windows program still running in the
-# prefix) and removes the directory and FILE.
+# prefix) and removes the directory and FILE. With PELKO_WINE_DISPLAY the prefix's desktop
+# shows its windows on that X display; without, the programs have none.
 set -euo pipefail
 command=${1:-}
 file=${2:-}
@@ -11,7 +12,11 @@ if [ -z "$file" ] || { [ "$command" != start ] && [ "$command" != stop ]; }; the
   exit 2
 fi
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY
+if [ -n "${PELKO_WINE_DISPLAY:-}" ]; then
+  export DISPLAY=$PELKO_WINE_DISPLAY
+else
+  unset DISPLAY
+fi
 
 stop() {
   [ -s "$file" ] || return 0
