@@ -96,7 +96,7 @@ int RunCli(const QStringList& arguments, FILE* in, FILE* out, FILE* err) {
         return Fail(err, code,
                     output.Failed() ? output.Error() : FileMessage(options.file, fileError));
     }
-    if (code == EXIT_BROKER) {
+    if (code == EXIT_BROKER || code == EXIT_QUEUE_BUSY) {
         return Fail(err, code, fileError);
     }
     if (code != EXIT_OK) {

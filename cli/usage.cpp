@@ -80,7 +80,8 @@ QString UsageText() {
         "     reader that has gone), or the file is no parameter file; publish: frames\n"
         "     were lost because neither the queue nor the broker took them\n"
         "  7  publish: frames were still waiting for the broker at the end (they are\n"
-        "     sent first by the next run)\n");
+        "     sent first by the next run)\n"
+        "  8  publish: another publisher is using the queue directory\n");
 }
 
 } // namespace cli

@@ -52,12 +52,15 @@ TEST_F(PublishTest, EveryFrameTheSensorSentArrivesOnceInOrderWithItsValues) {
 TEST_F(PublishTest, PolledFramesAndTheNameFromTheIdentification) {
     mqtttest::Subscriber subscriber(broker->Port(), "plant2/#");
     ASSERT_TRUE(subscriber.WaitSubscribed());
+    const QStringList line = Line(SimLine::Tcp);
     const CliResult r =
-        Run(Line(SimLine::Tcp) + QStringList{"publish", "--broker", broker->Address(), "--interval",
-                                             "0", "--count", "4", "--topic-prefix", "plant2/gloss",
-                                             "--queue-dir", dir.filePath("queue")});
+        Run(line + QStringList{"publish", "--broker", broker->Address(), "--interval", "0",
+                               "--count", "4", "--topic-prefix", "plant2/gloss", "--queue-dir",
+                               dir.filePath("queue")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    const QByteArray topic = "plant2/gloss/PELKO_GS-100_V4.7_SIM/data";
+    // The identification text and the line: two sensors of one model differ by their line.
+    const QByteArray topic = "plant2/gloss/PELKO_GS-100_V4.7_SIM_127.0.0.1_" +
+                             QByteArray::number(server->Port()) + "/data";
     ASSERT_TRUE(ui::WaitUntil([&] { return subscriber.On(topic).size() >= 4; }, 20.0));
     const QList<QByteArray> data = subscriber.On(topic);
     EXPECT_EQ(Seqs(data), OneTo(4));
@@ -368,6 +371,7 @@ TEST_F(PublishTest, BadOptionsEndWithOneLineAndTheirCode) {
     ASSERT_TRUE(password.open(QIODevice::WriteOnly));
     password.write("s3cret\n");
     password.close();
+    password.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const struct {
         QStringList args;
         int exitCode;
@@ -379,6 +383,7 @@ TEST_F(PublishTest, BadOptionsEndWithOneLineAndTheirCode) {
          2,
          "use --password-file or PELKO_MQTT_PASSWORD"},
         {{"publish", "--broker", b, "--sensor-name", "line/3"}, 2, "--sensor-name may hold only"},
+        {{"publish", "--broker", b, "--sensor-name", ".."}, 2, "--sensor-name cannot be \"..\""},
         {{"publish", "--broker", b, "--interval", "1", "--triggered"}, 2, "not both"},
         {{"publish", "--broker", b, "--queue-frames", "0"}, 2, "--queue-frames needs"},
         {{"publish", "--broker", b, "--username", "u", "--password-file", missing},
