@@ -1,4 +1,5 @@
 #include "params/inifile.h"
+#include "params/smallfile.h"
 
 #include "params/wholefile.h"
 
@@ -210,18 +211,16 @@ QByteArray ChangeIniText(const QByteArray& text, const QList<IniChange>& changes
 }
 
 bool ChangeIniFile(const QString& path, const QList<IniChange>& changes, QString* error) {
-    QByteArray text;
-    QFile file(path);
-    if (file.exists()) {
-        // A file that cannot be read is not replaced: the settings it holds would be lost.
-        if (!file.open(QIODevice::ReadOnly)) {
-            if (error != nullptr) {
-                *error = file.errorString();
-            }
-            return false;
+    // A file that cannot be read is not replaced: the settings it holds would be lost; nor
+    // is a FIFO, a device or a file far beyond any settings file.
+    const SmallFile file = ReadSmallFile(path, maxSettingsFileBytes);
+    if (!file.ok && !file.missing) {
+        if (error != nullptr) {
+            *error = file.reason;
         }
-        text = file.readAll();
+        return false;
     }
+    const QByteArray text = file.bytes;
     return WriteWholeFile(path, ChangeIniText(text, changes), error, FileAccess::OwnerOnly);
 }
 

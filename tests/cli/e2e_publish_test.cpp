@@ -7,6 +7,8 @@
 
 #include "tests/cli/publishfixture.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 using namespace publishtest;
@@ -285,6 +287,7 @@ TEST_F(PublishTest, ThePasswordComesFromAFileOrTheEnvironmentAndIsNeverShown) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     // The test's broker has no TLS: the password goes in the clear, as asked.
     const QStringList polled = {"--interval",         "0", "--count", "2", "--username", "gloss",
@@ -372,6 +375,20 @@ TEST_F(PublishTest, BadOptionsEndWithOneLineAndTheirCode) {
     password.write("s3cret\n");
     password.close();
     password.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // Password files that must not be taken: one others may read, a FIFO nobody writes
+    // to, a device without end, one far longer than a password.
+    const QString readable = dir.filePath("readable-password");
+    const QString fifo = dir.filePath("fifo-password");
+    const QString longer = dir.filePath("long-password");
+    QFile::copy(secret, readable);
+    QFile::setPermissions(readable, QFile::permissions(secret) | QFileDevice::ReadOther);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    {
+        QFile file(longer);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(5000, 'x'));
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
     const struct {
         QStringList args;
         int exitCode;
@@ -389,6 +406,18 @@ TEST_F(PublishTest, BadOptionsEndWithOneLineAndTheirCode) {
         {{"publish", "--broker", b, "--username", "u", "--password-file", missing},
          6,
          "password file"},
+        {{"publish", "--broker", b, "--username", "u", "--password-file", readable},
+         6,
+         "others may read it (mode 0604): make it the owner's alone with chmod 600"},
+        {{"publish", "--broker", b, "--username", "u", "--password-file", fifo},
+         6,
+         "a FIFO, not a file"},
+        {{"publish", "--broker", b, "--username", "u", "--password-file", "/dev/zero"},
+         6,
+         "a device, not a file"},
+        {{"publish", "--broker", b, "--username", "u", "--password-file", longer},
+         6,
+         "longer than 4096 bytes"},
         {{"publish", "--broker", b, "--username", "u", "--password-file", secret},
          2,
          "a broker password is sent over TLS only: give --cafile FILE"},
