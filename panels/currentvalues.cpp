@@ -45,6 +45,7 @@ constexpr ValueControl valueControls[] = {
     {&H::graphpanel, uir::GRAPHP::DispGpInt},
     {&H::graphpanel, uir::GRAPHP::DispGpGf},
     {&H::graphpanel, uir::GRAPHP::DispGpTemp},
+    {&H::graphpanel, uir::GRAPHP::DispGpPp},
     {&H::monitorpanel, uir::MONITORP::DispMonitorGf},
     {&H::monitorpanel, uir::MONITORP::DispMonitorPP},
 };

@@ -50,7 +50,7 @@ bool RecordReceivedFrame(double& frameCount) {
 
 void StartTriggeredRecording() {
     const QString attention = QString::fromLatin1(attentionTitle);
-    if (!ui::ConfirmPopup(attention, QString::fromLatin1(rightFileQuestion))) {
+    if (!ui::ConfirmPopup(attention, RightFileQuestion())) {
         return;
     }
     panels::SetButtonsDimmed(1);
