@@ -46,6 +46,7 @@ constexpr ValueControl valueControls[] = {
     {&H::graphpanel, uir::GRAPHP::DispGpInt},
     {&H::graphpanel, uir::GRAPHP::DispGpGf},
     {&H::graphpanel, uir::GRAPHP::DispGpTemp},
+    {&H::graphpanel, uir::GRAPHP::DispGpPp},
 };
 
 // The monitor's displays and chart, which describe the parts since RESET rather than the

@@ -151,6 +151,8 @@ constexpr int DispGpInt = 13;
 constexpr int DispGpGf = 14;
 constexpr int DispGpTemp = 15;
 constexpr int ButtonGpClose = 16;
+constexpr int PanelGraphPp = 17;
+constexpr int DispGpPp = 18;
 } // namespace GRAPHP
 
 // reference calibration (held in program::panelHandles.calibpanel1)

@@ -56,7 +56,7 @@ bool RecordReceivedFrame(double& frameCount, bool parts) {
 
 void StartTriggeredRecording() {
     const QString attention = QString::fromLatin1(attentionTitle);
-    if (!ui::ConfirmPopup(attention, QString::fromLatin1(rightFileQuestion))) {
+    if (!ui::ConfirmPopup(attention, RightFileQuestion())) {
         return;
     }
     panels::SetButtonsDimmed(1);
