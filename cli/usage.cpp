@@ -94,12 +94,9 @@ QString UsageText() {
         "     reader that has gone), or the file is no parameter file; publish: frames\n"
         "     were lost because neither the queue nor the broker took them\n"
         "  7  publish: frames were still waiting for the broker at the end (they are\n"
-        "     sent first by the next run); set-limits: the broker did not take the
-"
-        "     limits in time
-"
-        "  8  publish: another publisher is using the queue directory
-");
+        "     sent first by the next run); set-limits: the broker did not take the\n"
+        "     limits in time\n"
+        "  8  publish: another publisher is using the queue directory\n");
 }
 
 } // namespace cli
