@@ -17,10 +17,6 @@ bool SyncFileData(int fd, QString* reason);
 // A file that is gone has nothing left to bring to the disk: true.
 bool SyncFileAt(const QString& path, QString* reason);
 
-// Brings the entries of a directory (the name of a file just made in it) to the disk, as
-// far as the system lets a program ask for it; a failure changes nothing for the caller.
-void SyncDirectory(const QString& path);
-
 // Whether fd is a regular file (a pipe, a terminal or a socket has no disk to reach).
 bool IsRegularFile(int fd);
 

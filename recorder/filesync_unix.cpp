@@ -45,14 +45,6 @@ bool SyncFileAt(const QString& path, QString* reason) {
     return ok;
 }
 
-void SyncDirectory(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 bool IsRegularFile(int fd) {
     struct stat s {};
     return ::fstat(fd, &s) == 0 && S_ISREG(s.st_mode);

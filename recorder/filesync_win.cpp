@@ -66,16 +66,6 @@ bool SyncFileAt(const QString& path, QString* reason) {
     return ok;
 }
 
-void SyncDirectory(const QString& path) {
-    // NTFS journals a new name by itself; flushing the directory's handle makes it durable
-    // at once where the file system allows it (it needs the backup-semantics flag to open).
-    const HANDLE directory = OpenForFlush(path, FILE_FLAG_BACKUP_SEMANTICS);
-    if (directory != INVALID_HANDLE_VALUE) {
-        FlushFileBuffers(directory);
-        CloseHandle(directory);
-    }
-}
-
 bool IsRegularFile(int fd) {
     const HANDLE file = HandleOf(fd);
     return file != INVALID_HANDLE_VALUE && GetFileType(file) == FILE_TYPE_DISK;
