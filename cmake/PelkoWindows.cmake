@@ -13,8 +13,10 @@ find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network SerialPort)
 
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 
-foreach(folder ui program app params link panels calibration recorder branding monitor cli)
-  add_subdirectory(${folder})
+foreach(folder IN LISTS PELKO_FOLDERS)
+  if(NOT folder IN_LIST PELKO_LINUX_ONLY_FOLDERS)
+    add_subdirectory(${folder})
+  endif()
 endforeach()
 
 # The program is a windowed one: no console opens beside it. Qt's WinMain then calls its
