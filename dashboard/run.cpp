@@ -64,7 +64,10 @@ int RunDashboard(const QStringList& arguments, FILE* out, FILE* err) {
         QStringLiteral("broker %1:%2").arg(brokerOptions.host).arg(brokerOptions.port);
 
     Plant plant(o.broker.topicPrefix, o.trend);
-    PageServer server(plant, ChartLibrary(o.chartJs, err));
+    ServerBounds bounds;
+    bounds.pagesPerAddress = o.pagesPerAddress;
+    PageServer server(plant, ChartLibrary(o.chartJs, err), bounds,
+                      HostAllowList(o.listenAddress, o.allowHosts));
     const quint16 port = server.Listen(o.listenAddress, o.listenPort, &error);
     if (port == 0) {
         Say(err, error);
@@ -75,6 +78,10 @@ int RunDashboard(const QStringList& arguments, FILE* out, FILE* err) {
                              : o.listenAddress.toString();
     std::fprintf(out, "http://%s:%u/\n", host.toLocal8Bit().constData(), port);
     std::fflush(out);
+    if (!o.allowHosts.isEmpty()) {
+        Say(err, QStringLiteral("served under %1 and the names %2")
+                     .arg(host, o.allowHosts.join(QStringLiteral(", "))));
+    }
 
     cli::Broker broker;
     broker.Subscribe(plant.StatusFilter(), 1); // a lost status would leave a tile wrong
