@@ -129,6 +129,8 @@ constexpr ui::ControlContract kGRAPHP[] = {
     {GRAPHP::DispGpGf, "DispGpGf", CtrlKind::NumDisplay},
     {GRAPHP::DispGpTemp, "DispGpTemp", CtrlKind::NumDisplay},
     {GRAPHP::ButtonGpClose, "ButtonGpClose", CtrlKind::Command},
+    {GRAPHP::PanelGraphPp, "PanelGraphPp", CtrlKind::Graph},
+    {GRAPHP::DispGpPp, "DispGpPp", CtrlKind::NumDisplay},
 };
 constexpr ui::ControlContract kCALIBP1[] = {
     {CALIBP1::ButtonStartCalib, "ButtonStartCalib", CtrlKind::Command},
@@ -184,6 +186,7 @@ constexpr ui::ControlContract kMONITORP[] = {
     {MONITORP::DispID, "DispID", CtrlKind::TextDisplay},
     {MONITORP::ButtonMonitorClose, "ButtonMonitorClose", CtrlKind::Command},
     {MONITORP::MonitorLegend, "MonitorLegend", CtrlKind::TextMessage},
+    {MONITORP::MonitorParts, "MonitorParts", CtrlKind::TextMessage},
 };
 constexpr ui::ControlContract kPASSWORDP[] = {
     {PASSWORDP::StringEnterPW, "StringEnterPW", CtrlKind::String},

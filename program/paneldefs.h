@@ -151,6 +151,8 @@ constexpr int DispGpInt = 13;
 constexpr int DispGpGf = 14;
 constexpr int DispGpTemp = 15;
 constexpr int ButtonGpClose = 16;
+constexpr int PanelGraphPp = 17;
+constexpr int DispGpPp = 18;
 } // namespace GRAPHP
 
 // reference calibration (held in program::panelHandles.calibpanel1)
@@ -228,6 +230,7 @@ constexpr int ButtonMonitorVecBig = 12;
 constexpr int DispID = 13;
 constexpr int ButtonMonitorClose = 14;
 constexpr int MonitorLegend = 15;
+constexpr int MonitorParts = 31;
 } // namespace MONITORP
 
 // factory password entry (held in program::panelHandles.passwordpanel)

@@ -174,6 +174,38 @@ TEST_F(CalibPanelTest, PanelsFollowTheSearchSettingsAndThenTheOperatorsSet) {
     EXPECT_EQ(Visible(h().mainpanel, uir::MAINP::ButtonMonitor), 1);
 }
 
+// Calculated while GO runs, the success message says the data can be saved once the data
+// transfer is stopped: SEND CALIB DATA is dimmed until STOP. Stopped, it says no more.
+TEST_F(CalibPanelTest, CalculatingDuringGoSaysSavingWaitsForStop) {
+    Connect();
+    EnterOtherSystem();
+    const QString success = QStringLiteral(
+        "Calculation successful. \nCalibration data can be saved to EEPROM of sensor.");
+    QString during;
+    int sendDimmed = -1;
+    {
+        const programtest::WhileBusy calculate([&] {
+            if (sensor->Log().RequestOrders().count(link::ORD_GETDATA) < 2) {
+                return false;
+            }
+            sendDimmed = Dimmed(h().calibpanel3, uir::CALIBP3::ButtonSendCalibData);
+            popups.clear();
+            Commit(h().calibpanel2, uir::CALIBP2::ButtonCalcCalibData);
+            during = popups.messageTexts().value(0);
+            link::transfer.poll = 0; // STOP
+            return true;
+        });
+        Commit(h().mainpanel, uir::MAINP::ButtonGo);
+    }
+    EXPECT_EQ(sendDimmed, 1);
+    EXPECT_EQ(during, success + QString::fromLatin1(calibration::textSendAfterStop));
+    EXPECT_TRUE(during.startsWith(success));
+
+    popups.clear();
+    Commit(h().calibpanel2, uir::CALIBP2::ButtonCalcCalibData);
+    EXPECT_EQ(popups.messageTexts(), QList<QString>{success});
+}
+
 TEST_F(CalibPanelTest, CalculationDrawsTheTableAndAWrongGridKeepsTheLastOne) {
     EnterOtherSystem();
     SetCell(2, 1, 100.0);
