@@ -52,8 +52,7 @@ bool SplitHostField(const QByteArray& field, QString* host, int* port) {
     if (!rest.isEmpty()) {
         bool ok = false;
         const int p = rest.mid(1).toInt(&ok);
-        if (!rest.startsWith(QLatin1Char(':')) || !ok || p < 0 || p > 65535 ||
-            rest.size() > 6) {
+        if (!rest.startsWith(QLatin1Char(':')) || !ok || p < 0 || p > 65535 || rest.size() > 6) {
             return false;
         }
         *port = p;

@@ -69,24 +69,36 @@ HttpResponse HttpResponse::Text(int status, const QByteArray& text) {
 
 QByteArray StatusText(int status) {
     switch (status) {
-    case 101: return "Switching Protocols";
-    case 200: return "OK";
-    case 204: return "No Content";
-    case 304: return "Not Modified";
-    case 400: return "Bad Request";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 408: return "Request Timeout";
-    case 413: return "Content Too Large";
-    case 414: return "URI Too Long";
-    case 421: return "Misdirected Request";
-    case 426: return "Upgrade Required";
-    case 431: return "Request Header Fields Too Large";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    case 505: return "HTTP Version Not Supported";
-    default: return "Unknown";
+    case 200:
+        return "OK";
+    case 400:
+        return "Bad Request";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 408:
+        return "Request Timeout";
+    case 413:
+        return "Content Too Large";
+    case 414:
+        return "URI Too Long";
+    case 421:
+        return "Misdirected Request";
+    case 426:
+        return "Upgrade Required";
+    case 431:
+        return "Request Header Fields Too Large";
+    case 500:
+        return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
+    case 505:
+        return "HTTP Version Not Supported";
+    default:
+        return "Unknown";
     }
 }
 
@@ -295,7 +307,8 @@ void HttpFront::Answer(Connection* c, const HttpResponse& response, bool withBod
         h += "Content-Type: " + response.mime + "\r\n";
     }
     h += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
-    for (const HeaderFields* fields : {&response.fields, static_cast<const HeaderFields*>(&common)}) {
+    for (const HeaderFields* fields :
+         {&response.fields, static_cast<const HeaderFields*>(&common)}) {
         for (const auto& [name, value] : *fields) {
             h += name + ": " + value + "\r\n";
         }

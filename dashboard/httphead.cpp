@@ -104,9 +104,8 @@ bool CheckFields(const HttpHead& head, HeadResult* refused) {
             *refused = Refuse(413, "this server takes no request body");
             return false;
         } else if (name == "content-length") {
-            if (value.isEmpty() || !std::all_of(value.begin(), value.end(), [](char c) {
-                    return c >= '0' && c <= '9';
-                })) {
+            if (value.isEmpty() || !std::all_of(value.begin(), value.end(),
+                                                [](char c) { return c >= '0' && c <= '9'; })) {
                 *refused = Refuse(400, "Content-Length is not a number");
                 return false;
             }

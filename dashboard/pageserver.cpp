@@ -59,9 +59,8 @@ PageServer::PageServer(Plant& plant_, QByteArray chartLibrary, const ServerBound
     });
     http.Get("/dashboard.css",
              [style](const HttpRequest&) { return File("text/css; charset=utf-8", style); });
-    http.Get("/chart.js", [this](const HttpRequest&) {
-        return File("text/javascript; charset=utf-8", chart);
-    });
+    http.Get("/chart.js",
+             [this](const HttpRequest&) { return File("text/javascript; charset=utf-8", chart); });
     http.Get("/state", [this](const HttpRequest&) {
         HttpResponse r;
         r.mime = "application/json";
@@ -153,11 +152,12 @@ void PageServer::Accept() {
         bool v4 = false;
         const quint32 ipv4 = socket->peerAddress().toIPv4Address(&v4);
         const QHostAddress peer = v4 ? QHostAddress(ipv4) : socket->peerAddress();
-        const auto fromPeer =
-            std::count_if(pages.begin(), pages.end(), [&](const Page& p) { return p.peer == peer; });
+        const auto fromPeer = std::count_if(pages.begin(), pages.end(),
+                                            [&](const Page& p) { return p.peer == peer; });
         // Turned away with the reason, which the page shows.
         if (static_cast<int>(pages.size()) >= bounds.pages) {
-            TurnAway(socket, QStringLiteral("the dashboard serves %1 pages at most").arg(bounds.pages));
+            TurnAway(socket,
+                     QStringLiteral("the dashboard serves %1 pages at most").arg(bounds.pages));
             continue;
         }
         if (fromPeer >= bounds.pagesPerAddress) {
@@ -165,7 +165,8 @@ void PageServer::Accept() {
                                  .arg(bounds.pagesPerAddress));
             continue;
         }
-        QObject::connect(socket, &QWebSocket::disconnected, &live, [this, socket] { Drop(socket); });
+        QObject::connect(socket, &QWebSocket::disconnected, &live,
+                         [this, socket] { Drop(socket); });
         QObject::connect(socket, &QWebSocket::pong, &live, [this, socket] {
             for (Page& p : pages) {
                 if (p.socket == socket) {
@@ -175,7 +176,8 @@ void PageServer::Accept() {
         });
         QPointer<QTcpSocket> connection;
         for (const QPointer<QTcpSocket>& c : handedOn) {
-            if (c && c->peerPort() == socket->peerPort() && c->peerAddress() == socket->peerAddress()) {
+            if (c && c->peerPort() == socket->peerPort() &&
+                c->peerAddress() == socket->peerAddress()) {
                 connection = c;
             }
         }
@@ -244,9 +246,10 @@ bool PageServer::Send(const Page& page, const QString& text) {
 void PageServer::HoldWithinBounds() {
     qint64 held = http.HeldBytes() + PagesBacklog();
     while (held > bounds.heldBytes && !pages.empty()) {
-        const auto furthest = std::max_element(pages.begin(), pages.end(), [](const Page& a, const Page& b) {
-            return a.socket->bytesToWrite() < b.socket->bytesToWrite();
-        });
+        const auto furthest =
+            std::max_element(pages.begin(), pages.end(), [](const Page& a, const Page& b) {
+                return a.socket->bytesToWrite() < b.socket->bytesToWrite();
+            });
         const Page page = *furthest;
         held -= page.socket->bytesToWrite();
         pages.erase(furthest);

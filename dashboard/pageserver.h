@@ -17,8 +17,8 @@
 #include <QByteArray>
 #include <QHostAddress>
 #include <QPointer>
-#include <QTcpSocket>
 #include <QString>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QWebSocket>
 #include <QWebSocketServer>

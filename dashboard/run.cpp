@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QTimer>
 
 namespace dashboard {
 
@@ -86,8 +87,8 @@ int RunDashboard(const QStringList& arguments, FILE* out, FILE* err) {
     cli::Broker broker;
     broker.Subscribe(plant.StatusFilter(), 1); // a lost status would leave a tile wrong
     broker.Subscribe(plant.DataFilter(), 0);   // a frame more or less is a display's matter
-    broker.onMessage = [&plant](const QByteArray& topic, const QByteArray& payload) {
-        plant.Handle(topic, payload, QDateTime::currentDateTimeUtc());
+    broker.onMessage = [&plant](const QByteArray& topic, const QByteArray& payload, bool retained) {
+        plant.Handle(topic, payload, QDateTime::currentDateTimeUtc(), retained);
     };
     broker.onConnected = [&] {
         plant.SetBroker(true, QStringLiteral("%1 connected").arg(brokerName));
@@ -107,6 +108,13 @@ int RunDashboard(const QStringList& arguments, FILE* out, FILE* err) {
         plant.SetBroker(false, text);
         Say(err, text);
     };
+
+    // What the broker connection left out, for the page.
+    QTimer leftOut;
+    QObject::connect(&leftOut, &QTimer::timeout, &leftOut, [&] {
+        plant.SetLeftOut(broker.MessagesTooLarge(), broker.MessagesDropped());
+    });
+    leftOut.start(1000);
 
     cli::StopOnSignal stop;
     server.Start();

@@ -67,13 +67,21 @@ TEST_F(FrontTest, RequestsBeyondTheBoundsAreAnsweredWithTheirStatusAndClosed) {
         int status;
     };
     const Case cases[] = {
-        {"a request line of 5000 bytes", "GET /" + QByteArray(5000, 'a') + " HTTP/1.1\r\n" + host + "\r\n", 414},
-        {"a head of 20000 bytes", "GET /small HTTP/1.1\r\n" + host + "X-Fill: " + QByteArray(20000, 'a') + "\r\n\r\n", 431},
-        {"a head of 100 kB that never ends", "GET /small HTTP/1.1\r\n" + host + "X-Fill: " + QByteArray(100000, 'a'), 431},
+        {"a request line of 5000 bytes",
+         "GET /" + QByteArray(5000, 'a') + " HTTP/1.1\r\n" + host + "\r\n", 414},
+        {"a head of 20000 bytes",
+         "GET /small HTTP/1.1\r\n" + host + "X-Fill: " + QByteArray(20000, 'a') + "\r\n\r\n", 431},
+        {"a head of 100 kB that never ends",
+         "GET /small HTTP/1.1\r\n" + host + "X-Fill: " + QByteArray(100000, 'a'), 431},
         {"70 header fields", "GET /small HTTP/1.1\r\n" + host + manyFields + "\r\n", 431},
-        {"a body by length", "POST /small HTTP/1.1\r\n" + host + "Content-Length: 5\r\n\r\nhello", 413},
-        {"a chunked body", "POST /small HTTP/1.1\r\n" + host + "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n", 413},
-        {"a GET with a body", "GET /small HTTP/1.1\r\n" + host + "Content-Length: 3\r\n\r\nabc", 413},
+        {"a body by length", "POST /small HTTP/1.1\r\n" + host + "Content-Length: 5\r\n\r\nhello",
+         413},
+        {"a chunked body",
+         "POST /small HTTP/1.1\r\n" + host +
+             "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
+         413},
+        {"a GET with a body", "GET /small HTTP/1.1\r\n" + host + "Content-Length: 3\r\n\r\nabc",
+         413},
         {"no Host", "GET /small HTTP/1.1\r\n\r\n", 400},
         {"two Hosts", "GET /small HTTP/1.1\r\n" + host + host + "\r\n", 400},
         {"a folded field", "GET /small HTTP/1.1\r\n" + host + "X: a\r\n b\r\n\r\n", 400},

@@ -165,9 +165,9 @@ TEST(ReadHead, RefusesWhatIsNoSoundHeadWithinTheBounds) {
     };
     for (const Case& c : cases) {
         const dashboard::HeadResult r = dashboard::ReadHead(c.bytes, bounds);
-        const int code = r.status == dashboard::HeadStatus::Complete ? 200
+        const int code = r.status == dashboard::HeadStatus::Complete  ? 200
                          : r.status == dashboard::HeadStatus::Refused ? r.code
-                                                                       : 0;
+                                                                      : 0;
         EXPECT_EQ(code, c.code) << c.bytes.left(80).toStdString() << ": " << r.why.toStdString();
     }
 }

@@ -33,8 +33,8 @@ class PageServerTest : public testing::Test {
 protected:
     void Start(const dashboard::ServerBounds& bounds = {}, bool updates = true) {
         QFile chart(QStringLiteral("/usr/share/javascript/chart.js/chart.min.js"));
-        const QByteArray chartLibrary = chart.open(QIODevice::ReadOnly) ? chart.readAll()
-                                                                        : QByteArray("/* none */");
+        const QByteArray chartLibrary =
+            chart.open(QIODevice::ReadOnly) ? chart.readAll() : QByteArray("/* none */");
         server = std::make_unique<dashboard::PageServer>(
             plant, chartLibrary, bounds,
             dashboard::HostAllowList(QHostAddress(QHostAddress::LocalHost),
@@ -52,8 +52,8 @@ protected:
         for (int s = 0; s < sensors; ++s) {
             for (int i = 0; i < values; ++i) {
                 plant.Handle("pelko/s" + QByteArray::number(s) + "/data",
-                             "{\"gf\":" + QByteArray::number(80 + (i % 100) / 10.0) + ",\"seq\":" +
-                                 QByteArray::number(++seq) + "}",
+                             "{\"gf\":" + QByteArray::number(80 + (i % 100) / 10.0) +
+                                 ",\"seq\":" + QByteArray::number(++seq) + "}",
                              fedAt);
             }
         }
@@ -164,8 +164,8 @@ TEST_F(PageServerTest, PagesAreBoundedInTotalAndPerAddress) {
         const std::optional<fronttest::Frame> f = page->NextMessage();
         ASSERT_TRUE(f) << "from 127.0.0." << c.from;
         if (c.closeReason == nullptr) {
-            EXPECT_EQ(f->opcode, 1) << "from 127.0.0." << c.from << ": "
-                                    << CloseReason(*f).toStdString();
+            EXPECT_EQ(f->opcode, 1)
+                << "from 127.0.0." << c.from << ": " << CloseReason(*f).toStdString();
         } else {
             EXPECT_EQ(f->opcode, 8) << "from 127.0.0." << c.from;
             EXPECT_EQ(CloseReason(*f), c.closeReason);
@@ -184,7 +184,9 @@ TEST_F(PageServerTest, APageThatDoesNotAnswerPingsIsClosed) {
     QWebSocket browserLike; // answers pings by itself, as a browser does
     browserLike.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/live").arg(port)));
     ASSERT_TRUE(ui::WaitUntil(
-        [&] { return browserLike.state() == QAbstractSocket::ConnectedState && server->Pages() == 2; },
+        [&] {
+            return browserLike.state() == QAbstractSocket::ConnectedState && server->Pages() == 2;
+        },
         fronttest::waitLimit));
     std::optional<fronttest::Frame> f;
     while ((f = mute.NextMessage(30.0)) && f->opcode == 1) {
