@@ -96,10 +96,17 @@ void AdaptToTrigger() {
 }
 
 // The external-teach switch first, so that the TRIGGER list can hold the trigger mode.
+// InitExteach reads the TRIGGER list, which still shows the mode of the set before, into
+// the variable: the set's own mode is kept, so that a set goes back as it came. A set with
+// external teach on and an external trigger mode cannot be shown (the list then holds CONT
+// and SELF only): the list keeps its selection, CONT when that was an external mode.
 void ShowSetValues() {
+    params::SensorParameters& vars = params::sensorParameters;
+    const uint16_t trigger = vars.trigger;
     ui::SetCtrlVal(program::panelHandles.parapanel, uir::PARAP::ExternTeach,
-                   static_cast<unsigned>(params::sensorParameters.extteach));
+                   static_cast<unsigned>(vars.extteach));
     InitExteach();
+    vars.trigger = trigger;
     SetPanelValues();
 }
 
