@@ -54,14 +54,17 @@ void SetVisible(int panel, int control, bool visible) {
 
 namespace {
 
-// InitEval up to its closing adaptations.
-void AdaptToEvalmode() {
+// InitEval up to its closing adaptations; the scope's SOURCE follows the evaluation mode
+// unless keepSource.
+void AdaptToEvalmode(bool keepSource = false) {
     const program::PanelHandles& h = program::panelHandles;
     params::SensorParameters& vars = params::sensorParameters;
     ui::GetCtrlVal(h.parapanel, uir::PARAP::Evalmode, &vars.evalmode);
     if (vars.evalmode == 0 || vars.evalmode == 1) {
         const bool gf = vars.evalmode == 1;
-        ui::SetCtrlVal(h.datapanel, uir::DATAP::SelectSource, gf ? sourceGF : sourceNorm);
+        if (!keepSource) {
+            ui::SetCtrlVal(h.datapanel, uir::DATAP::SelectSource, gf ? sourceGF : sourceNorm);
+        }
         SetDimmed(h.parapanel, uir::PARAP::EditIntlim, gf);
         SetDimmed(h.parapanel, uir::PARAP::EditBias, !gf);
         SetVisible(h.mainpanel, uir::MAINP::ButtonCalibrate, gf);
@@ -155,12 +158,20 @@ void ShowReceivedSet() {
 }
 
 void ShowChangedSet() {
+    // The program's own settings come and go while the operator watches the scope: the
+    // signal on view changes only with the evaluation mode.
+    int evalmodeBefore = -1;
+    ui::GetCtrlVal(program::panelHandles.parapanel, uir::PARAP::Evalmode, &evalmodeBefore);
+    // Showing the set reads the controls back into the variables on the way; what is
+    // shown is the set, and the set stays as the program made it.
+    const params::SensorParameters set = params::sensorParameters;
     ShowSetValues();
-    AdaptToEvalmode();
+    AdaptToEvalmode(evalmodeBefore == set.evalmode);
     InitExteach();
     AdaptToTrigger();
     SetTableLabels();
     DispVis();
+    params::sensorParameters = set;
 }
 
 } // namespace panels

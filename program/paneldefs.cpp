@@ -151,6 +151,7 @@ constexpr ui::ControlContract kCALIBP3[] = {
     {CALIBP3::GraphCalibBuf, "GraphCalibBuf", CtrlKind::Graph},
     {CALIBP3::ButtonSendCalibData, "ButtonSendCalibData", CtrlKind::Command},
     {CALIBP3::DispTransferProgress, "DispTransferProgress", CtrlKind::TextDisplay},
+    {CALIBP3::DispComparisonNotice, "DispComparisonNotice", CtrlKind::TextMessage},
 };
 constexpr ui::ControlContract kGFPANEL[] = {
     {GFPANEL::DispGFBig, "DispGFBig", CtrlKind::NumDisplay},

@@ -183,6 +183,7 @@ constexpr int Resource = 3;
 constexpr int GraphCalibBuf = 1;
 constexpr int ButtonSendCalibData = 2;
 constexpr int DispTransferProgress = 3;
+constexpr int DispComparisonNotice = 31;
 } // namespace CALIBP3
 
 // big gloss-factor display (held in program::panelHandles.gfpanel)
