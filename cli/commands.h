@@ -56,6 +56,14 @@ int PrepareBroker(const CliOptions& options, BrokerOptions* broker, QString* err
 int RunPublish(Session& session, const CliOptions& options, const BrokerOptions& broker, FILE* err,
                QString* error);
 
+// Control limits from the baseline of options.baseline or options.partsFile ("-": in),
+// published retained with QoS 1 on PREFIX/NAME/limits, or with options.clear an empty
+// retained message that removes them. Runs without a sensor line; done once the broker
+// has acknowledged, within options.wait seconds (EXIT_BROKER otherwise). On success the
+// topic and the message as one line on out.
+int RunSetLimits(const CliOptions& options, BrokerOptions broker, FILE* in, Output& out,
+                 QString* error);
+
 // The profile of the last piece.
 int RunProfile(Session& session, Output& out);
 
