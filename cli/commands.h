@@ -69,6 +69,14 @@ int RunCalibrationHistory(const CliOptions& options, Output& out, QString* error
 // Record options.record's certificate written whole to options.file.
 int RunCertificate(const CliOptions& options, QString* error);
 
+// Control limits from the baseline of options.baseline or options.partsFile ("-": in),
+// published retained with QoS 1 on PREFIX/NAME/limits, or with options.clear an empty
+// retained message that removes them. Runs without a sensor line; done once the broker
+// has acknowledged, within options.wait seconds (EXIT_BROKER otherwise). On success the
+// topic and the message as one line on out.
+int RunSetLimits(const CliOptions& options, BrokerOptions broker, FILE* in, Output& out,
+                 QString* error);
+
 // The profile of the last piece.
 int RunProfile(Session& session, Output& out);
 

@@ -40,6 +40,7 @@ int RunCommand(Session& session, const CliOptions& options, const params::ParaBl
         return RunProfile(session, out);
     case Command::Publish:
         return RunPublish(session, options, broker, err, fileError);
+    case Command::SetLimits: // runs without a line
     case Command::CalibrationHistory:
     case Command::Certificate:
     case Command::None:
@@ -99,11 +100,22 @@ int RunCli(const QStringList& arguments, FILE* in, FILE* out, FILE* err) {
     }
 
     BrokerOptions broker;
-    if (options.command == Command::Publish) {
+    if (options.command == Command::Publish || options.command == Command::SetLimits) {
         QString error;
         if (const int code = PrepareBroker(options, &broker, &error); code != EXIT_OK) {
             return Fail(err, code, error);
         }
+    }
+    if (options.command == Command::SetLimits) {
+        QString error;
+        int code = RunSetLimits(options, broker, in, output, &error);
+        if (code == EXIT_OK && !output.Finish()) {
+            code = EXIT_FILE;
+        }
+        if (code == EXIT_FILE && output.Failed()) {
+            return Fail(err, code, output.Error());
+        }
+        return code == EXIT_OK ? EXIT_OK : Fail(err, code, error);
     }
 
     Session session(options.line);
@@ -122,7 +134,7 @@ int RunCli(const QStringList& arguments, FILE* in, FILE* out, FILE* err) {
         return Fail(err, code,
                     output.Failed() ? output.Error() : FileMessage(options.file, fileError));
     }
-    if (code == EXIT_BROKER) {
+    if (code == EXIT_BROKER || code == EXIT_QUEUE_BUSY) {
         return Fail(err, code, fileError);
     }
     if (code != EXIT_OK) {

@@ -190,6 +190,7 @@ constexpr ui::ControlContract kMONITORP[] = {
     {MONITORP::DispID, "DispID", CtrlKind::TextDisplay},
     {MONITORP::ButtonMonitorClose, "ButtonMonitorClose", CtrlKind::Command},
     {MONITORP::MonitorLegend, "MonitorLegend", CtrlKind::TextMessage},
+    {MONITORP::MonitorParts, "MonitorParts", CtrlKind::TextMessage},
 };
 constexpr ui::ControlContract kPASSWORDP[] = {
     {PASSWORDP::StringEnterPW, "StringEnterPW", CtrlKind::String},

@@ -234,6 +234,7 @@ constexpr int ButtonMonitorVecBig = 12;
 constexpr int DispID = 13;
 constexpr int ButtonMonitorClose = 14;
 constexpr int MonitorLegend = 15;
+constexpr int MonitorParts = 31;
 } // namespace MONITORP
 
 // factory password entry (held in program::panelHandles.passwordpanel)

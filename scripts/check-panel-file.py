@@ -106,7 +106,7 @@ NO_CALLBACK = {
     "CALIBP2": {"DispGfRaw"},
     "CALIBP3": {"DispTransferProgress"},
     "GFPANEL": {"DispID", "DispGFBigCaption"}, "VECPANEL": {"DispID", "DispVecBigCaption"},
-    "MONITORP": {"DispID", "DispMonitorGf", "DispMonitorPP", "MonitorLegend"},
+    "MONITORP": {"DispID", "DispMonitorGf", "DispMonitorPP", "MonitorLegend", "MonitorParts"},
     "CALIBHISTP": {"DispHistoryNote"},
 }
 

@@ -134,17 +134,23 @@ fi
 
 # The demo: started in a session of its own, watched until the program's window is on
 # the virtual display, pictured with tools of the check's own (not the README's), then
-# stopped with an interrupt to its whole process group, as Ctrl-C would.
-in_root root "DEBIAN_FRONTEND=noninteractive apt-get install -y -qq x11-apps x11-utils imagemagick >/dev/null"
-setsid chroot "$root" /usr/bin/env -i TERM=dumb /usr/sbin/runuser -l "$who" \
+# stopped with an interrupt to its process group, as Ctrl-C in its terminal would.
+setsid env --default-signal=INT chroot "$root" /usr/bin/env -i TERM=dumb /usr/sbin/runuser -l "$who" \
   -c "cd $clone && ./scripts/demo.sh" >"$log" 2>&1 </dev/null &
 demo=$!
 x11="XAUTHORITY=$clone/build/demo/Xauthority DISPLAY"
 shown=0
-for _ in $(seq 1200); do # the build comes first: up to 20 minutes
+display=
+tools=0
+for _ in $(seq 1200); do # its install and build come first: up to 20 minutes
   kill -0 "$demo" 2>/dev/null || break
-  display=$(sed -n 's/.* on display \(:[0-9]*\),$/\1/p' "$log" | head -n 1)
-  if [ -n "$display" ] &&
+  [ -n "$display" ] || display=$(sed -n 's/.* on display \(:[0-9]*\),$/\1/p' "$log" | head -n 1)
+  if [ -n "$display" ] && [ "$tools" -eq 0 ]; then
+    # Only now, so that the demo's own install found the root as the README leaves it.
+    in_root root "DEBIAN_FRONTEND=noninteractive apt-get install -y -qq x11-apps x11-utils imagemagick >/dev/null"
+    tools=1
+  fi
+  if [ "$tools" -eq 1 ] &&
     in_root "$who" "$x11=$display xwininfo -root -tree 2>/dev/null" | grep -q '"PELKO-Scope'; then
     shown=1
     break
@@ -152,13 +158,23 @@ for _ in $(seq 1200); do # the build comes first: up to 20 minutes
   sleep 1
 done
 if [ "$shown" -eq 1 ]; then
-  sleep 3 # a few frames of live values on the scope before the picture
+  sleep 3 # the program connects to the simulator and checks the line before the picture
   in_root "$who" "$x11=$display xwd -root -silent | convert xwd:- /tmp/demo.png"
   cp "$root/tmp/demo.png" "$logs/demo.png"
 fi
-kill -INT -- "-$demo" 2>/dev/null || true
-for _ in $(seq 30); do kill -0 -- "-$demo" 2>/dev/null || break; sleep 1; done
-! kill -0 -- "-$demo" 2>/dev/null || kill -TERM -- "-$demo"
+# runuser starts the login's shell in a session of its own: that shell's process group
+# is the one a terminal's Ctrl-C would reach.
+shell=$(pgrep -P "$demo" | head -n 1 || true)
+if [ -n "$shell" ]; then
+  kill -INT -- "-$shell" 2>/dev/null || true
+  for _ in $(seq 30); do kill -0 -- "-$shell" 2>/dev/null || break; sleep 1; done
+  if kill -0 -- "-$shell" 2>/dev/null; then
+    echo "./scripts/demo.sh did not end at Ctrl-C:" >&2
+    ps -o pid,args -g "$shell" >&2 || true
+    kill -TERM -- "-$shell" 2>/dev/null || true
+    shown=0
+  fi
+fi
 wait "$demo" || true
 if [ "$shown" -eq 1 ]; then
   echo "./scripts/demo.sh as $who: the program's window was up (picture: $logs/demo.png; log: $log)"
