@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -73,7 +74,8 @@ void ExpectSame(const CalibrationRecord& a, const CalibrationRecord& b) {
     EXPECT_EQ(a.reference.certificateDue, b.reference.certificateDue);
     EXPECT_EQ(a.search, b.search);
     EXPECT_EQ(a.final, b.final);
-    EXPECT_EQ(a.calibref, b.calibref);
+    // Element by element: Qt's own == of two empty lists of words hands memcmp a null pointer.
+    EXPECT_TRUE(std::equal(a.calibref.begin(), a.calibref.end(), b.calibref.begin(), b.calibref.end()));
     EXPECT_EQ(a.grid, b.grid);
     EXPECT_EQ(a.tableChecksum, b.tableChecksum);
     EXPECT_EQ(a.framesEchoed, b.framesEchoed);
