@@ -107,6 +107,7 @@ NO_CALLBACK = {
     "CALIBP3": {"DispTransferProgress", "DispComparisonNotice"},
     "GFPANEL": {"DispID", "DispGFBigCaption"}, "VECPANEL": {"DispID", "DispVecBigCaption"},
     "MONITORP": {"DispID", "DispMonitorGf", "DispMonitorPP", "MonitorLegend", "MonitorParts"},
+    "CALIBHISTP": {"DispHistoryNote"},
 }
 
 
