@@ -194,8 +194,9 @@ qt_features_off=(
   sql xml dbus printsupport concurrent testlib opengl vulkan freetype harfbuzz
   openssl ssl schannel dtls ocsp http networkdiskcache socks5 dnslookup localserver udpsocket
   topleveldomain networklistmanager sspi gssapi brotli system_proxies
-  # Image formats, documents and desktop services beyond PNG, BMP and XPM.
-  jpeg gif ico pdf movie imageformat_ppm imageformat_xbm textodfwriter textmarkdownreader
+  # Image formats, documents and desktop services beyond PNG, BMP and XPM (and PDF, for
+  # the calibration certificate).
+  jpeg gif ico movie imageformat_ppm imageformat_xbm textodfwriter textmarkdownreader
   textmarkdownwriter sessionmanager systemtrayicon tuiotouch whatsthis
   # Widgets the panels and dialogs do not use.
   graphicsview graphicseffect mdiarea dockwidget calendarwidget datetimeedit dial lcdnumber
