@@ -3,11 +3,13 @@
 // The command line of pelko-dashboard:
 //   pelko-dashboard --broker HOST:PORT [--topic-prefix PREFIX] [--listen ADDR:PORT]
 //                   [--trend N] [--username NAME] [--password-file FILE] [--cafile FILE]
-//                   [--chart-js FILE]
+//                   [--chart-js FILE] [--history FILE|postgresql://...|--no-history]
+//                   [--keep-days N]
 // Options as "--name VALUE" or "--name=VALUE". The broker's address, credentials and TLS
 // are taken as pelko-cli publish takes them.
 
 #include "cli/options.h"
+#include "dashboard/historytarget.h"
 
 #include <QHostAddress>
 #include <QString>
@@ -27,6 +29,9 @@ struct DashboardOptions {
     int trend = 1000;      // gloss values kept per sensor, as the monitor's longest trend
     // The chart library, where Debian's libjs-chart.js puts it.
     QString chartJs = QStringLiteral("/usr/share/javascript/chart.js/chart.min.js");
+    // The plant's history: a SQLite file in the user's state directory unless told.
+    HistoryTarget history;
+    int keepDays = 90; // days of history kept; older is deleted
 };
 
 struct ParsedDashboardArguments {
@@ -36,6 +41,8 @@ struct ParsedDashboardArguments {
 
 // Longest trend: a hundred sensors at ten times the monitor's longest stay a few MB.
 constexpr int trendLimit = 10000;
+// Longest retention: ten years.
+constexpr int keepDaysLimit = 3650;
 
 ParsedDashboardArguments ParseDashboardArguments(const QStringList& arguments);
 

@@ -1,5 +1,6 @@
 #include "dashboard/pageserver.h"
 
+#include "dashboard/historystore.h"
 #include "dashboard/plantjson.h"
 
 #include <QDateTime>
@@ -7,7 +8,9 @@
 #include <QFile>
 #include <QHttpServerRequest>
 #include <QHttpServerResponse>
+#include <QPromise>
 #include <QUrl>
+#include <QUrlQuery>
 #include <QWebSocket>
 
 #include <algorithm>
@@ -43,6 +46,19 @@ bool SameOrigin(const QWebSocket& socket) {
                to.port(to.scheme() == QLatin1String("wss") ? 443 : 80);
 }
 
+QFuture<QHttpServerResponse> Ready(QHttpServerResponse response) {
+    QPromise<QHttpServerResponse> promise;
+    QFuture<QHttpServerResponse> future = promise.future();
+    promise.start();
+    promise.addResult(std::move(response));
+    promise.finish();
+    return future;
+}
+
+QHttpServerResponse Plain(QHttpServerResponder::StatusCode code, const QString& text) {
+    return QHttpServerResponse("text/plain; charset=utf-8", text.toUtf8() + '\n', code);
+}
+
 const QElapsedTimer& SteadyClock() {
     static const QElapsedTimer clock = [] {
         QElapsedTimer c;
@@ -54,8 +70,9 @@ const QElapsedTimer& SteadyClock() {
 
 } // namespace
 
-PageServer::PageServer(Plant& plant_, QByteArray chartLibrary)
-    : plant(plant_), chart(std::move(chartLibrary)) {
+PageServer::PageServer(Plant& plant_, QByteArray chartLibrary, HistoryStore* history_,
+                       int keepDays_)
+    : plant(plant_), chart(std::move(chartLibrary)), history(history_), keepDays(keepDays_) {
     using Method = QHttpServerRequest::Method;
     const QByteArray index = PageFile(QStringLiteral("index.html"));
     const QByteArray script = PageFile(QStringLiteral("dashboard.js"));
@@ -71,6 +88,11 @@ PageServer::PageServer(Plant& plant_, QByteArray chartLibrary)
     http.route(QStringLiteral("/state"), Method::Get, [this] {
         return Reply("application/json", FullJson(plant, QDateTime::currentDateTimeUtc()));
     });
+    // A sensor's history over a range, for the chart and as a download.
+    http.route(QStringLiteral("/history"), Method::Get,
+               [this](const QHttpServerRequest& request) { return HistoryReply(request, false); });
+    http.route(QStringLiteral("/history.csv"), Method::Get,
+               [this](const QHttpServerRequest& request) { return HistoryReply(request, true); });
     // The live updates: the WebSocket handshake is taken over by the server's WebSocket
     // side once this route accepts it; anything else asked of this place is refused.
     http.route(QStringLiteral("/live"), Method::Get,
@@ -113,6 +135,34 @@ quint16 PageServer::Listen(const QHostAddress& address, int port, QString* error
                      .arg(port);
     }
     return taken;
+}
+
+QFuture<QHttpServerResponse> PageServer::HistoryReply(const QHttpServerRequest& request,
+                                                      bool csv) {
+    using Code = QHttpServerResponder::StatusCode;
+    if (history == nullptr) {
+        return Ready(Plain(Code::NotFound, QStringLiteral("this dashboard keeps no history")));
+    }
+    RangeQuery query;
+    const QString problem = ParseRangeQuery(request.query(), csv, keepDays,
+                                            QDateTime::currentMSecsSinceEpoch(), &query);
+    if (!problem.isEmpty()) {
+        return Ready(Plain(Code::BadRequest, problem));
+    }
+    // Formatted on the reader's thread too; the server sends it from its own.
+    return history->Range(query).then([query](const RangeResult& result) {
+        if (!result.error.isEmpty()) {
+            return Plain(Code::ServiceUnavailable,
+                         QStringLiteral("the history cannot answer now (%1)").arg(result.error));
+        }
+        if (!query.csv) {
+            return QHttpServerResponse("application/json", RangeJson(query, result));
+        }
+        QHttpServerResponse response("text/csv; charset=utf-8", RangeCsv(query, result));
+        response.addHeader("Content-Disposition",
+                           "attachment; filename=\"" + CsvFileName(query).toLatin1() + '"');
+        return response;
+    });
 }
 
 void PageServer::Start(int intervalMs) {

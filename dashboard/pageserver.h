@@ -8,6 +8,8 @@
 
 #include "dashboard/plant.h"
 
+#include <QFuture>
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QHttpServer>
@@ -16,15 +18,22 @@
 
 #include <vector>
 
+class QHttpServerRequest;
+class QHttpServerResponse;
 class QWebSocket;
 
 namespace dashboard {
+
+class HistoryStore;
 
 class PageServer {
 public:
     // chartLibrary: the chart library's script, empty when it could not be read (the page
     // then shows the figures without trends).
-    PageServer(Plant& plant, QByteArray chartLibrary);
+    // history: where the ranges of /history and /history.csv come from, null when none is
+    // kept; keepDays bounds the ranges asked.
+    PageServer(Plant& plant, QByteArray chartLibrary, HistoryStore* history = nullptr,
+               int keepDays = 90);
     ~PageServer();
     PageServer(const PageServer&) = delete;
     PageServer& operator=(const PageServer&) = delete;
@@ -44,12 +53,15 @@ public:
     static constexpr qint64 backlogLimit = 8 * 1024 * 1024;
 
 private:
+    QFuture<QHttpServerResponse> HistoryReply(const QHttpServerRequest& request, bool csv);
     void Accept();
     void Drop(QWebSocket* socket);
     static void Send(QWebSocket* socket, const QString& text);
 
     Plant& plant;
     QByteArray chart;
+    HistoryStore* history;
+    int keepDays;
     QHttpServer http;
     QTimer ticker;
     std::vector<QWebSocket*> pages;   // up to date with the last update
