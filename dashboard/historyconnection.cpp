@@ -94,6 +94,11 @@ bool HistoryConnection::Open(QString* why) {
     }
     open = true;
     QSqlQuery q(db);
+    // The server's notices ("relation already exists, skipping") are no news.
+    if (pg && !q.exec(QStringLiteral("SET client_min_messages TO WARNING"))) {
+        return Fail(QStringLiteral("%1 cannot be set up").arg(target.Describe()),
+                    Reason(q.lastError()), why);
+    }
     if (!pg && !readOnly) {
         // Readers go on while a batch is written; a power cut costs at most the last
         // batches, never the file.
@@ -255,6 +260,18 @@ RangeResult HistoryConnection::Range(const RangeQuery& query) {
     }
     std::reverse(result.events.begin(), result.events.end());
     return result;
+}
+
+bool HistoryConnection::Exec(const QString& statement, QString* why) {
+    if (!Open(why)) {
+        return false;
+    }
+    QSqlQuery q(QSqlDatabase::database(name, false));
+    if (!q.exec(statement)) {
+        return Fail(QStringLiteral("%1 did not take a statement").arg(target.Describe()),
+                    Reason(q.lastError()), why);
+    }
+    return true;
 }
 
 long long HistoryConnection::Retain(qint64 cutoffSecond, QString* why) {

@@ -31,6 +31,8 @@ public:
 
     bool Write(const HistoryBatch& batch, QString* why);
     RangeResult Range(const RangeQuery& query);
+    // One statement of the program's own (no value from outside in it).
+    bool Exec(const QString& statement, QString* why);
     // Deletes everything older than cutoffSecond; the seconds' rows deleted, -1 on failure.
     long long Retain(qint64 cutoffSecond, QString* why);
 

@@ -30,8 +30,8 @@ void Prepend(std::vector<T>& to, std::vector<T>&& older) {
 
 } // namespace
 
-HistoryStore::HistoryStore(HistoryTarget target_, int keepDays_)
-    : target(std::move(target_)), keepDays(keepDays_) {}
+HistoryStore::HistoryStore(HistoryTarget target_, int keepDays_, Bounds bounds_)
+    : target(std::move(target_)), keepDays(keepDays_), bounds(bounds_) {}
 
 HistoryStore::~HistoryStore() {
     Stop(0.0);
@@ -59,8 +59,8 @@ bool HistoryStore::Start(QString* why) {
 
 void HistoryStore::TrimLocked() {
     health.secondsDropped +=
-        static_cast<long long>(TrimOldest(pending.seconds, secondsLimit));
-    health.eventsDropped += static_cast<long long>(TrimOldest(pending.events, eventsLimit));
+        static_cast<long long>(TrimOldest(pending.seconds, bounds.seconds));
+    health.eventsDropped += static_cast<long long>(TrimOldest(pending.events, bounds.events));
     health.secondsWaiting = static_cast<long long>(pending.seconds.size());
 }
 

@@ -35,9 +35,17 @@ struct HistoryHealth {
     long long secondsRetired = 0; // deleted by the retention
 };
 
+// What waits at most while the database does not take it.
+struct HistoryBounds {
+    size_t seconds = 360000; // an hour of a hundred sensors
+    size_t events = 100000;
+};
+
 class HistoryStore {
 public:
-    HistoryStore(HistoryTarget target, int keepDays);
+    using Bounds = HistoryBounds;
+
+    HistoryStore(HistoryTarget target, int keepDays, Bounds bounds = {});
     ~HistoryStore();
     HistoryStore(const HistoryStore&) = delete;
     HistoryStore& operator=(const HistoryStore&) = delete;
@@ -58,9 +66,8 @@ public:
     HistoryHealth Health() const;
     const HistoryTarget& Target() const { return target; }
 
-    // An hour of a hundred sensors.
-    static constexpr size_t secondsLimit = 360000;
-    static constexpr size_t eventsLimit = 100000;
+    const Bounds& Limits() const { return bounds; }
+    // Ranges waiting at most.
     static constexpr size_t rangesLimit = 16;
     static constexpr std::chrono::minutes retentionEvery{60};
 
@@ -77,6 +84,7 @@ private:
 
     const HistoryTarget target;
     const int keepDays;
+    const Bounds bounds;
     mutable std::mutex mutex;
     std::condition_variable wake;
     HistoryBatch pending; // oldest first

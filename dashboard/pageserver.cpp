@@ -76,11 +76,15 @@ PageServer::PageServer(Plant& plant_, QByteArray chartLibrary, HistoryStore* his
     using Method = QHttpServerRequest::Method;
     const QByteArray index = PageFile(QStringLiteral("index.html"));
     const QByteArray script = PageFile(QStringLiteral("dashboard.js"));
+    const QByteArray historyScript = PageFile(QStringLiteral("history.js"));
     const QByteArray style = PageFile(QStringLiteral("dashboard.css"));
     http.route(QStringLiteral("/"), Method::Get,
                [index] { return Reply("text/html; charset=utf-8", index); });
     http.route(QStringLiteral("/dashboard.js"), Method::Get,
                [script] { return Reply("text/javascript; charset=utf-8", script); });
+    http.route(QStringLiteral("/history.js"), Method::Get, [historyScript] {
+        return Reply("text/javascript; charset=utf-8", historyScript);
+    });
     http.route(QStringLiteral("/dashboard.css"), Method::Get,
                [style] { return Reply("text/css; charset=utf-8", style); });
     http.route(QStringLiteral("/chart.js"), Method::Get,

@@ -38,13 +38,14 @@ QByteArray ChartLibrary(const QString& path, FILE* err) {
 }
 
 // Says what changed in the history's health: a problem, its end, seconds dropped.
-void SayHistory(FILE* err, const HistoryHealth& now, const HistoryHealth& before) {
+void SayHistory(FILE* err, const HistoryStore& store, const HistoryHealth& now,
+                const HistoryHealth& before) {
     if (now.problem != before.problem) {
         Say(err, now.problem.isEmpty()
                      ? QStringLiteral("history: writing again")
                      : QStringLiteral("history: %1; trying again, the seconds wait (at most %2)")
                            .arg(now.problem)
-                           .arg(HistoryStore::secondsLimit));
+                           .arg(store.Limits().seconds));
     }
     if (now.secondsDropped != before.secondsDropped || now.eventsDropped != before.eventsDropped) {
         Say(err, QStringLiteral("history: %1 seconds and %2 events dropped so far (the "
@@ -160,7 +161,7 @@ int RunDashboard(const QStringList& arguments, FILE* out, FILE* err) {
         QObject::connect(&historyTimer, &QTimer::timeout, &historyTimer, [&] {
             history->Write(plant.TakeHistory(QDateTime::currentMSecsSinceEpoch()));
             const HistoryHealth h = history->Health();
-            SayHistory(err, h, healthSaid);
+            SayHistory(err, *history, h, healthSaid);
             healthSaid = h;
             plant.SetHistory(true, o.keepDays, HistoryText(*history, h));
         });
@@ -179,7 +180,7 @@ int RunDashboard(const QStringList& arguments, FILE* out, FILE* err) {
         // What the broker brought last, the second under way included.
         history->Write(plant.TakeHistory(QDateTime::currentMSecsSinceEpoch(), -1000));
         history->Stop(5.0);
-        SayHistory(err, history->Health(), healthSaid);
+        SayHistory(err, *history, history->Health(), healthSaid);
     }
     Say(err, QStringLiteral("stopped"));
     return cli::EXIT_OK;

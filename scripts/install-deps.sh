@@ -10,6 +10,7 @@ packages=(
   xvfb xauth socat xxd fonts-dejavu-core
   libmosquitto-dev mosquitto mosquitto-clients openssl
   qt6-httpserver-dev qt6-websockets-dev libjs-chart.js chromium
+  libqt6sql6-sqlite libqt6sql6-psql postgresql
 )
 
 missing=()
