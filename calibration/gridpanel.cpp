@@ -116,12 +116,20 @@ int ButtonCallback(int, int, int event, void*, int, int) {
 
 void CalculateWithMessage() {
     CalculateCalibrationData();
-    if (calibrationState.gridok == 1) {
-        ui::MessagePopup(
-            QStringLiteral("INFO!"),
-            QStringLiteral("Calculation successful. \nCalibration data can be saved to "
-                           "EEPROM of sensor."));
+    if (calibrationState.gridok != 1) {
+        return;
     }
+    QString text = QStringLiteral("Calculation successful. \nCalibration data can be saved to "
+                                  "EEPROM of sensor.");
+    // Calculated while GO runs (as it does to assign GF RAW), the data can be saved only
+    // after STOP: SEND CALIB DATA is dimmed with the other transfer buttons until then.
+    int dimmed = 0;
+    ui::GetCtrlAttribute(program::panelHandles.calibpanel3, uir::CALIBP3::ButtonSendCalibData,
+                         ui::attr::Dimmed, &dimmed);
+    if (dimmed != 0) {
+        text += QString::fromLatin1(textSendAfterStop);
+    }
+    ui::MessagePopup(QStringLiteral("INFO!"), text);
 }
 
 constexpr panels::CallbackBinding gridBindings[] = {

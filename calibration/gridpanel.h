@@ -7,6 +7,11 @@
 
 namespace calibration {
 
+// Added to the calculation's success message while SEND CALIB DATA is dimmed (a data
+// transfer runs): the data can be saved, but only once it has stopped.
+inline constexpr char textSendAfterStop[] =
+    "\n\nSEND CALIB DATA can be used once the data transfer is stopped (STOP).";
+
 // The 100 cells of GridMeasuredValues, and back.
 Grid ReadGrid();
 void WriteGrid(const Grid& grid);

@@ -13,7 +13,8 @@ enum ExitCode : int {
     EXIT_FILE = 6,       // a file could not be read or written, or is not what it must be
                          // (publish: frames neither the queue nor the broker took)
     EXIT_BROKER = 7,     // publish: frames were still waiting for the broker when the run
-                         // ended
+                         // ended; set-limits: the broker did not take the limits in time
+    EXIT_QUEUE_BUSY = 8, // publish: another publisher is using the queue directory
 };
 
 } // namespace cli

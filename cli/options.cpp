@@ -2,6 +2,7 @@
 
 #include "cli/framejson.h"
 #include "link/baudrate.h"
+#include "spc/controllimits.h"
 
 #include <cmath>
 #include <optional>
@@ -16,10 +17,16 @@ struct CommandEntry {
 };
 
 constexpr CommandEntry commands[] = {
-    {"id", Command::Id},           {"get-params", Command::GetParams},
-    {"send-params", Command::SendParams}, {"read", Command::Read},
-    {"record", Command::Record},       {"profile", Command::Profile},
+    {"id", Command::Id},
+    {"get-params", Command::GetParams},
+    {"send-params", Command::SendParams},
+    {"read", Command::Read},
+    {"record", Command::Record},
+    {"profile", Command::Profile},
     {"publish", Command::Publish},
+    {"set-limits", Command::SetLimits},
+    {"calibration-history", Command::CalibrationHistory},
+    {"certificate", Command::Certificate},
 };
 
 // Options that belong to commands, and which commands take them.
@@ -35,17 +42,24 @@ const CommandOption commandOptions[] = {
     {"--interval", true, {Command::Read, Command::Publish}},
     {"--triggered", false, {Command::Record, Command::Publish}},
     {"--seconds", true, {Command::Record, Command::Publish}},
-    {"--broker", true, {Command::Publish}},
-    {"--sensor-name", true, {Command::Publish}},
-    {"--topic-prefix", true, {Command::Publish}},
-    {"--username", true, {Command::Publish}},
-    {"--password-file", true, {Command::Publish}},
-    {"--cafile", true, {Command::Publish}},
+    {"--broker", true, {Command::Publish, Command::SetLimits}},
+    {"--sensor-name", true, {Command::Publish, Command::SetLimits}},
+    {"--topic-prefix", true, {Command::Publish, Command::SetLimits}},
+    {"--username", true, {Command::Publish, Command::SetLimits}},
+    {"--password-file", true, {Command::Publish, Command::SetLimits}},
+    {"--cafile", true, {Command::Publish, Command::SetLimits}},
     {"--queue-dir", true, {Command::Publish}},
     {"--queue-frames", true, {Command::Publish}},
-    {"--insecure-password", false, {Command::Publish}},
+    {"--insecure-password", false, {Command::Publish, Command::SetLimits}},
     {"--quiet-after", true, {Command::Publish}},
     {"--drain-seconds", true, {Command::Publish}},
+    {"--baseline", true, {Command::SetLimits}},
+    {"--parts", true, {Command::SetLimits}},
+    {"--last", true, {Command::SetLimits}},
+    {"--rules", true, {Command::SetLimits}},
+    {"--wait", true, {Command::SetLimits}},
+    {"--clear", false, {Command::SetLimits}},
+    {"--json", false, {Command::CalibrationHistory}},
 };
 
 std::optional<Command> CommandOf(const QString& word) {
@@ -182,6 +196,19 @@ private:
             o.file = word;
             return {};
         }
+        if (o.command == Command::Certificate && o.record == 0) {
+            bool ok = false;
+            o.record = word.toInt(&ok);
+            if (!ok || o.record < 1) {
+                return QStringLiteral("certificate needs a record number 1 or more, not \"%1\"")
+                    .arg(word);
+            }
+            return {};
+        }
+        if (o.command == Command::Certificate && o.file.isEmpty()) {
+            o.file = word;
+            return {};
+        }
         return QStringLiteral("unexpected argument \"%1\"").arg(word);
     }
 
@@ -229,6 +256,8 @@ private:
             o.eeprom = true;
         } else if (name == QLatin1String("--triggered")) {
             o.triggered = true;
+        } else if (name == QLatin1String("--json")) {
+            o.json = true;
         } else if (name == QLatin1String("--count")) {
             countGiven = true;
             return ParseCount(value, &o.count);
@@ -267,6 +296,10 @@ private:
             o.insecurePassword = true;
         } else if (name == QLatin1String("--quiet-after")) {
             return ParseSeconds(name, value, &o.quietAfter);
+        } else if (name == QLatin1String("--baseline") || name == QLatin1String("--parts") ||
+                   name == QLatin1String("--last") || name == QLatin1String("--rules") ||
+                   name == QLatin1String("--wait") || name == QLatin1String("--clear")) {
+            return LimitsValue(name, value);
         } else if (name == QLatin1String("--drain-seconds")) {
             if (const QString e = ParseSeconds(name, value, &o.drainSeconds); !e.isEmpty()) {
                 return e;
@@ -276,6 +309,78 @@ private:
                        ? QStringLiteral("--drain-seconds needs seconds from 0 to 600, not \"%1\"")
                              .arg(value)
                        : QString();
+        }
+        return {};
+    }
+
+    // The options of set-limits.
+    QString LimitsValue(const QString& name, const QString& value) {
+        if (name == QLatin1String("--baseline")) {
+            o.baseline = value;
+            return value.trimmed().isEmpty() ? QStringLiteral("--baseline needs the parts' values")
+                                             : QString();
+        }
+        if (name == QLatin1String("--parts")) {
+            o.partsFile = value;
+            return value.isEmpty() ? QStringLiteral("--parts needs a file (- for standard input)")
+                                   : QString();
+        }
+        if (name == QLatin1String("--last")) {
+            bool ok = false;
+            o.last = value.toInt(&ok);
+            return ok && o.last >= spc::baselineMin
+                       ? QString()
+                       : QStringLiteral(
+                             "--last needs a whole number of parts, 2 or more, not \"%1\"")
+                             .arg(value);
+        }
+        if (name == QLatin1String("--rules")) {
+            QString error;
+            const std::optional<spc::RuleSet> rules = spc::ParseRuleList(value, &error);
+            if (!rules) {
+                return QStringLiteral("--rules: %1").arg(error);
+            }
+            o.rules = *rules;
+            rulesGiven = true;
+            return {};
+        }
+        if (name == QLatin1String("--wait")) {
+            if (const QString e = ParseSeconds(name, value, &o.wait); !e.isEmpty()) {
+                return e;
+            }
+            return o.wait > 0.0
+                       ? QString()
+                       : QStringLiteral("--wait needs seconds more than 0, not \"%1\"").arg(value);
+        }
+        o.clear = true;
+        return {};
+    }
+
+    // set-limits talks to the broker alone: a line given to it is a mistake.
+    QString CheckSetLimits() const {
+        if (o.line.kind != LineKind::Settings) {
+            return QStringLiteral("set-limits talks to the broker only, not to a sensor: it "
+                                  "takes no --tcp or --serial");
+        }
+        if (o.brokerHost.isEmpty()) {
+            return QStringLiteral("set-limits needs --broker HOST:PORT");
+        }
+        if (o.sensorName.isEmpty()) {
+            return QStringLiteral("set-limits needs --sensor-name NAME, the name the sensor "
+                                  "publishes as");
+        }
+        const bool givenParts = !o.baseline.isEmpty() || !o.partsFile.isEmpty();
+        if (o.clear) {
+            return givenParts || o.last > 0 || rulesGiven
+                       ? QStringLiteral("--clear takes no parts and no rules")
+                       : QString();
+        }
+        if (!o.baseline.isEmpty() && !o.partsFile.isEmpty()) {
+            return QStringLiteral("give --baseline or --parts, not both");
+        }
+        if (!givenParts) {
+            return QStringLiteral("set-limits needs the baseline: --baseline VALUES or --parts "
+                                  "FILE (or --clear)");
         }
         return {};
     }
@@ -297,6 +402,15 @@ private:
         if (baudGiven && o.line.kind != LineKind::Serial) {
             return QStringLiteral("--baud goes with --serial");
         }
+        if (IsOffLine(o.command) && o.line.kind != LineKind::Settings) {
+            return QStringLiteral("%1 reads the settings directory and talks to no sensor: "
+                                  "no --tcp or --serial")
+                .arg(CommandName(o.command));
+        }
+        if (o.command == Command::Certificate && (o.record == 0 || o.file.isEmpty())) {
+            return QStringLiteral("certificate needs a record number and the PDF file to write "
+                                  "(certificate N FILE.pdf)");
+        }
         if (o.command == Command::SendParams && o.file.isEmpty()) {
             return QStringLiteral("send-params needs the parameter file to send");
         }
@@ -316,6 +430,11 @@ private:
             // Without --interval the sensor sends by itself: every frame it makes.
             o.triggered = !o.intervalGiven;
         }
+        if (o.command == Command::SetLimits) {
+            if (const QString e = CheckSetLimits(); !e.isEmpty()) {
+                return e;
+            }
+        }
         if (!countGiven) {
             o.count = o.command == Command::Read ? 1 : 0;
         }
@@ -327,6 +446,7 @@ private:
     QList<const CommandOption*> given;
     bool baudGiven = false;
     bool countGiven = false;
+    bool rulesGiven = false;
 };
 
 } // namespace
@@ -348,6 +468,10 @@ QString ParseHostPort(const QString& name, const QString& text, QString* hostOut
     *hostOut = host;
     *portOut = port;
     return {};
+}
+
+bool IsOffLine(Command command) {
+    return command == Command::CalibrationHistory || command == Command::Certificate;
 }
 
 ParsedArguments ParseArguments(const QStringList& arguments) {

@@ -4,6 +4,8 @@
 //   pelko-cli [line options] COMMAND [command arguments and options]
 // Options may stand before or after the command, as "--name VALUE" or "--name=VALUE".
 
+#include "spc/rules.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,7 +13,22 @@
 
 namespace cli {
 
-enum class Command { None, Id, GetParams, SendParams, Read, Record, Profile, Publish };
+enum class Command {
+    None,
+    Id,
+    GetParams,
+    SendParams,
+    Read,
+    Record,
+    Profile,
+    Publish,
+    SetLimits,
+    CalibrationHistory, // no line: the calibration history of the settings directory
+    Certificate,        // no line: one record's certificate as a PDF
+};
+
+// Whether a command works on the settings directory only and opens no line.
+bool IsOffLine(Command command);
 
 // How the sensor is reached: the program's connection settings, or a line named on the
 // command line.
@@ -19,10 +36,10 @@ enum class LineKind { Settings, Tcp, Serial };
 
 struct LineOptions {
     LineKind kind = LineKind::Settings;
-    QString host;            // --tcp HOST:PORT
+    QString host; // --tcp HOST:PORT
     int port = 0;
-    QString device;          // --serial DEVICE, as given (resolved when the line opens)
-    uint16_t baudIndex = 1;  // --baud RATE as its index; 19200 unless given
+    QString device;            // --serial DEVICE, as given (resolved when the line opens)
+    uint16_t baudIndex = 1;    // --baud RATE as its index; 19200 unless given
     QString settingsDirectory; // --settings DIR; empty: the program's settings directory
 };
 
@@ -31,28 +48,37 @@ struct CliOptions {
     bool version = false;
     LineOptions line;
     Command command = Command::None;
-    QString file;            // get-params [FILE], send-params FILE
-    bool eeprom = false;     // get-params, send-params --eeprom
+    QString file;        // get-params [FILE], send-params FILE, certificate N FILE
+    bool json = false;   // calibration-history --json
+    int record = 0;      // certificate N: the record's number
+    bool eeprom = false; // get-params, send-params --eeprom
     // read and record: frames to take; 0 = until stopped (Ctrl-C, --seconds).
     int count = 1;
-    double interval = 1.0;   // read --interval, seconds from one request to the next
-    bool triggered = false;  // record --triggered
-    double seconds = 0.0;    // record, publish --seconds; 0 = no limit
+    double interval = 1.0;  // read --interval, seconds from one request to the next
+    bool triggered = false; // record --triggered
+    double seconds = 0.0;   // record, publish --seconds; 0 = no limit
     bool intervalGiven = false;
     // publish
-    QString brokerHost;      // --broker HOST:PORT
+    QString brokerHost; // --broker HOST:PORT
     int brokerPort = 0;
-    QString sensorName;      // --sensor-name; empty: from the identification text
+    QString sensorName; // --sensor-name; empty: from the identification text
     QString topicPrefix = QStringLiteral("pelko");
-    QString username;        // --username
-    QString passwordFile;    // --password-file; else PELKO_MQTT_PASSWORD, if set
-    QString cafile;          // --cafile: TLS with this certificate authority
-    QString queueDir;        // --queue-dir; empty: the user's state directory
+    QString username;     // --username
+    QString passwordFile; // --password-file; else PELKO_MQTT_PASSWORD, if set
+    QString cafile;       // --cafile: TLS with this certificate authority
+    QString queueDir;     // --queue-dir; empty: the user's state directory
     // --queue-frames: an hour of a sensor sending 100 frames a second.
     int64_t queueFrames = 360000;
     bool insecurePassword = false; // --insecure-password: a password over plain TCP
-    double quietAfter = 60.0;   // --quiet-after: seconds without a frame; 0 = never quiet
-    double drainSeconds = 10.0; // --drain-seconds: for the broker to take what waits at the end
+    double quietAfter = 60.0;      // --quiet-after: seconds without a frame; 0 = never quiet
+    double drainSeconds = 10.0;    // --drain-seconds: for the broker to take what waits at the end
+    // set-limits (the broker options above too)
+    QString baseline;  // --baseline: the parts as typed, "85.1,85.3 85.2"
+    QString partsFile; // --parts: a file of parts, "-" standard input
+    int last = 0;      // --last N: only the newest N parts; 0 all
+    spc::RuleSet rules = spc::RuleSet::Default(); // --rules
+    double wait = 10.0; // --wait: seconds for the broker to take the limits
+    bool clear = false; // --clear: the limits removed from the broker
 };
 
 struct ParsedArguments {

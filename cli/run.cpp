@@ -40,6 +40,9 @@ int RunCommand(Session& session, const CliOptions& options, const params::ParaBl
         return RunProfile(session, out);
     case Command::Publish:
         return RunPublish(session, options, broker, err, fileError);
+    case Command::SetLimits: // runs without a line
+    case Command::CalibrationHistory:
+    case Command::Certificate:
     case Command::None:
         break;
     }
@@ -47,6 +50,16 @@ int RunCommand(Session& session, const CliOptions& options, const params::ParaBl
 }
 
 } // namespace
+
+bool NeedsFonts(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    const ParsedArguments parsed = ParseArguments(arguments);
+    return parsed.error.isEmpty() && parsed.options.command == Command::Certificate &&
+           !parsed.options.help;
+}
 
 int RunCli(const QStringList& arguments, FILE* in, FILE* out, FILE* err) {
     const ParsedArguments parsed = ParseArguments(arguments);
@@ -63,6 +76,20 @@ int RunCli(const QStringList& arguments, FILE* in, FILE* out, FILE* err) {
         return output.Write(text.toLocal8Bit()) ? EXIT_OK : Fail(err, EXIT_FILE, output.Error());
     }
 
+    if (IsOffLine(options.command)) {
+        QString error, note;
+        const int code = options.command == Command::Certificate
+                             ? RunCertificate(options, &error)
+                             : RunCalibrationHistory(options, output, &error, &note);
+        if (!note.isEmpty()) {
+            std::fprintf(err, "pelko-cli: %s\n", note.toLocal8Bit().constData());
+        }
+        if (!output.Finish() || output.Failed()) {
+            return Fail(err, EXIT_FILE, output.Error());
+        }
+        return code == EXIT_OK ? EXIT_OK : Fail(err, code, error);
+    }
+
     params::ParaBlock block{};
     if (options.command == Command::SendParams) {
         const params::ParaFileRead read = ReadParameterFile(options.file, in);
@@ -73,11 +100,22 @@ int RunCli(const QStringList& arguments, FILE* in, FILE* out, FILE* err) {
     }
 
     BrokerOptions broker;
-    if (options.command == Command::Publish) {
+    if (options.command == Command::Publish || options.command == Command::SetLimits) {
         QString error;
         if (const int code = PrepareBroker(options, &broker, &error); code != EXIT_OK) {
             return Fail(err, code, error);
         }
+    }
+    if (options.command == Command::SetLimits) {
+        QString error;
+        int code = RunSetLimits(options, broker, in, output, &error);
+        if (code == EXIT_OK && !output.Finish()) {
+            code = EXIT_FILE;
+        }
+        if (code == EXIT_FILE && output.Failed()) {
+            return Fail(err, code, output.Error());
+        }
+        return code == EXIT_OK ? EXIT_OK : Fail(err, code, error);
     }
 
     Session session(options.line);
@@ -96,7 +134,7 @@ int RunCli(const QStringList& arguments, FILE* in, FILE* out, FILE* err) {
         return Fail(err, code,
                     output.Failed() ? output.Error() : FileMessage(options.file, fileError));
     }
-    if (code == EXIT_BROKER) {
+    if (code == EXIT_BROKER || code == EXIT_QUEUE_BUSY) {
         return Fail(err, code, fileError);
     }
     if (code != EXIT_OK) {

@@ -62,6 +62,27 @@ QString UsageText() {
         "                         --insecure-password. A lost line is opened again.\n"
         "  profile                the profile of the last piece: 150 points, then MAX,\n"
         "                         MIN, COUNT and PP\n"
+        "  set-limits --broker HOST:PORT --sensor-name NAME\n"
+        "          (--baseline VALUES | --parts FILE [--last N] | --clear)\n"
+        "          [--rules LIST] [--topic-prefix PREFIX] [--wait S] [--username USER]\n"
+        "          [--password-file FILE] [--cafile FILE] [--insecure-password]\n"
+        "                         control limits from a baseline of parts (gloss values\n"
+        "                         separated by commas or blanks, or a file of them or a\n"
+        "                         record file, \"-\": standard input; --last N: its newest\n"
+        "                         N parts): centre = mean, sigma = average moving range /\n"
+        "                         1.128, limits centre +/- 3 sigma, published retained on\n"
+        "                         PREFIX/NAME/limits with QoS 1 together with the run\n"
+        "                         rules (LIST: rule numbers 1-8, all, none; default\n"
+        "                         1,2,5,6). --clear removes them. No sensor is asked.\n"
+        "                         Done when the broker has acknowledged, within S seconds\n"
+        "                         (default 10); prints the topic and the message\n"
+        "\n"
+        "Calibration records (the settings directory only, no sensor, no line options):\n"
+        "  calibration-history [--json]\n"
+        "                         list the calibration history, oldest first: number,\n"
+        "                         time, what, outcome, sensor, reason (tab-separated, a\n"
+        "                         header first); --json: the records as one JSON array\n"
+        "  certificate N FILE.pdf write the certificate of record N as a PDF\n"
         "\n"
         "  --help, -h             this text\n"
         "  --version              the program's version\n"
@@ -80,7 +101,9 @@ QString UsageText() {
         "     reader that has gone), or the file is no parameter file; publish: frames\n"
         "     were lost because neither the queue nor the broker took them\n"
         "  7  publish: frames were still waiting for the broker at the end (they are\n"
-        "     sent first by the next run)\n");
+        "     sent first by the next run); set-limits: the broker did not take the\n"
+        "     limits in time\n"
+        "  8  publish: another publisher is using the queue directory\n");
 }
 
 } // namespace cli

@@ -1,9 +1,7 @@
 #include "dashboard/figures.h"
 
 #include "monitor/trendstatistics.h"
-
-#include <algorithm>
-#include <cmath>
+#include "spc/controllimits.h"
 
 namespace dashboard {
 
@@ -42,15 +40,14 @@ Figures ComputeFigures(std::span<const double> values, const std::optional<cli::
         f.noCapability = NoCapability::TooFewValues;
         return f;
     }
-    // The values carry the sensor's tenths: a spread far below that is rounding, not a
-    // process, and would give a capability of millions.
-    if (!(f.stdDev > 1e-9)) {
+    const std::optional<spc::Capability> capability =
+        spc::ProcessCapability(f.mean, f.stdDev, band->gf - band->tol, band->gf + band->tol);
+    if (!capability) {
         f.noCapability = NoCapability::NoSpread;
         return f;
     }
-    const double s = f.stdDev;
-    f.cp = 2.0 * band->tol / (6.0 * s);
-    f.cpk = std::min(band->gf + band->tol - f.mean, f.mean - (band->gf - band->tol)) / (3.0 * s);
+    f.cp = capability->cp;
+    f.cpk = capability->cpk;
     f.noCapability = NoCapability::None;
     return f;
 }

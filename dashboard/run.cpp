@@ -4,6 +4,7 @@
 #include "cli/commands.h"
 #include "cli/exitcodes.h"
 #include "cli/interrupt.h"
+#include "dashboard/historyroutes.h"
 #include "dashboard/historystore.h"
 #include "dashboard/options.h"
 #include "dashboard/pageserver.h"
@@ -115,7 +116,11 @@ int RunDashboard(const QStringList& arguments, FILE* out, FILE* err) {
     }
 
     Plant plant(o.broker.topicPrefix, o.trend);
-    PageServer server(plant, ChartLibrary(o.chartJs, err), history.get(), o.keepDays);
+    ServerBounds bounds;
+    bounds.pagesPerAddress = o.pagesPerAddress;
+    PageServer server(plant, ChartLibrary(o.chartJs, err), bounds,
+                      HostAllowList(o.listenAddress, o.allowHosts));
+    HistoryRoutes historyRoutes(server.Http(), history.get(), o.keepDays);
     const quint16 port = server.Listen(o.listenAddress, o.listenPort, &error);
     if (port == 0) {
         Say(err, error);
@@ -126,12 +131,16 @@ int RunDashboard(const QStringList& arguments, FILE* out, FILE* err) {
                              : o.listenAddress.toString();
     std::fprintf(out, "http://%s:%u/\n", host.toLocal8Bit().constData(), port);
     std::fflush(out);
+    if (!o.allowHosts.isEmpty()) {
+        Say(err, QStringLiteral("served under %1 and the names %2")
+                     .arg(host, o.allowHosts.join(QStringLiteral(", "))));
+    }
 
     cli::Broker broker;
     broker.Subscribe(plant.StatusFilter(), 1); // a lost status would leave a tile wrong
     broker.Subscribe(plant.DataFilter(), 0);   // a frame more or less is a display's matter
-    broker.onMessage = [&plant](const QByteArray& topic, const QByteArray& payload) {
-        plant.Handle(topic, payload, QDateTime::currentDateTimeUtc());
+    broker.onMessage = [&plant](const QByteArray& topic, const QByteArray& payload, bool retained) {
+        plant.Handle(topic, payload, QDateTime::currentDateTimeUtc(), retained);
     };
     broker.onConnected = [&] {
         plant.SetBroker(true, QStringLiteral("%1 connected").arg(brokerName));
@@ -167,6 +176,13 @@ int RunDashboard(const QStringList& arguments, FILE* out, FILE* err) {
         });
         historyTimer.start(1000);
     }
+
+    // What the broker connection left out, for the page.
+    QTimer leftOut;
+    QObject::connect(&leftOut, &QTimer::timeout, &leftOut, [&] {
+        plant.SetLeftOut(broker.MessagesTooLarge(), broker.MessagesDropped());
+    });
+    leftOut.start(1000);
 
     cli::StopOnSignal stop;
     server.Start();

@@ -31,6 +31,11 @@ void Sensor::ApplyStatus(const StatusMessage& status, const QDateTime& arrived) 
                 "{\"state\":" + cli::JsonString(StateWord(status.state)) +
                     ",\"reason\":" + cli::JsonString(status.reason) + '}'});
     }
+    // By the overview's own clock: the time in the message is the sensor's word.
+    if (status.state == SensorState::Offline &&
+        (state != SensorState::Offline || !offlineSince.isValid())) {
+        offlineSince = arrived;
+    }
     state = status.state;
     // Only a sensor whose line answers tells its set: the last will and a lost line
     // leave what was known of the sensor on its tile.
@@ -99,6 +104,11 @@ void Sensor::Record(HistoryEvent event) {
 
 std::vector<HistoryEvent> Sensor::TakeEvents() {
     return std::exchange(events, {});
+}
+
+void Sensor::HeardLive(const QDateTime& arrived, bool sign) {
+    lastLive = arrived;
+    seenOnline = seenOnline || sign;
 }
 
 void Sensor::CountBad(const QString& why) {

@@ -10,6 +10,7 @@
 #include "monitor/monitorpanel.h"
 #include "panels/currentvalues.h"
 #include "panels/panelswitch.h"
+#include "panels/parthistory.h"
 #include "params/conversions.h"
 #include "params/sensorparameters.h"
 #include "ui/userint.h"
@@ -44,6 +45,7 @@ void StartMonitoring() {
         }
         params::CopyDatatoVars();
         link::Panels().SetPanelData();
+        panels::AddPart(params::measuredData.dataGfDouble, params::measuredData.dataPPDouble);
         ShowMonitorData();
     }
 }

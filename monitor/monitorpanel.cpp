@@ -6,6 +6,8 @@
 #include "link/transactions.h"
 #include "monitor/monitoring.h"
 #include "panels/chartbuffers.h"
+#include "panels/currentvalues.h"
+#include "panels/parthistory.h"
 #include "params/sensorparameters.h"
 #include "ui/userint.h"
 
@@ -32,21 +34,19 @@ void SetBackground(int control, bool good) {
     ui::SetCtrlAttribute(Panel(), control, ui::attr::TextBgColor, good ? goodColour : badColour);
 }
 
-// The chart shows exactly the given values, oldest first, on a fixed y range.
-void DrawTrend(std::span<const double> values, AxisRange axis) {
+// The chart shows exactly the given parts, oldest at the left, on a fixed y range, with
+// room for n: with fewer parts than n the right of the chart stays empty.
+void DrawTrend(std::span<const double> values, int n, AxisRange axis) {
     const int panel = Panel();
-    const int n = static_cast<int>(values.size());
     ui::SetAxisScalingMode(panel, M::GraphMonitor, ui::Axis::LeftY, ui::ScaleMode::Manual, axis.min,
                            axis.max);
     ui::SetCtrlAttribute(panel, M::GraphMonitor, ui::attr::PointsPerScreen, n);
-    ui::PlotStripChart(panel, M::GraphMonitor, values.data(), n);
+    ui::ClearStripChart(panel, M::GraphMonitor);
+    if (!values.empty()) {
+        ui::PlotStripChart(panel, M::GraphMonitor, values.data(), static_cast<int>(values.size()));
+    }
 }
 
-// The last n values of the history.
-std::span<const double> LastValues(int n) {
-    const std::span<const double> trend(panels::chartBuffers.trendBufGF);
-    return trend.last(static_cast<size_t>(n));
-}
 
 // An exchange of any panel is under way: its buttons, the monitor's start among them,
 // are dimmed for as long as it waits.
@@ -70,6 +70,17 @@ QString ColourLegend(const TrendLimits& limits) {
              number(limits.setPoint), number(limits.tolerance), number(limits.ppTolerance));
 }
 
+QString PartCountText(int shown, uint64_t total) {
+    if (total == 0) {
+        return QStringLiteral("NO PARTS SINCE RESET");
+    }
+    if (static_cast<uint64_t>(shown) == total) {
+        return total == 1 ? QStringLiteral("1 PART SINCE RESET")
+                          : QStringLiteral("%1 PARTS SINCE RESET").arg(total);
+    }
+    return QStringLiteral("LAST %1 OF %2 PARTS SINCE RESET").arg(shown).arg(total);
+}
+
 TrendLimits ReadTrendLimits() {
     return {TeachCell(1), TeachCell(2), TeachCell(3)};
 }
@@ -82,20 +93,31 @@ int ReadTrendLength() {
 
 void ShowMonitorData() {
     const TrendLimits limits = ReadTrendLimits();
-    const std::span<const double> values = LastValues(ReadTrendLength());
-    const TrendFigures f = EvaluateTrend(values, limits);
-    const params::MeasuredData& m = params::measuredData;
+    const int n = ReadTrendLength();
+    const std::span<const double> values = panels::LastPartGlossFactors(n);
     const int panel = Panel();
-    ui::SetCtrlVal(panel, M::DispMonitorGf, m.dataGfDouble);
-    ui::SetCtrlVal(panel, M::DispMonitorPP, m.dataPPDouble);
+    ui::SetCtrlVal(panel, M::MonitorLegend, ColourLegend(limits));
+    ui::SetCtrlVal(panel, M::MonitorParts,
+                   PartCountText(static_cast<int>(values.size()), panels::partHistory.total));
+    double gf = 0.0;
+    double pp = 0.0;
+    if (!panels::NewestPart(&gf, &pp)) {
+        // Nothing to describe: the displays keep what RESET left, and the chart is empty.
+        DrawTrend(values, n, {resetAxisMin, resetAxisMax});
+        panels::ShowPartFigures(false);
+        return;
+    }
+    const TrendFigures f = EvaluateTrend(values, limits);
+    ui::SetCtrlVal(panel, M::DispMonitorGf, gf);
+    ui::SetCtrlVal(panel, M::DispMonitorPP, pp);
     ui::SetCtrlVal(panel, M::DispGfTrend, f.mean);
     ui::SetCtrlVal(panel, M::DispStdDev, f.stdDev);
     ui::SetCtrlVal(panel, M::DispBad, f.badPercent);
-    SetBackground(M::DispMonitorGf, WithinBand(m.dataGfDouble, limits));
-    SetBackground(M::DispMonitorPP, PeakToPeakGood(m.dataPPDouble, limits));
+    SetBackground(M::DispMonitorGf, WithinBand(gf, limits));
+    SetBackground(M::DispMonitorPP, PeakToPeakGood(pp, limits));
     SetBackground(M::DispGfTrend, f.meanGood);
-    ui::SetCtrlVal(panel, M::MonitorLegend, ColourLegend(limits));
-    DrawTrend(values, f.axis);
+    DrawTrend(values, n, f.axis);
+    panels::ShowPartFigures(true);
 }
 
 void ResetMonitor() {
@@ -103,7 +125,8 @@ void ResetMonitor() {
     for (double& v : panels::chartBuffers.trendBufGF) {
         v = 0.0;
     }
-    DrawTrend(LastValues(n), {resetAxisMin, resetAxisMax});
+    panels::ResetPartHistory();
+    DrawTrend({}, n, {resetAxisMin, resetAxisMax});
     const int panel = Panel();
     for (int display : {M::DispMonitorGf, M::DispMonitorPP, M::DispGfTrend, M::DispStdDev}) {
         ui::SetCtrlVal(panel, display, 0.0);
@@ -111,6 +134,8 @@ void ResetMonitor() {
     for (int display : {M::DispMonitorGf, M::DispMonitorPP, M::DispGfTrend}) {
         SetBackground(display, true);
     }
+    ui::SetCtrlVal(panel, M::MonitorParts, PartCountText(0, 0));
+    panels::ShowPartFigures(false);
 }
 
 void ChangePanelMonitor() {
@@ -120,7 +145,8 @@ void ChangePanelMonitor() {
 
 void OpenMonitor() {
     link::transfer.poll = 0;
-    ui::SetCtrlVal(Panel(), M::MonitorLegend, ColourLegend(ReadTrendLimits()));
+    // The figures and the chart describe the parts held, whatever ran since.
+    ShowMonitorData();
     ui::DisplayPanel(Panel());
     ui::HidePanel(program::panelHandles.mainpanel);
 }

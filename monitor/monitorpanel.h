@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 namespace monitor {
 
 // Background colours of the displays: within the limits, outside them.
@@ -22,17 +24,22 @@ constexpr double resetAxisMax = 200.0;
 // vector is recognised).
 QString ColourLegend(const TrendLimits& limits);
 
+// How many parts the figures describe: none yet, all since RESET, or the last n of them.
+QString PartCountText(int shown, uint64_t total);
+
 // Set-point, tolerance and PP tolerance from the first row of the teach table as it
 // stands on the panel (edits there count from the next frame on).
 TrendLimits ReadTrendLimits();
 // n from EditTrendValues, held within 2 ... 1000.
 int ReadTrendLength();
 
-// After each frame: the figures of the last n gloss-factor values, the latest GF and PP
-// with their colours, the y range, and the whole window of n values redrawn.
+// After each part: the figures of the last n parts since RESET (fewer while fewer have
+// passed), the latest part's GF and PP with their colours, the y range, and the whole
+// window redrawn. The live loop's values are not parts and count for nothing here.
 void ShowMonitorData();
-// Clears the history: the chart shows n zeros on 0 ... 200, the displays 0.0 (the first
-// three green); the share of bad parts keeps its value.
+// Clears the history: no parts, an empty chart on 0 ... 200, the displays 0.0 (the first
+// three green), faded as no measurement until the first part; the share of bad parts
+// keeps its value, faded too.
 void ResetMonitor();
 // Hides the monitor and shows the main panel.
 void ChangePanelMonitor();

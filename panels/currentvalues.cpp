@@ -3,6 +3,7 @@
 #include "program/paneldefs.h"
 #include "program/panelhandles.h"
 #include "panels/chartbuffers.h"
+#include "panels/parthistory.h"
 #include "ui/userint.h"
 
 namespace panels {
@@ -45,9 +46,21 @@ constexpr ValueControl valueControls[] = {
     {&H::graphpanel, uir::GRAPHP::DispGpInt},
     {&H::graphpanel, uir::GRAPHP::DispGpGf},
     {&H::graphpanel, uir::GRAPHP::DispGpTemp},
-    {&H::monitorpanel, uir::MONITORP::DispMonitorGf},
-    {&H::monitorpanel, uir::MONITORP::DispMonitorPP},
+    {&H::graphpanel, uir::GRAPHP::DispGpPp},
 };
+
+// The monitor's displays and chart, which describe the parts since RESET rather than the
+// last frame.
+constexpr int partFigures[] = {
+    uir::MONITORP::DispMonitorGf, uir::MONITORP::DispMonitorPP, uir::MONITORP::DispGfTrend,
+    uir::MONITORP::DispStdDev,    uir::MONITORP::DispBad,       uir::MONITORP::GraphMonitor};
+
+void SetPartFiguresFaded(bool faded) {
+    for (int control : partFigures) {
+        ui::SetCtrlAttribute(program::panelHandles.monitorpanel, control, ui::attr::Faded,
+                             faded ? 1 : 0);
+    }
+}
 
 constexpr int noVector = 255;
 constexpr int captionColour = 0x1F3A5F;
@@ -82,6 +95,7 @@ void MarkValuesNotCurrent() {
     for (const ValueControl& c : valueControls) {
         SetFaded(c, true);
     }
+    SetPartFiguresFaded(true);
     const QString text = QString::fromLatin1(captionNotCurrent);
     SetCaptions(text, text, captionAlarmColour);
 }
@@ -94,10 +108,15 @@ void MarkValuesCurrent() {
     for (const ValueControl& c : valueControls) {
         SetFaded(c, false);
     }
+    ShowPartFigures(partHistory.count > 0);
     ui::SetCtrlAttribute(program::panelHandles.gfpanel, uir::GFPANEL::DispGFBigCaption,
                          ui::attr::TextColor, captionColour);
     ui::SetCtrlAttribute(program::panelHandles.vecpanel, uir::VECPANEL::DispVecBigCaption,
                          ui::attr::TextColor, captionColour);
+}
+
+void ShowPartFigures(bool partsHeld) {
+    SetPartFiguresFaded(!partsHeld || scopeState.valuesNotCurrent);
 }
 
 void TriggerLampOut() {

@@ -23,6 +23,10 @@ void MarkValuesNotCurrent();
 // A frame has just been shown: everything it wrote is current again.
 void MarkValuesCurrent();
 
+// The monitor's figures and chart describe the parts since RESET: drawn faded while there
+// is none (no measurement) and while the values on show are not current.
+void ShowPartFigures(bool partsHeld);
+
 // The sensor's own sending (monitor, triggered recording) has ended: it sends a frame per
 // part, so the lamp shows the last part's trigger, not whether the sensor is triggered
 // now. It goes out.

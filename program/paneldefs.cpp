@@ -129,12 +129,18 @@ constexpr ui::ControlContract kGRAPHP[] = {
     {GRAPHP::DispGpGf, "DispGpGf", CtrlKind::NumDisplay},
     {GRAPHP::DispGpTemp, "DispGpTemp", CtrlKind::NumDisplay},
     {GRAPHP::ButtonGpClose, "ButtonGpClose", CtrlKind::Command},
+    {GRAPHP::PanelGraphPp, "PanelGraphPp", CtrlKind::Graph},
+    {GRAPHP::DispGpPp, "DispGpPp", CtrlKind::NumDisplay},
 };
 constexpr ui::ControlContract kCALIBP1[] = {
     {CALIBP1::ButtonStartCalib, "ButtonStartCalib", CtrlKind::Command},
     {CALIBP1::SlideRefPower, "SlideRefPower", CtrlKind::Slide},
     {CALIBP1::ButtonCalibToOtherSystem, "ButtonCalibToOtherSystem", CtrlKind::Command},
     {CALIBP1::DispCalibProgress, "DispCalibProgress", CtrlKind::TextBox},
+    {CALIBP1::EditRefValue, "EditRefValue", CtrlKind::Numeric},
+    {CALIBP1::EditRefTile, "EditRefTile", CtrlKind::String},
+    {CALIBP1::EditRefDue, "EditRefDue", CtrlKind::String},
+    {CALIBP1::ButtonCalibHistory, "ButtonCalibHistory", CtrlKind::Command},
 };
 constexpr ui::ControlContract kCALIBP2[] = {
     {CALIBP2::DispGfRaw, "DispGfRaw", CtrlKind::NumDisplay},
@@ -149,6 +155,7 @@ constexpr ui::ControlContract kCALIBP3[] = {
     {CALIBP3::GraphCalibBuf, "GraphCalibBuf", CtrlKind::Graph},
     {CALIBP3::ButtonSendCalibData, "ButtonSendCalibData", CtrlKind::Command},
     {CALIBP3::DispTransferProgress, "DispTransferProgress", CtrlKind::TextDisplay},
+    {CALIBP3::DispComparisonNotice, "DispComparisonNotice", CtrlKind::TextMessage},
 };
 constexpr ui::ControlContract kGFPANEL[] = {
     {GFPANEL::DispGFBig, "DispGFBig", CtrlKind::NumDisplay},
@@ -184,9 +191,17 @@ constexpr ui::ControlContract kMONITORP[] = {
     {MONITORP::DispID, "DispID", CtrlKind::TextDisplay},
     {MONITORP::ButtonMonitorClose, "ButtonMonitorClose", CtrlKind::Command},
     {MONITORP::MonitorLegend, "MonitorLegend", CtrlKind::TextMessage},
+    {MONITORP::MonitorParts, "MonitorParts", CtrlKind::TextMessage},
 };
 constexpr ui::ControlContract kPASSWORDP[] = {
     {PASSWORDP::StringEnterPW, "StringEnterPW", CtrlKind::String},
+};
+constexpr ui::ControlContract kCALIBHISTP[] = {
+    {CALIBHISTP::EditHistoryRecord, "EditHistoryRecord", CtrlKind::Ring},
+    {CALIBHISTP::DispHistoryRecord, "DispHistoryRecord", CtrlKind::TextBox},
+    {CALIBHISTP::DispHistoryNote, "DispHistoryNote", CtrlKind::TextDisplay},
+    {CALIBHISTP::ButtonSaveCertificate, "ButtonSaveCertificate", CtrlKind::Command},
+    {CALIBHISTP::ButtonCloseHistory, "ButtonCloseHistory", CtrlKind::Command},
 };
 } // namespace
 
@@ -206,6 +221,7 @@ void RegisterPanelContracts() {
     ui::RegisterPanelContract(SCALEAXISP::Resource, kSCALEAXISP);
     ui::RegisterPanelContract(MONITORP::Resource, kMONITORP);
     ui::RegisterPanelContract(PASSWORDP::Resource, kPASSWORDP);
+    ui::RegisterPanelContract(CALIBHISTP::Resource, kCALIBHISTP);
 }
 
 } // namespace uir

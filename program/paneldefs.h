@@ -151,6 +151,8 @@ constexpr int DispGpInt = 13;
 constexpr int DispGpGf = 14;
 constexpr int DispGpTemp = 15;
 constexpr int ButtonGpClose = 16;
+constexpr int PanelGraphPp = 17;
+constexpr int DispGpPp = 18;
 } // namespace GRAPHP
 
 // reference calibration (held in program::panelHandles.calibpanel1)
@@ -160,6 +162,10 @@ constexpr int ButtonStartCalib = 1;
 constexpr int SlideRefPower = 2;
 constexpr int ButtonCalibToOtherSystem = 3;
 constexpr int DispCalibProgress = 4;
+constexpr int EditRefValue = 5;
+constexpr int EditRefTile = 6;
+constexpr int EditRefDue = 7;
+constexpr int ButtonCalibHistory = 8;
 } // namespace CALIBP1
 
 // calibration to another system: grid of measured values (held in
@@ -181,6 +187,7 @@ constexpr int Resource = 3;
 constexpr int GraphCalibBuf = 1;
 constexpr int ButtonSendCalibData = 2;
 constexpr int DispTransferProgress = 3;
+constexpr int DispComparisonNotice = 31;
 } // namespace CALIBP3
 
 // big gloss-factor display (held in program::panelHandles.gfpanel)
@@ -228,6 +235,7 @@ constexpr int ButtonMonitorVecBig = 12;
 constexpr int DispID = 13;
 constexpr int ButtonMonitorClose = 14;
 constexpr int MonitorLegend = 15;
+constexpr int MonitorParts = 31;
 } // namespace MONITORP
 
 // factory password entry (held in program::panelHandles.passwordpanel)
@@ -235,6 +243,17 @@ namespace PASSWORDP {
 constexpr int Resource = 11;
 constexpr int StringEnterPW = 3;
 } // namespace PASSWORDP
+
+// the calibration history: the records and their certificates (held in
+// program::panelHandles.calibhistorypanel)
+namespace CALIBHISTP {
+constexpr int Resource = 16;
+constexpr int EditHistoryRecord = 1;
+constexpr int DispHistoryRecord = 2;
+constexpr int DispHistoryNote = 3;
+constexpr int ButtonSaveCertificate = 4;
+constexpr int ButtonCloseHistory = 5;
+} // namespace CALIBHISTP
 
 // Registers the contract of every panel with the user-interface layer.
 void RegisterPanelContracts();

@@ -26,7 +26,7 @@ constexpr SignalView signalViews[SIGNAL_COUNT] = {
     {G::PanelGraphChRef, G::DispGpChRef, 0xFF0000}, {G::PanelGraphChDir, G::DispGpChDir, 0x00FF00},
     {G::PanelGraphChDif, G::DispGpChDif, 0x0000FF}, {G::PanelGraphNorm, G::DispGpNorm, 0xFF8000},
     {G::PanelGraphInt, G::DispGpInt, 0x008080},     {G::PanelGraphGf, G::DispGpGf, 0x00FF00},
-    {G::PanelGraphTemp, G::DispGpTemp, 0x008080},
+    {G::PanelGraphTemp, G::DispGpTemp, 0x008080},   {G::PanelGraphPp, G::DispGpPp, 0x7A3FB0},
 };
 
 int Panel() {
@@ -73,9 +73,10 @@ void SetPanelGraphData() {
     const params::MeasuredData& d = params::measuredData;
     const double values[SIGNAL_COUNT] = {
         static_cast<double>(d.dataChRef), static_cast<double>(d.dataChDir), static_cast<double>(d.dataChDif), static_cast<double>(d.dataNorm),
-        static_cast<double>(d.dataInt),   d.dataGfDouble,      static_cast<double>(d.dataTemp)};
+        static_cast<double>(d.dataInt),   d.dataGfDouble,      static_cast<double>(d.dataTemp),
+        d.dataPPDouble};
     for (int s = 0; s < SIGNAL_COUNT; ++s) {
-        if (s == SIGNAL_GF) {
+        if (s == SIGNAL_GF || s == SIGNAL_PP) {
             ui::SetCtrlVal(Panel(), signalViews[s].display, values[s]);
         } else {
             ui::SetCtrlVal(Panel(), signalViews[s].display, static_cast<unsigned>(values[s]));

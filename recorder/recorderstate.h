@@ -1,7 +1,7 @@
 #pragma once
 
 // The recorder's program-wide records: the settings and counters of a recording and the
-// courses of the seven signals on the recorder graphs. The record file's name is
+// courses of the signals on the recorder graphs. The record file's name is
 // program::programPaths.recFileName, the run flag link::transfer.poll, the wait time
 // link::linkState.tdiff.
 
@@ -24,7 +24,8 @@ struct RecorderState {
     QString fileError;
 };
 
-// The seven signals of the recorder graphs, in the order of the SIGNAL ring.
+// The signals of the recorder graphs, in the order of the SIGNAL ring: the seven of the
+// measured values, and PP, which every record line holds too.
 enum : int {
     SIGNAL_CH_REF,
     SIGNAL_CH_DIR,
@@ -33,6 +34,7 @@ enum : int {
     SIGNAL_INT,
     SIGNAL_GF,
     SIGNAL_TEMP,
+    SIGNAL_PP,
     SIGNAL_COUNT
 };
 

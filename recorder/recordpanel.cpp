@@ -11,6 +11,7 @@
 #include "ui/popups.h"
 #include "ui/userint.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace recorder {
@@ -94,6 +95,11 @@ void SelRecFile() {
     request.defaultName = QStringLiteral("RecordFile.dat");
     request.filter = QStringLiteral("*.dat");
     request.title = QStringLiteral("FILENAME!");
+    // The file is to be written: a save dialog, its filter saying what the files are
+    // (the title is the program's call for a name, not a kind of file).
+    request.filterName = QStringLiteral("Record files");
+    request.buttonLabel = QStringLiteral("Save");
+    request.forWriting = true;
     QString chosen;
     const int result = ui::FileSelectPopup(request, &chosen);
     const QString attention = QString::fromLatin1(attentionTitle);
@@ -115,6 +121,11 @@ void SelRecFile() {
     }
     recFileName = chosen;
     ui::ResetTextBox(RecPanel(), R::DispRecFile, recFileName);
+}
+
+QString RightFileQuestion() {
+    return QString::fromLatin1(rightFileQuestion) + QStringLiteral("\n\n") +
+           QDir::toNativeSeparators(program::programPaths.recFileName);
 }
 
 void RecordManually() {

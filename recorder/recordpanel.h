@@ -3,6 +3,8 @@
 // The recorder panel's operations: the controls of the chosen mode, the record time, the
 // record file, and the timed, triggered and manual recordings.
 
+#include <QString>
+
 namespace recorder {
 
 // The recording modes of the RECORD MODE ring.
@@ -26,6 +28,9 @@ void InitRecordPanel();
 void CalcRecTime();
 // Lets the operator choose the record file and starts it with the header line.
 void SelRecFile();
+// The question before a recording, with the file it will go into named beneath it: the
+// question alone asks after a name the operator cannot see.
+QString RightFileQuestion();
 
 // Timed recording: confirmation and warning, then RecordFrame, then "File has been
 // saved!" unless a line could not be written.

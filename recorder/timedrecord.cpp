@@ -38,7 +38,7 @@ void LockSettings(bool locked) {
 
 void Record() {
     const QString attention = QString::fromLatin1(attentionTitle);
-    if (!ui::ConfirmPopup(attention, QString::fromLatin1(rightFileQuestion))) {
+    if (!ui::ConfirmPopup(attention, RightFileQuestion())) {
         return;
     }
     ui::MessagePopup(attention, QString::fromLatin1(fileNotOpenWarning));

@@ -2,12 +2,14 @@
 // continuously), and every frame it sends becomes a line.
 
 #include "program/paneldefs.h"
+#include "program/panelhandles.h"
 #include "link/autosend.h"
 #include "link/frame.h"
 #include "link/linkstate.h"
 #include "link/transactions.h"
 #include "panels/currentvalues.h"
 #include "panels/panelswitch.h"
+#include "panels/parthistory.h"
 #include "panels/scopedisplay.h"
 #include "params/conversions.h"
 #include "params/sensorparameters.h"
@@ -27,9 +29,10 @@ namespace R = uir::RECP;
 
 // The frame in szReadBuf into the values, the graphs, the scope and the file: every
 // frame, also in a burst, so the scope's buffers and the gloss-factor history hold what
-// the file holds. Only the painting is paced to the screen. False when the line could not
-// be written.
-bool RecordReceivedFrame(double& frameCount) {
+// the file holds. Only the painting is paced to the screen. On a trigger the sensor sends
+// one frame per part, and each is a part of the gloss monitor's. False when the line could
+// not be written.
+bool RecordReceivedFrame(double& frameCount, bool parts) {
     link::GetRxBufData();
     if (params::wordBuffers.databuf[0] != link::ECHO_HEAD) {
         return true; // not a data frame: dropped
@@ -37,6 +40,9 @@ bool RecordReceivedFrame(double& frameCount) {
     params::CopyDatatoVars();
     SetPanelGraphData();
     panels::SetPanelData();
+    if (parts) {
+        panels::AddPart(params::measuredData.dataGfDouble, params::measuredData.dataPPDouble);
+    }
     panels::ShowGraph();
     if (!ToFile()) {
         return false;
@@ -50,7 +56,7 @@ bool RecordReceivedFrame(double& frameCount) {
 
 void StartTriggeredRecording() {
     const QString attention = QString::fromLatin1(attentionTitle);
-    if (!ui::ConfirmPopup(attention, QString::fromLatin1(rightFileQuestion))) {
+    if (!ui::ConfirmPopup(attention, RightFileQuestion())) {
         return;
     }
     panels::SetButtonsDimmed(1);
@@ -70,6 +76,10 @@ void StartTriggeredRecording() {
 void TriggeredRecord() {
     uint16_t& poll = link::transfer.poll;
     recorderState.fileError.clear();
+    // With TRIGGER CONT the sensor sends all the time: those frames are no parts.
+    int trigger = 0;
+    ui::GetCtrlVal(program::panelHandles.parapanel, uir::PARAP::EditTrigger, &trigger);
+    const bool parts = trigger != 0;
     link::StartAutoSend();
     double frameCount = 0.0;
     poll = 1;
@@ -78,7 +88,7 @@ void TriggeredRecord() {
         if (link::linkState.bytesToRead != 0) {
             continue; // stopped, or the line was lost
         }
-        if (!RecordReceivedFrame(frameCount)) {
+        if (!RecordReceivedFrame(frameCount, parts)) {
             poll = 0;
             link::StopAutoSend();
             return;
@@ -88,7 +98,7 @@ void TriggeredRecord() {
     // also those still on their way when the stop control was pressed.
     link::EndAutoSend();
     while (link::WaitAutoSendTail()) {
-        if (!RecordReceivedFrame(frameCount)) {
+        if (!RecordReceivedFrame(frameCount, parts)) {
             return;
         }
     }

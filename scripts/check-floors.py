@@ -92,13 +92,16 @@ def FolderOf(path, folders):
 
 def SourceFiles(root):
     """The sources of the tree, as paths from root: every .cpp and .h outside hidden folders
-    and build trees (a folder that holds a CMakeCache.txt)."""
+    and build trees (a folder that holds a CMakeCache.txt, or a CMakeFiles folder: one
+    still being configured, as the test command's second build is while the first one's
+    tests run, has its compiler checks' sources there before its cache)."""
     for top in sorted(os.listdir(root)):
         base = root / top
-        if top.startswith(".") or not base.is_dir() or (base / "CMakeCache.txt").exists():
+        if top.startswith(".") or not base.is_dir() or (base / "CMakeCache.txt").exists() \
+                or (base / "CMakeFiles").exists():
             continue
         for directory, subdirs, files in os.walk(base):
-            subdirs[:] = sorted(d for d in subdirs if not d.startswith("."))
+            subdirs[:] = sorted(d for d in subdirs if not d.startswith(".") and d != "CMakeFiles")
             for file in sorted(files):
                 if file.endswith(SOURCE_SUFFIXES):
                     yield (Path(directory) / file).relative_to(root).as_posix()

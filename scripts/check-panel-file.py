@@ -51,7 +51,8 @@ KIND_KEYS = {
     "stripchart": {"traces": list, "pointsPerScreen": int, "yMin": NUM, "yMax": NUM,
                    "yAutoscale": bool, "xLabel": str, "yLabel": str, "xFirst": int},
     "graph": {"xMin": NUM, "xMax": NUM, "yMin": NUM, "yMax": NUM, "xAutoscale": bool,
-              "yAutoscale": bool, "xLabel": str, "yLabel": str, "yMinSpan": NUM, "legend": list},
+              "yAutoscale": bool, "xLabel": str, "yLabel": str, "yMinSpan": NUM, "legend": list,
+              "xWholeTicks": bool},
     "picture": {"image": str}, "decoration": {}, "textmsg": {"align": str},
 }
 for _k in ("numdisplay", "slide", "bar"):
@@ -73,7 +74,7 @@ EXCLUSIVE = {
     "DATAP": [{"GraphNorm", "GraphInt", "GraphGF", "GraphRaw1", "GraphProfile"},
               {"DispNorm", "DispGF"}, {"DispINT", "DispGF"}, {"DispComPort", "DispIpAddress"}],
     "GRAPHP": [{"PanelGraphChRef", "PanelGraphChDir", "PanelGraphChDif", "PanelGraphNorm",
-                "PanelGraphInt", "PanelGraphGf", "PanelGraphTemp"}],
+                "PanelGraphInt", "PanelGraphGf", "PanelGraphTemp", "PanelGraphPp"}],
     "INTERFACEP": [{"EditSelectComPort", "StringIpAdress"},
                    {"EditSelectBaudrate", "StringPortNumber"}],
     "RECP": [{"ButtonStartRecord", "ButtonStartTrigRec", "ButtonManualRecord"},
@@ -88,7 +89,7 @@ SHARED_CALLBACKS = {
     "GraphNorm": "CBF_GraphNormInt", "GraphInt": "CBF_GraphNormInt",
     **{n: "CBF_EditScaleAxis" for n in ("ScaleYMax", "ScaleYMin", "ScaleXMax", "ScaleXMin")},
     **{"PanelGraph" + s: "CBF_PanelGraphGraph"
-       for s in ("ChRef", "ChDir", "ChDif", "Norm", "Int", "Gf", "Temp")},
+       for s in ("ChRef", "ChDir", "ChDif", "Norm", "Int", "Gf", "Temp", "Pp")},
     **{"DispRecordTime" + s: "CBF_DispRecordTime" for s in ("Days", "Hours", "Minutes", "Seconds")},
 }
 PANEL_CALLBACKS = {"SCALEAXISP": "CBF_ScaleAxisPanel"}
@@ -99,12 +100,14 @@ NO_CALLBACK = {
     "TTP": {"TeachTable"},
     "INTERFACEP": {"DispInterfaceStatus"},
     "RECP": {"DispFrameCount", "DispID", "DispRecordTimeFrame"},
-    "GRAPHP": {"DispGp" + s for s in ("ChRef", "ChDir", "ChDif", "Norm", "Int", "Gf", "Temp")},
+    "GRAPHP": {"DispGp" + s
+               for s in ("ChRef", "ChDir", "ChDif", "Norm", "Int", "Gf", "Temp", "Pp")},
     "CALIBP1": {"DispCalibProgress"},
     "CALIBP2": {"DispGfRaw"},
-    "CALIBP3": {"DispTransferProgress"},
+    "CALIBP3": {"DispTransferProgress", "DispComparisonNotice"},
     "GFPANEL": {"DispID", "DispGFBigCaption"}, "VECPANEL": {"DispID", "DispVecBigCaption"},
-    "MONITORP": {"DispID", "DispMonitorGf", "DispMonitorPP", "MonitorLegend"},
+    "MONITORP": {"DispID", "DispMonitorGf", "DispMonitorPP", "MonitorLegend", "MonitorParts"},
+    "CALIBHISTP": {"DispHistoryNote"},
 }
 
 
@@ -481,8 +484,10 @@ RULES = {
     ("INTERFACEP", "StringPortNumber"): {"maxLength": 99},
     ("INTERFACEP", "EditID"): {"maxLength": 99},
     ("RECP", "EditSelectDataRec"): {"values": [0, 1, 2, 3]},
+    # PP, which every record line holds, follows the seven signals of the graph panel
     ("GRAPHP", "EditSignal"): {"items": Items(("CH_REF", 0), ("CH_DIR", 1), ("CH_DIF", 2),
-                                              ("NORM", 3), ("INT", 4), ("GF", 5), ("TEMP", 6))},
+                                              ("NORM", 3), ("INT", 4), ("GF", 5), ("TEMP", 6),
+                                              ("PP", 7))},
     ("CALIBP1", "SlideRefPower"): {"range": (0, 1000)},
     ("CALIBP2", "GridMeasuredValues"): {
         "shape": (50, 2), "precision": 1, "accepts": (-1, 0.0, 2000.0, 3276.7),

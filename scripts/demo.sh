@@ -33,6 +33,12 @@ printf '1\r\n1\r\n1\r\n127.0.0.1\r\n%s\r\n' "$port" > "$demo/ComSettings.cfg"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   "$demo/PelkoScope"
 else
-  echo "No display found: running under a virtual X server (close with Ctrl-C)."
-  xvfb-run -a "$demo/PelkoScope"
+  # Nothing shows on any screen then: the program runs, and says where to look at it.
+  auth=$PWD/$demo/Xauthority
+  xvfb-run -a -f "$auth" sh -c '
+    echo "No display found: the program runs on a virtual X server on display $DISPLAY,"
+    echo "shown on no screen. A picture of it (packages x11-apps and imagemagick):"
+    echo "  DISPLAY=$DISPLAY XAUTHORITY=$1 xwd -root -silent | convert xwd:- demo.png"
+    echo "Stop with Ctrl-C."
+    exec "$2"' sh "$auth" "$demo/PelkoScope"
 fi

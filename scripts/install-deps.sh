@@ -9,8 +9,10 @@ packages=(
   clang libclang-rt-dev lld
   xvfb xauth socat xxd fonts-dejavu-core
   libmosquitto-dev mosquitto mosquitto-clients openssl
-  qt6-httpserver-dev qt6-websockets-dev libjs-chart.js chromium
+  qt6-websockets-dev libjs-chart.js chromium poppler-utils
   libqt6sql6-sqlite libqt6sql6-psql postgresql
+  # The test suite's scripts and the Debian package's build (CPack reads its files' types).
+  python3 file
 )
 
 missing=()
@@ -19,8 +21,16 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing: ${missing[*]}"
 as_root=()
-[ "$(id -u)" -eq 0 ] || as_root=(sudo)
-"${as_root[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null; then
+    echo "Missing packages: ${missing[*]}" >&2
+    echo "Install them as root, or install sudo (and be allowed to use it) and run this again." >&2
+    exit 1
+  fi
+  as_root=(sudo)
+fi
+echo "Installing: ${missing[*]}"
+# The variable is given to apt-get itself: sudo drops the caller's environment.
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"

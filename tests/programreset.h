@@ -14,6 +14,7 @@
 #include "link/linkstate.h"
 #include "monitor/monitoring.h"
 #include "panels/chartbuffers.h"
+#include "panels/parthistory.h"
 #include "params/sensorparameters.h"
 #include "recorder/recorderstate.h"
 
@@ -26,6 +27,7 @@ inline void ResetProgramState() {
     program::ResetPanelHandles();
     branding::ResetLogoState();
     panels::ResetScopeState();
+    panels::ResetPartHistory();
     calibration::ResetCalibrationState();
     recorder::ResetRecorderState();
     monitor::ResetMonitorState();

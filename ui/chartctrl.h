@@ -84,6 +84,8 @@ public:
     void PlotAdded();
     // After plots were deleted or the axes changed.
     void Invalidate(bool redraw);
+    // The numbers along the X axis for the plots and size now.
+    QList<double> XTicks();
     QSize sizeHint() const override { return {300, 200}; }
 
 protected:

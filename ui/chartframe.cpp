@@ -55,6 +55,22 @@ bool ChartFrame::Update(QSize size_, const QFont& font_, const ChartTexts& texts
     return true;
 }
 
+void ChartFrame::SetWholeXTicks(bool whole) {
+    if (whole != wholeX) {
+        wholeX = whole;
+        dirty = true;
+    }
+}
+
+int ChartFrame::XTickCount() const {
+    const QFontMetrics fm(font);
+    return std::max(2, plot.width() / (fm.horizontalAdvance(QStringLiteral("00000")) + 12));
+}
+
+QList<double> ChartFrame::XTicks() const {
+    return plot.isNull() ? QList<double>() : NiceTicks(xLo, xHi, XTickCount(), wholeX);
+}
+
 const QPixmap& ChartFrame::Pixmap() {
     if (dirty) {
         Draw();
@@ -74,12 +90,11 @@ void ChartFrame::Draw() {
     const QColor grid(0xE2, 0xE2, 0xE2);
     p.fillRect(plot, Qt::white);
 
-    const int xTicks =
-        std::max(2, plot.width() / (fm.horizontalAdvance(QStringLiteral("00000")) + 12));
+    const int xTicks = XTickCount();
     const int yTicks = std::max(2, plot.height() / (fm.height() * 3));
-    const double xStep = NiceStep(xHi - xLo, xTicks);
+    const double xStep = NiceStep(xHi - xLo, xTicks, wholeX);
     const double yStep = NiceStep(yHi - yLo, yTicks);
-    for (double v : NiceTicks(xLo, xHi, xTicks)) {
+    for (double v : XTicks()) {
         const int x =
             static_cast<int>(std::lround(MapToPixel(v, xLo, xHi, plot.left(), plot.right())));
         p.setPen(grid);

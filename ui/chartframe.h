@@ -34,18 +34,24 @@ public:
     // (the pixmap is then drawn anew by Pixmap).
     bool Update(QSize size, const QFont& font, const ChartTexts& texts, double xLo, double xHi,
                 double yLo, double yHi, bool enabled, qreal pixelRatio);
+    // The X axis counts whole things (frames, parts): no tick between two.
+    void SetWholeXTicks(bool whole);
     // Where the data go, in widget coordinates.
     QRect PlotArea() const { return plot; }
+    // The numbers along the X axis as laid out by the last Update, lowest first.
+    QList<double> XTicks() const;
     const QPixmap& Pixmap();
 
 private:
     void Draw();
+    int XTickCount() const;
 
     QSize size;
     QFont font;
     ChartTexts texts;
     double xLo = 0, xHi = 1, yLo = 0, yHi = 1;
     bool enabled = true;
+    bool wholeX = false;
     qreal ratio = 1.0;
     QRect plot;
     QPixmap pixmap;

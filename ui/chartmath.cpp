@@ -8,7 +8,7 @@ namespace ui {
 namespace {
 
 // A nice step as factor * 10^exponent, factor 1, 2 or 5; false for no step.
-bool StepParts(double span, int maxTicks, int* factor, int* exponent) {
+bool StepParts(double span, int maxTicks, int* factor, int* exponent, bool wholeSteps = false) {
     if (!(span > 0) || !std::isfinite(span) || maxTicks < 1) {
         return false;
     }
@@ -25,6 +25,10 @@ bool StepParts(double span, int maxTicks, int* factor, int* exponent) {
         *factor = 1;
         ++e;
     }
+    if (wholeSteps && e < 0) {
+        *factor = 1;
+        e = 0;
+    }
     *exponent = e;
     return true;
 }
@@ -38,15 +42,16 @@ double Scaled(double k, int exponent) {
 
 } // namespace
 
-double NiceStep(double span, int maxTicks) {
+double NiceStep(double span, int maxTicks, bool wholeSteps) {
     int factor = 0, exponent = 0;
-    return StepParts(span, maxTicks, &factor, &exponent) ? Scaled(factor, exponent) : 0.0;
+    return StepParts(span, maxTicks, &factor, &exponent, wholeSteps) ? Scaled(factor, exponent)
+                                                                     : 0.0;
 }
 
-QList<double> NiceTicks(double lo, double hi, int maxTicks) {
+QList<double> NiceTicks(double lo, double hi, int maxTicks, bool wholeSteps) {
     QList<double> ticks;
     int factor = 0, exponent = 0;
-    if (!StepParts(hi - lo, maxTicks, &factor, &exponent)) {
+    if (!StepParts(hi - lo, maxTicks, &factor, &exponent, wholeSteps)) {
         return ticks;
     }
     const double step = Scaled(factor, exponent);

@@ -12,11 +12,12 @@
 namespace ui {
 
 // Step between ticks for a span: 1, 2 or 5 times a power of ten, so that the span holds
-// at most about maxTicks steps. 0 for an empty or non-finite span.
-double NiceStep(double span, int maxTicks);
+// at most about maxTicks steps. 0 for an empty or non-finite span. With wholeSteps the
+// step is at least 1: an axis that counts frames or parts has no tick between two.
+double NiceStep(double span, int maxTicks, bool wholeSteps = false);
 
 // Tick values on [lo, hi] at NiceStep spacing, lowest first; empty for an empty range.
-QList<double> NiceTicks(double lo, double hi, int maxTicks);
+QList<double> NiceTicks(double lo, double hi, int maxTicks, bool wholeSteps = false);
 
 // The range an auto-scaled axis shows for data from dataMin to dataMax: widened about the
 // middle to minSpan when the data span less, widened when the ends are equal, then rounded

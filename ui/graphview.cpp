@@ -21,6 +21,7 @@ GraphView::GraphView(const ControlDesc& desc, QWidget* parent) : QWidget(parent)
         texts.legend.append({ToQColor(t.color), t.label, t.dashed});
     }
     yMinSpan = desc.chart.yMinSpan;
+    frame.SetWholeXTicks(desc.chart.xWholeTicks);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -54,6 +55,11 @@ bool GraphView::FrameCurrent() {
         ly1 = yHi;
     }
     return layerValid;
+}
+
+QList<double> GraphView::XTicks() {
+    FrameCurrent();
+    return frame.XTicks();
 }
 
 // Strokes points()[first .. first + count) of one plot or run onto the layer.

@@ -66,6 +66,7 @@ struct ChartDesc {
     double yMin = 0.0, yMax = 100.0;
     bool xAutoscale = false;
     bool yAutoscale = false;
+    bool xWholeTicks = false; // graph: the X axis counts whole things, ticks 1 apart or more
     QString xLabel, yLabel;
 };
 

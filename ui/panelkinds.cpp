@@ -273,6 +273,7 @@ void ReadGraph(JsonReader& r, ControlDesc& c) {
     ReadAxis(r, "yMin", "yMax", &c.chart.yMin, &c.chart.yMax);
     c.chart.xAutoscale = r.Bool("xAutoscale", false);
     c.chart.yAutoscale = r.Bool("yAutoscale", false);
+    c.chart.xWholeTicks = r.Bool("xWholeTicks", false);
     c.chart.yMinSpan = r.Number("yMinSpan", 0.0);
     if (!r.Failed() && !(c.chart.yMinSpan >= 0.0 && std::isfinite(c.chart.yMinSpan))) {
         r.Fail("yMinSpan", QStringLiteral("must be a number of 0 or more"));

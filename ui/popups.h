@@ -11,7 +11,15 @@ struct FileSelectRequest {
     QString defaultName;      // e.g. "Parameter.ini"
     QString filter;           // e.g. "*.ini"
     QString title;            // e.g. "Parameter"
-    QString buttonLabel;      // empty: the dialog's own label
+    // What the filter's files are, shown before its patterns ("Record files (*.dat)");
+    // empty: the title stands for it.
+    QString filterName;
+    QString buttonLabel; // empty: the dialog's own label
+    // A file to be written: the dialog is a save dialog (its button says so). With
+    // confirmOverwrite it asks before an existing file is chosen; without, the caller asks
+    // (or starts the file afresh by design).
+    bool forWriting = false;
+    bool confirmOverwrite = false;
     bool restrictDirectory = false;
     bool restrictExtension = false;
     bool allowCancel = true;

@@ -225,6 +225,9 @@ int GetStripChartTrace(int panel, int control, int trace, QList<double>* points)
 // that counts as empty at zero while it is).
 int GetChartLegend(int panel, int control, QStringList* labels);
 
+// The numbers a graph's X axis shows for its plots now, lowest first.
+int GetGraphXTicks(int panel, int control, QList<double>* ticks);
+
 // The wait cursor over the whole program.
 void SetWaitCursor(bool on);
 

@@ -3,6 +3,7 @@
 #include "userint.h"
 
 #include "chartctrl.h"
+#include "repaintpacer.h"
 #include "panel.h"
 #include "uistate.h"
 #include "userint_lookup.h"
@@ -83,6 +84,21 @@ int ClearStripChart(int panel, int control) {
         return error;
     }
     s->Clear();
+    return 0;
+}
+
+int GetGraphXTicks(int panel, int control, QList<double>* ticks) {
+    if (ticks == nullptr) {
+        return UIE_BAD_VALUE;
+    }
+    ticks->clear();
+    int error = 0;
+    GraphControl* g = Chart<GraphControl>(panel, control, &error);
+    if (g == nullptr) {
+        return error;
+    }
+    PrepareWaitingNow(); // the plots as the data stand now
+    *ticks = g->View()->XTicks();
     return 0;
 }
 

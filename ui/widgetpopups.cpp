@@ -102,10 +102,9 @@ QString StartDirectory(const QString& defaultDirectory) {
 QStringList NameFilters(const FileSelectRequest& request) {
     QStringList filters;
     const QString patterns = request.filter.split(u';', Qt::SkipEmptyParts).join(u' ');
+    const QString name = request.filterName.isEmpty() ? request.title : request.filterName;
     if (!patterns.isEmpty()) {
-        filters.append(request.title.isEmpty()
-                           ? patterns
-                           : QStringLiteral("%1 (%2)").arg(request.title, patterns));
+        filters.append(name.isEmpty() ? patterns : QStringLiteral("%1 (%2)").arg(name, patterns));
     }
     if (!request.restrictExtension || filters.isEmpty()) {
         filters.append(QStringLiteral("All files (*)"));
@@ -115,13 +114,21 @@ QStringList NameFilters(const FileSelectRequest& request) {
 
 int WidgetPopups::FileSelect(const FileSelectRequest& request, QString* path) {
     const QString directory = StartDirectory(request.defaultDirectory);
+    const QString pattern = request.filter.section(u';', 0, 0).trimmed();
     for (;;) {
         QPointer<QFileDialog> dialog = new QFileDialog(Owner(), request.title, directory);
         dialog->setOption(QFileDialog::DontUseNativeDialog);
-        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setAcceptMode(request.forWriting ? QFileDialog::AcceptSave
+                                                 : QFileDialog::AcceptOpen);
+        dialog->setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
         dialog->setFileMode(QFileDialog::AnyFile); // an existing file or a new name
         dialog->setOption(QFileDialog::ReadOnly, !request.allowMakeDirectory);
         dialog->setNameFilters(NameFilters(request));
+        if (request.forWriting && request.restrictExtension && pattern.startsWith(QStringLiteral("*."))) {
+            // Given before the dialog asks about an existing file, so it asks about the
+            // file that will be written.
+            dialog->setDefaultSuffix(pattern.mid(2));
+        }
         if (!request.buttonLabel.isEmpty()) {
             dialog->setLabelText(QFileDialog::Accept, request.buttonLabel);
         }
@@ -145,7 +152,6 @@ int WidgetPopups::FileSelect(const FileSelectRequest& request, QString* path) {
                                  QStringLiteral("Please choose a file in %1.").arg(directory));
             continue;
         }
-        const QString pattern = request.filter.section(u';', 0, 0).trimmed();
         if (request.restrictExtension && pattern.startsWith(QStringLiteral("*.")) &&
             !chosen.endsWith(pattern.mid(1), Qt::CaseInsensitive)) {
             chosen += pattern.mid(1);

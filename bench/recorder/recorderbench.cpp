@@ -162,7 +162,7 @@ void TriggeredFigures(double seconds, ui::ScriptedPopups& popups, const QTempora
     TriggeredFigure("pty paced at 115200", sim, seconds, popups, dir.filePath(QStringLiteral("pty.dat")));
 }
 
-// The recorder graphs after ever longer recordings: frames go into the seven traces as
+// The recorder graphs after ever longer recordings: frames go into the traces as
 // SetPanelGraphData puts them; at each mark, SetPanelGraphData itself (one more frame and
 // the visible graph drawn anew) and the painting of that graph are timed.
 void GraphFigures() {

@@ -36,7 +36,8 @@ inline QString MosquittoProgram() {
         return found;
     }
     const QString system = QStandardPaths::findExecutable(
-        QStringLiteral("mosquitto"), {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/sbin")});
+        QStringLiteral("mosquitto"),
+        {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/sbin")});
     return system.isEmpty() ? QStringLiteral("mosquitto") : system;
 }
 
@@ -143,7 +144,8 @@ public:
                          QByteArray(static_cast<const char*>(m->payload), m->payloadlen),
                          std::chrono::duration_cast<std::chrono::microseconds>(
                              std::chrono::system_clock::now().time_since_epoch())
-                             .count()});
+                             .count(),
+                         m->retain});
                 }
                 WakeTest();
             });
@@ -183,6 +185,7 @@ public:
         QByteArray topic;
         QByteArray payload;
         qint64 arrivedUs; // wall clock, microseconds since the epoch
+        bool retained;    // the broker kept it from before the subscription
     };
     std::vector<Message> All() {
         std::lock_guard<std::mutex> lock(mutex);

@@ -107,6 +107,31 @@ TEST(CliOptions, AcceptedForms) {
              EXPECT_EQ(o.cafile, "/etc/pelko/ca.pem");
              EXPECT_EQ(o.queueFrames, 50);
          }},
+        {{"set-limits", "--broker", "mqtt.plant:1883", "--sensor-name", "line3", "--baseline",
+          "85.1,85.3 85.2"},
+         [](const cli::CliOptions& o) {
+             EXPECT_EQ(o.command, Command::SetLimits);
+             EXPECT_EQ(o.brokerHost, "mqtt.plant");
+             EXPECT_EQ(o.baseline, "85.1,85.3 85.2");
+             EXPECT_EQ(o.rules, spc::RuleSet::Default());
+             EXPECT_EQ(o.wait, 10.0);
+             EXPECT_EQ(o.last, 0);
+             EXPECT_FALSE(o.clear);
+         }},
+        {{"--settings", "/tmp/s", "set-limits", "--broker=h:1", "--sensor-name=line3", "--parts",
+          "-", "--last", "50", "--rules", "1 3,7", "--wait", "2.5", "--topic-prefix", "plant2"},
+         [](const cli::CliOptions& o) {
+             EXPECT_EQ(o.partsFile, "-");
+             EXPECT_EQ(o.last, 50);
+             EXPECT_EQ(o.rules, spc::RuleSet().With(1).With(3).With(7));
+             EXPECT_EQ(o.wait, 2.5);
+             EXPECT_EQ(o.topicPrefix, "plant2");
+         }},
+        {{"set-limits", "--broker", "h:1", "--sensor-name", "line3", "--clear"},
+         [](const cli::CliOptions& o) { EXPECT_TRUE(o.clear); }},
+        {{"set-limits", "--broker", "h:1", "--sensor-name", "line3", "--parts", "p", "--rules",
+          "none"},
+         [](const cli::CliOptions& o) { EXPECT_TRUE(o.rules.Empty()); }},
         {{"--help"}, [](const cli::CliOptions& o) { EXPECT_TRUE(o.help); }},
         {{"bogus", "-h"}, [](const cli::CliOptions& o) { EXPECT_TRUE(o.help); }},
         {{"--version"}, [](const cli::CliOptions& o) { EXPECT_TRUE(o.version); }},
@@ -136,7 +161,8 @@ TEST(CliOptions, MistakesAreRefusedWithTheirReason) {
         {{"--tcp", "host", "id"}, "--tcp needs HOST:PORT, not \"host\""},
         {{"--tcp", ":5000", "id"}, "--tcp needs HOST:PORT, not \":5000\""},
         {{"--tcp", "host:0", "id"}, "--tcp needs HOST:PORT with a port 1-65535, not \"host:0\""},
-        {{"--tcp", "host:65536", "id"}, "--tcp needs HOST:PORT with a port 1-65535, not \"host:65536\""},
+        {{"--tcp", "host:65536", "id"},
+         "--tcp needs HOST:PORT with a port 1-65535, not \"host:65536\""},
         {{"--tcp", "h:1", "--serial", "ttyS0", "id"}, "give one line only: --tcp or --serial"},
         {{"--serial", "", "id"}, "--serial needs a device"},
         {{"--serial", "ttyS0", "--baud", "14400", "id"},
@@ -160,6 +186,33 @@ TEST(CliOptions, MistakesAreRefusedWithTheirReason) {
         {{"publish", "--broker", "h:1", "--topic-prefix", "a/+/b"},
          "--topic-prefix may hold only letters, digits, '-', '_' and '.'"},
         {{"record", "--triggered", "--broker", "h:1"}, "--broker is not an option of record"},
+        {{"set-limits", "--sensor-name", "l", "--baseline", "1,2"},
+         "set-limits needs --broker HOST:PORT"},
+        {{"set-limits", "--broker", "h:1", "--baseline", "1,2"},
+         "set-limits needs --sensor-name NAME, the name the sensor publishes as"},
+        {{"set-limits", "--broker", "h:1", "--sensor-name", "l"},
+         "set-limits needs the baseline: --baseline VALUES or --parts FILE (or --clear)"},
+        {{"set-limits", "--broker", "h:1", "--sensor-name", "l", "--baseline", "1,2", "--parts",
+          "p"},
+         "give --baseline or --parts, not both"},
+        {{"set-limits", "--broker", "h:1", "--sensor-name", "l", "--clear", "--rules", "1"},
+         "--clear takes no parts and no rules"},
+        {{"set-limits", "--broker", "h:1", "--sensor-name", "l", "--clear", "--parts", "p"},
+         "--clear takes no parts and no rules"},
+        {{"--tcp", "h:2", "set-limits", "--broker", "h:1", "--sensor-name", "l", "--clear"},
+         "set-limits talks to the broker only, not to a sensor: it takes no --tcp or --serial"},
+        {{"set-limits", "--broker", "h:1", "--sensor-name", "l", "--parts", "p", "--rules", "9"},
+         "--rules: '9' is not a rule number from 1 to 8"},
+        {{"set-limits", "--broker", "h:1", "--sensor-name", "l", "--parts", "p", "--last", "1"},
+         "--last needs a whole number of parts, 2 or more, not \"1\""},
+        {{"set-limits", "--broker", "h:1", "--sensor-name", "l", "--parts", "p", "--wait", "0"},
+         "--wait needs seconds more than 0, not \"0\""},
+        {{"set-limits", "--broker", "h:1", "--sensor-name", "a/b", "--parts", "p"},
+         "--sensor-name may hold only letters, digits, '-', '_' and '.'"},
+        {{"set-limits", "--broker", "h:1", "--sensor-name", "l", "--baseline", " "},
+         "--baseline needs the parts' values"},
+        {{"publish", "--broker", "h:1", "--baseline", "1,2"},
+         "--baseline is not an option of publish"},
         {{"publish", "--broker", "h:1", "--password=x"},
          "--password is not taken on the command line, where others can read it: use "
          "--password-file or PELKO_MQTT_PASSWORD"},
@@ -172,7 +225,11 @@ TEST(CliOptions, MistakesAreRefusedWithTheirReason) {
 
 TEST(CliOptions, HelpNamesEveryCommandAndExitCode) {
     const QString help = cli::UsageText();
-    for (const char* word : {"id", "get-params", "send-params", "read [--count N] [--interval SECONDS]", "record --triggered [--count N] [--seconds S]", "publish --broker HOST:PORT", "profile", "--tcp HOST:PORT", "--serial DEVICE", "--settings DIR"}) {
+    for (const char* word :
+         {"id", "get-params", "send-params", "read [--count N] [--interval SECONDS]",
+          "record --triggered [--count N] [--seconds S]", "publish --broker HOST:PORT",
+          "set-limits --broker HOST:PORT --sensor-name NAME", "profile", "--tcp HOST:PORT",
+          "--serial DEVICE", "--settings DIR"}) {
         EXPECT_TRUE(help.contains(QLatin1String(word))) << word;
     }
     for (const char* code : {"  0  ", "  2  ", "  3  ", "  4  ", "  5  ", "  6  ", "  7  "}) {

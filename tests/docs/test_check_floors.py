@@ -41,6 +41,7 @@ TREE = {
     # A build tree and hidden folders are not sources.
     "build/CMakeCache.txt": "",
     "build/ui/moc_userint.cpp": '#include "app/startup.h"\n',
+    "build-sanitize/CMakeFiles/3.25.1/CompilerIdCXX/CMakeCXXCompilerId.cpp": '#include "app/startup.h"\n',
     ".cache/ui/userint.h": '#include "app/startup.h"\n',
     "scripts/tool.py": 'print("#include \\"app/startup.h\\"")\n',
 }

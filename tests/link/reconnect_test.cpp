@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QSettings>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 #include <fcntl.h>
@@ -40,6 +42,14 @@ protected:
         }
         link::SetReconnectEnabled(true);
         link::SetReconnectInterval(intervalMs);
+        if (GetParam() == SimLine::Pty) {
+            // Held from before the link opens it: once the link has the port, its exclusive
+            // lock refuses every further open to anyone but root.
+            oldDevice = pty->DevicePath();
+            heldDevice =
+                ::open(QFile::encodeName(oldDevice).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+            ASSERT_GE(heldDevice, 0) << oldDevice.toStdString() << ": " << std::strerror(errno);
+        }
         Connect();
     }
     void TearDown() override {
@@ -54,10 +64,8 @@ protected:
         if (GetParam() == SimLine::Tcp) {
             server.reset();
         } else {
-            // The old device stays taken, so the adapter must come back as another one.
-            oldDevice = pty->DevicePath();
-            heldDevice =
-                ::open(QFile::encodeName(oldDevice).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+            // The old device stays taken (held since SetUp), so the adapter must come back
+            // as another one.
             ASSERT_GE(heldDevice, 0);
             pty->Vanish();
         }

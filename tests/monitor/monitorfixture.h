@@ -10,6 +10,7 @@
 #include "monitor/monitoring.h"
 #include "monitor/monitorpanel.h"
 #include "panels/chartbuffers.h"
+#include "panels/parthistory.h"
 #include "sim/memory.h"
 #include "sim/model.h"
 
@@ -25,6 +26,7 @@ protected:
         ProgramLineTest::SetUp();
         monitor::ResetMonitorState();
         panels::ResetScopeState();
+        panels::ResetPartHistory();
     }
     void TearDown() override {
         ProgramLineTest::TearDown();
@@ -63,6 +65,13 @@ protected:
     static void SetNewest(const std::vector<double>& values) {
         double* trend = panels::chartBuffers.trendBufGF;
         std::copy(values.begin(), values.end(), trend + panels::trendLength - values.size());
+    }
+
+    // Parts that passed, oldest first, after those already held; each with the same PP.
+    static void AddParts(const std::vector<double>& gf, double pp = 0.0) {
+        for (double v : gf) {
+            panels::AddPart(v, pp);
+        }
     }
 
     void SetTrendValues(int n) { ui::SetCtrlVal(M(), uir::MONITORP::EditTrendValues, n); }

@@ -16,19 +16,18 @@ class MonitorPanel : public MonitorTest {};
 
 struct TrendCase {
     const char* name;
-    std::vector<double> values; // the newest n values, oldest first
-    double gf, pp;              // the latest frame's GF and PP
+    std::vector<double> values; // the newest n parts, oldest first
+    double pp;                  // the PP of every part
     double mean, stdDev, bad;
     int gfColour, ppColour, meanColour;
     double yMin, yMax;
 };
 
-// Teach row 1: S = 100, T = 5, P = 2.
-TEST_F(MonitorPanel, ShowMonitorDataDrawsTheFiguresOfTheLastNValues) {
+// Teach row 1: S = 100, T = 5, P = 2. GF and PP are those of the newest part.
+TEST_F(MonitorPanel, ShowMonitorDataDrawsTheFiguresOfTheLastNParts) {
     const TrendCase cases[] = {
         {"ten parts, one bad",
          {100, 101, 99, 100, 120, 100, 100, 98, 102, 100},
-         100.0,
          1.5,
          102.0,
          std::sqrt(370.0 / 9.0),
@@ -38,12 +37,11 @@ TEST_F(MonitorPanel, ShowMonitorDataDrawsTheFiguresOfTheLastNValues) {
          green,
          97.0,
          121.0},
-        {"none good", {10, 20, 30}, 30.0, 2.0, 20.0, 10.0, 100.0, red, green, red, 9.0, 31.0},
-        {"all zeros", std::vector<double>(4, 0.0), 0.0, 0.0, 0.0, 0.0, 100.0, red, green, red, 0.0,
+        {"none good", {10, 20, 30}, 2.0, 20.0, 10.0, 100.0, red, green, red, 9.0, 31.0},
+        {"all zeros", std::vector<double>(4, 0.0), 0.0, 0.0, 0.0, 100.0, red, green, red, 0.0,
          1.0},
         {"band edges +0.001 good, +0.002 bad",
          {105.001, 105.002},
-         105.002,
          2.1,
          105.0015,
          0.001 / std::sqrt(2.0),
@@ -54,8 +52,7 @@ TEST_F(MonitorPanel, ShowMonitorDataDrawsTheFiguresOfTheLastNValues) {
          104.001,
          106.002},
         {"n = 2, lower edge",
-         {94.999, 100.0},
-         94.999,
+         {100.0, 94.999},
          0.0,
          97.4995,
          5.001 / std::sqrt(2.0),
@@ -70,17 +67,19 @@ TEST_F(MonitorPanel, ShowMonitorDataDrawsTheFiguresOfTheLastNValues) {
     for (const TrendCase& c : cases) {
         SCOPED_TRACE(c.name);
         panels::ResetScopeState();
-        // Values before the window must not count.
-        SetNewest(std::vector<double>(500, 1.0));
-        SetNewest(c.values);
+        panels::ResetPartHistory();
+        // Parts before the window must not count, nor the live loop's values.
+        AddParts(std::vector<double>(500, 1.0), 9.0);
+        SetNewest(std::vector<double>(1000, 50.0));
+        AddParts(c.values, c.pp);
         const int n = static_cast<int>(c.values.size());
         SetTrendValues(n);
-        params::measuredData.dataGfDouble = c.gf;
-        params::measuredData.dataPPDouble = c.pp;
+        params::measuredData.dataGfDouble = 50.0;
+        params::measuredData.dataPPDouble = 9.0;
 
         monitor::ShowMonitorData();
 
-        EXPECT_DOUBLE_EQ(Value(MP::DispMonitorGf), c.gf);
+        EXPECT_DOUBLE_EQ(Value(MP::DispMonitorGf), c.values.back());
         EXPECT_DOUBLE_EQ(Value(MP::DispMonitorPP), c.pp);
         EXPECT_NEAR(Value(MP::DispGfTrend), c.mean, 1e-9);
         EXPECT_NEAR(Value(MP::DispStdDev), c.stdDev, 1e-9);
@@ -93,12 +92,15 @@ TEST_F(MonitorPanel, ShowMonitorDataDrawsTheFiguresOfTheLastNValues) {
         EXPECT_NEAR(hi, c.yMax, 1e-9);
         EXPECT_EQ(PointsPerScreen(), n);
         EXPECT_EQ(Trace(), QList<double>(c.values.begin(), c.values.end()));
+        EXPECT_EQ(Text(M(), MP::MonitorParts),
+                  QStringLiteral("LAST %1 OF %2 PARTS SINCE RESET").arg(n).arg(500 + n));
+        EXPECT_EQ(Attribute(M(), MP::DispGfTrend, ui::attr::Faded), 0);
     }
 }
 
 // Edits of the teach row and of n count at the next evaluation.
 TEST_F(MonitorPanel, TeachRowAndTrendLengthAreReadAtEachEvaluation) {
-    SetNewest({50, 50, 100, 100});
+    AddParts({50, 50, 100, 100});
     SetTeachRow(100.0, 5.0, 2.0);
     SetTrendValues(4);
     monitor::ShowMonitorData();
@@ -138,19 +140,19 @@ TEST_F(MonitorPanel, TheLegendNamesTheLimitsTheColoursMean) {
         << legend().toStdString();
 
     SetTeachRow(85.5, 1.5, 2.5);
-    SetNewest({85.0, 86.0});
+    AddParts({85.0, 86.0});
     SetTrendValues(2);
     monitor::ShowMonitorData();
     EXPECT_TRUE(legend().contains("84.0 ... 87.0  (85.5 +/- 1.5)")) << legend().toStdString();
     EXPECT_TRUE(legend().contains("PP  up to 2.5")) << legend().toStdString();
 }
 
-TEST_F(MonitorPanel, ResetShowsNZerosOnZeroToTwoHundred) {
+// RESET leaves no part: the zeros it puts into the history are no parts, so the chart is
+// empty and the figures, which describe nothing, are faded until the next part.
+TEST_F(MonitorPanel, ResetLeavesNoPartsAndAnEmptyChartOnZeroToTwoHundred) {
     SetTeachRow(100.0, 5.0, 2.0);
-    SetNewest(std::vector<double>(1000, 250.0));
+    AddParts(std::vector<double>(1000, 250.0), 9.0);
     SetTrendValues(25);
-    params::measuredData.dataGfDouble = 250.0;
-    params::measuredData.dataPPDouble = 9.0;
     monitor::ShowMonitorData();
     ASSERT_DOUBLE_EQ(Value(MP::DispBad), 100.0);
     ASSERT_EQ(Background(MP::DispMonitorGf), red);
@@ -162,7 +164,8 @@ TEST_F(MonitorPanel, ResetShowsNZerosOnZeroToTwoHundred) {
     for (double v : panels::chartBuffers.trendBufGF) {
         ASSERT_EQ(v, 0.0);
     }
-    EXPECT_EQ(Trace(), QList<double>(25, 0.0));
+    EXPECT_EQ(panels::partHistory.count, 0);
+    EXPECT_TRUE(Trace().isEmpty());
     EXPECT_EQ(PointsPerScreen(), 25);
     EXPECT_EQ(YRange(), std::make_pair(0.0, 200.0));
     for (int display : {MP::DispMonitorGf, MP::DispMonitorPP, MP::DispGfTrend, MP::DispStdDev}) {
@@ -172,6 +175,20 @@ TEST_F(MonitorPanel, ResetShowsNZerosOnZeroToTwoHundred) {
         EXPECT_EQ(Background(display), green) << display;
     }
     EXPECT_DOUBLE_EQ(Value(MP::DispBad), 100.0); // keeps its value
+    for (int figure : {MP::DispMonitorGf, MP::DispMonitorPP, MP::DispGfTrend, MP::DispStdDev,
+                       MP::DispBad, MP::GraphMonitor}) {
+        EXPECT_EQ(Attribute(M(), figure, ui::attr::Faded), 1) << figure;
+    }
+    EXPECT_EQ(Text(M(), MP::MonitorParts), QStringLiteral("NO PARTS SINCE RESET"));
+
+    // The first part after it is the whole trend, drawn as a measurement again.
+    AddParts({101.0}, 1.0);
+    monitor::ShowMonitorData();
+    EXPECT_EQ(Trace(), QList<double>({101.0}));
+    EXPECT_DOUBLE_EQ(Value(MP::DispBad), 0.0);
+    EXPECT_DOUBLE_EQ(Value(MP::DispGfTrend), 101.0);
+    EXPECT_EQ(Attribute(M(), MP::DispBad, ui::attr::Faded), 0);
+    EXPECT_EQ(Text(M(), MP::MonitorParts), QStringLiteral("1 PART SINCE RESET"));
 }
 
 // MONITOR ends a running live loop and takes the place of the main panel.
@@ -265,6 +282,7 @@ TEST_F(MonitorPanel, RightClickShowsTheHelpTextAndDoesNothingElse) {
     };
     Connect();
     SetNewest({7.0});
+    AddParts({7.0});
     ui::SetCtrlAttribute(h().mainpanel, uir::MAINP::ButtonMonitor, ui::attr::Visible, 1);
     ui::DisplayPanel(M());
     for (const HelpCase& c : cases) {
@@ -276,6 +294,7 @@ TEST_F(MonitorPanel, RightClickShowsTheHelpTextAndDoesNothingElse) {
     EXPECT_TRUE(ui::IsPanelVisible(M()));
     EXPECT_TRUE(ui::IsPanelVisible(h().mainpanel));
     EXPECT_EQ(panels::chartBuffers.trendBufGF[999], 7.0);
+    EXPECT_EQ(panels::partHistory.count, 1);
     EXPECT_TRUE(Requests().isEmpty());
 }
 

@@ -6,6 +6,7 @@
 
 #include "link/linkstatus.h"
 #include "panels/currentvalues.h"
+#include "panels/parthistory.h"
 #include "sim/memory.h"
 #include "sim/model.h"
 
@@ -94,6 +95,9 @@ TEST_F(NotCurrent, ValuesFadeWhenTheSensorIsLostAndComeBackWithTheNextFrame) {
     for (const Cause& cause : causes) {
         SCOPED_TRACE(cause.name);
         Connect();
+        // The monitor describes parts: one is held, so its figures are a measurement too.
+        panels::ResetPartHistory();
+        panels::AddPart(98.7, 1.0);
         sensor->PinDataWord(sim::DATA_VEC, 3);
         sensor->PinDataWord(sim::DATA_GF, 987);
         RunFrames(2);

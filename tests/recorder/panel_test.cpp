@@ -9,6 +9,7 @@
 #include "tests/fulldisk.h"
 #include "ui/paneldesc.h"
 #include "ui/timer.h"
+#include "ui/widgetpopups.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -161,6 +162,12 @@ TEST_F(RecorderPanel, ChoosingTheRecordFile) {
         ASSERT_FALSE(popups.shown().isEmpty());
         EXPECT_EQ(popups.shown().first().title, QStringLiteral("FILENAME!"));
         EXPECT_EQ(popups.shown().first().text, QStringLiteral("RecordFile.dat"));
+        // A file to be written: a save dialog whose filter says what the files are.
+        ASSERT_EQ(popups.fileRequests().size(), 1);
+        const ui::FileSelectRequest& dialog = popups.fileRequests().first();
+        EXPECT_TRUE(dialog.forWriting);
+        EXPECT_EQ(dialog.buttonLabel, QStringLiteral("Save"));
+        EXPECT_EQ(ui::NameFilters(dialog).first(), QStringLiteral("Record files (*.dat)"));
         const bool asked = popups.shown().size() > 1 &&
                            popups.shown()[1].kind == ui::ScriptedPopups::Kind::Confirm;
         EXPECT_EQ(asked, c.answer >= 0);
@@ -278,8 +285,11 @@ TEST_F(RecorderPanel, AnsweringNoToTheFileQuestionRecordsNothing) {
         ASSERT_EQ(popups.shown().size(), 1);
         EXPECT_EQ(popups.shown()[0].kind, ui::ScriptedPopups::Kind::Confirm);
         EXPECT_EQ(popups.shown()[0].title, attention);
+        // The question as it always was, and the file it means beneath it.
         EXPECT_EQ(popups.shown()[0].text,
-                  QStringLiteral("Are you sure, that you have selected the right file name?"));
+                  QStringLiteral("Are you sure, that you have selected the right file name?") +
+                      QStringLiteral("\n\n") +
+                      QDir::toNativeSeparators(program::programPaths.recFileName));
         EXPECT_FALSE(QFile::exists(program::programPaths.recFileName));
         EXPECT_TRUE(Requests().isEmpty());
         EXPECT_EQ(Dimmed(Rec(), R::EditSelectDataRec), 0);
@@ -390,10 +400,10 @@ TEST_F(RecorderPanel, TheGraphPanelShowsTheChosenSignal) {
 
     const int graphs[] = {G::PanelGraphChRef, G::PanelGraphChDir, G::PanelGraphChDif,
                           G::PanelGraphNorm,  G::PanelGraphInt,   G::PanelGraphGf,
-                          G::PanelGraphTemp};
-    for (int signal : {5, 0, 6, 3, 1, 4, 2}) {
+                          G::PanelGraphTemp,  G::PanelGraphPp};
+    for (int signal : {5, 0, 7, 6, 3, 1, 4, 2}) {
         Choose(Graphs(), G::EditSignal, signal);
-        for (int s = 0; s < 7; ++s) {
+        for (int s = 0; s < 8; ++s) {
             EXPECT_EQ(Visible(Graphs(), graphs[s]), s == signal)
                 << "signal " << signal << ", graph " << s;
         }
@@ -406,6 +416,7 @@ TEST_F(RecorderPanel, TheGraphPanelShowsTheChosenSignal) {
     for (double gf : {85.3, 86.7}) {
         params::measuredData.dataGfDouble = gf;
         params::measuredData.dataTemp = 33;
+        params::measuredData.dataPPDouble = gf / 10;
         Click(Rec(), R::ButtonManualRecord);
         Flush();
         if (gf == 85.3) {
@@ -415,6 +426,15 @@ TEST_F(RecorderPanel, TheGraphPanelShowsTheChosenSignal) {
             EXPECT_EQ(y, std::vector<double>{85.3});
         }
     }
+    // The frame axis of two frames reads 0 and 1, nothing between.
+    QList<double> ticks;
+    ASSERT_EQ(ui::GetGraphXTicks(Graphs(), G::PanelGraphGf, &ticks), 0);
+    EXPECT_EQ(ticks, QList<double>({0.0, 1.0}));
+    // PP, which every line of the file holds, has its graph and display too.
+    std::vector<double> ppX, ppY;
+    recorder::recorderGraphs.traces[recorder::SIGNAL_PP].Polyline(ppX, ppY);
+    EXPECT_EQ(ppY, (std::vector<double>{8.53, 8.67}));
+    EXPECT_DOUBLE_EQ(Number(Graphs(), G::DispGpPp), 8.67);
     std::vector<double> x, y;
     recorder::recorderGraphs.traces[recorder::SIGNAL_GF].Polyline(x, y);
     EXPECT_EQ(x, (std::vector<double>{0.0, 1.0}));

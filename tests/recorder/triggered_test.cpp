@@ -7,6 +7,7 @@
 #include "link/autosend.h"
 #include "link/frame.h"
 #include "panels/chartbuffers.h"
+#include "panels/parthistory.h"
 #include "sim/memory.h"
 #include "sim/model.h"
 #include "ui/chartctrl.h"
@@ -150,6 +151,49 @@ TEST_F(RecorderTest, TriggeredRecordingKeepsTheGoodFramesOfAMessyStream) {
         norms.append(v.split('\t').value(3));
     }
     EXPECT_EQ(norms, (QList<QByteArray>{"601", "602", "603", "604", "605", "606"}));
+}
+
+// On a trigger the sensor sends one frame per part, and each is a part of the gloss
+// monitor's; with TRIGGER CONT it sends all the time, and those frames are no parts.
+TEST_F(RecorderTest, TriggeredRecordingOnATriggerAddsItsFramesToTheMonitorsParts) {
+    const struct {
+        int trigger; // on the parameter panel
+        bool parts;
+    } cases[] = {{1 /* SELF */, true}, {0 /* CONT */, false}};
+    Connect();
+    sensor->Model().ram.para[sim::PARA_TRIGGER] = sim::TRIG_EXT1; // nothing of its own
+    OpenRecorder();
+    Choose(Rec(), R::EditSelectDataRec, recorder::MODE_TRIGGERED);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trigger);
+        panels::ResetPartHistory();
+        ui::SetCtrlVal(h().parapanel, uir::PARAP::EditTrigger, c.trigger);
+        const QByteArray frames = AutoSentFrame(sim::DATA_GF, 1001) + AutoSentFrame(sim::DATA_GF, 995);
+        const qsizetype linesBefore = RecordedValues().size();
+        bool injected = false;
+        const WhileBusy duringLoop([&] {
+            if (!injected && sensor->AutoSending()) {
+                sensor->InjectBytes(frames);
+                injected = true;
+            } else if (injected && RecordedValues().size() >= linesBefore + 2) {
+                Click(Rec(), R::ButtonStopTrigRec);
+                return true;
+            }
+            return false;
+        });
+        popups.QueueConfirm(1);
+        Click(Rec(), R::ButtonStartTrigRec);
+        Flush();
+        ASSERT_TRUE(ui::WaitUntil([&] { return !sensor->AutoSending(); }, 5.0));
+        if (c.parts) {
+            EXPECT_EQ(panels::partHistory.count, 2);
+            EXPECT_EQ(QList<double>(panels::LastPartGlossFactors(10).begin(),
+                                    panels::LastPartGlossFactors(10).end()),
+                      QList<double>({100.1, 99.5}));
+        } else {
+            EXPECT_EQ(panels::partHistory.count, 0);
+        }
+    }
 }
 
 // Frames arrive far faster than lines are written: the recording still comes back to

@@ -32,6 +32,26 @@ TEST(ChartMath, TicksCoverTheRangeAndHitZeroExactly) {
     EXPECT_TRUE(ui::NiceTicks(10, 0, 5).isEmpty());
 }
 
+// An axis of frames or parts has no tick between two: a graph of two frames reads 0 and 1,
+// not 0.2 ... 1.0; a long one keeps its usual steps.
+TEST(ChartMath, WholeStepsNeverFallBelowOne) {
+    const struct {
+        double lo, hi;
+        QList<double> whole;
+    } cases[] = {
+        {0, 1, {0, 1}},
+        {-1, 1, {-1, 0, 1}},
+        {0, 3, {0, 1, 2, 3}},
+        {0, 2000, {0, 500, 1000, 1500, 2000}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ui::NiceTicks(c.lo, c.hi, 5, true), c.whole) << c.lo << ".." << c.hi;
+    }
+    EXPECT_EQ(ui::NiceTicks(0, 1, 5), QList<double>({0, 0.2, 0.4, 0.6, 0.8, 1.0}));
+    EXPECT_DOUBLE_EQ(ui::NiceStep(1, 5, true), 1.0);
+    EXPECT_DOUBLE_EQ(ui::NiceStep(2000, 5, true), 500.0);
+}
+
 TEST(ChartMath, AutoRangeFitsTheDataOnWholeTicks) {
     const struct {
         double lo, hi;

@@ -164,6 +164,73 @@ TEST(WidgetPopups, FileDialogOpensWhereAskedAndTellsExistingFromNew) {
     EXPECT_EQ(path, "unchanged");
 }
 
+// A file to be written is chosen in a save dialog: its button says "Save", its filter
+// names the kind of file, and a name typed without the extension gets it, asked about
+// first when that file exists.
+TEST(WidgetPopups, AFileToBeWrittenIsChosenInASaveDialog) {
+    QTemporaryDir dir;
+    QFile existing(dir.filePath("chart.png"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+
+    ui::WidgetPopups popups;
+    ui::FileSelectRequest request;
+    request.defaultDirectory = dir.path();
+    request.defaultName = "new.png";
+    request.filter = "*.png";
+    request.title = "Save chart";
+    request.filterName = "PNG pictures";
+    request.buttonLabel = "Save";
+    request.forWriting = true;
+    request.restrictExtension = true;
+    request.confirmOverwrite = true;
+
+    QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+    QString button;
+    QStringList filters;
+    const ModalAction onShown([&](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        mode = dialog->acceptMode();
+        filters = dialog->nameFilters();
+        auto* box = dialog->findChild<QDialogButtonBox*>();
+        ASSERT_NE(box, nullptr);
+        for (QAbstractButton* b : box->buttons()) {
+            if (box->buttonRole(b) == QDialogButtonBox::AcceptRole) {
+                button = b->text();
+            }
+        }
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    QString path;
+    EXPECT_EQ(popups.FileSelect(request, &path), ui::FILE_SELECT_NEW);
+    EXPECT_EQ(path, dir.filePath("new.png"));
+    EXPECT_EQ(mode, QFileDialog::AcceptSave);
+    EXPECT_EQ(button, "Save");
+    EXPECT_EQ(filters, QStringList({"PNG pictures (*.png)"}));
+
+    // "chart" typed: the dialog asks before it takes chart.png, which exists; yes takes it.
+    QString question;
+    const ModalAction onShownName([&](QWidget* w) {
+        auto* name = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(name, nullptr);
+        ASSERT_TRUE(w->isAncestorOf(name));
+        name->selectAll();
+        QTest::keyClicks(name, "chart");
+        // The question is a box of its own, answered once it shows.
+        const ModalAction onQuestion([&](QWidget* q) {
+            auto* box = qobject_cast<QMessageBox*>(q);
+            ASSERT_NE(box, nullptr);
+            question = box->text();
+            box->button(QMessageBox::Yes)->click();
+        });
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    EXPECT_EQ(popups.FileSelect(request, &path), ui::FILE_SELECT_EXISTING);
+    EXPECT_EQ(path, dir.filePath("chart.png"));
+    EXPECT_TRUE(question.contains("chart.png")) << question.toStdString();
+}
+
 TEST(WidgetPopups, StartDirectoryAndFilters) {
     QTemporaryDir dir;
     EXPECT_EQ(ui::StartDirectory(dir.path()), QDir(dir.path()).absolutePath());
@@ -178,6 +245,8 @@ TEST(WidgetPopups, StartDirectoryAndFilters) {
     r.title = "CalibData";
     EXPECT_EQ(ui::NameFilters(r), QStringList({"CalibData (*.cfg *.txt)"}));
     EXPECT_EQ(ui::NameFilters(ui::FileSelectRequest{}), QStringList({"All files (*)"}));
+    r.filterName = "Calibration grids"; // named apart from the dialog's title
+    EXPECT_EQ(ui::NameFilters(r), QStringList({"Calibration grids (*.cfg *.txt)"}));
 }
 
 } // namespace
