@@ -161,6 +161,7 @@ constexpr ui::ControlContract kCALIBP3[] = {
     {CALIBP3::DispTransferProgress, "DispTransferProgress", CtrlKind::TextDisplay},
     {CALIBP3::ButtonCalibPng, "ButtonCalibPng", CtrlKind::Command},
     {CALIBP3::ButtonCalibCsv, "ButtonCalibCsv", CtrlKind::Command},
+    {CALIBP3::DispComparisonNotice, "DispComparisonNotice", CtrlKind::TextMessage},
 };
 constexpr ui::ControlContract kGFPANEL[] = {
     {GFPANEL::DispGFBig, "DispGFBig", CtrlKind::NumDisplay},

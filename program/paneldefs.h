@@ -193,6 +193,7 @@ constexpr int ButtonSendCalibData = 2;
 constexpr int DispTransferProgress = 3;
 constexpr int ButtonCalibPng = 4;
 constexpr int ButtonCalibCsv = 5;
+constexpr int DispComparisonNotice = 31;
 } // namespace CALIBP3
 
 // big gloss-factor display (held in program::panelHandles.gfpanel)
