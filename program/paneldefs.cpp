@@ -74,6 +74,8 @@ constexpr ui::ControlContract kDATAP[] = {
     {DATAP::ButtonProfile, "ButtonProfile", CtrlKind::Command},
     {DATAP::DispComPort, "DispComPort", CtrlKind::NumDisplay},
     {DATAP::DispIpAddress, "DispIpAddress", CtrlKind::TextDisplay},
+    {DATAP::ButtonChartPng, "ButtonChartPng", CtrlKind::Command},
+    {DATAP::ButtonChartCsv, "ButtonChartCsv", CtrlKind::Command},
 };
 constexpr ui::ControlContract kINTERFACEP[] = {
     {INTERFACEP::EditCommunicationProtocol, "EditCommunicationProtocol", CtrlKind::Ring},
@@ -131,12 +133,18 @@ constexpr ui::ControlContract kGRAPHP[] = {
     {GRAPHP::ButtonGpClose, "ButtonGpClose", CtrlKind::Command},
     {GRAPHP::PanelGraphPp, "PanelGraphPp", CtrlKind::Graph},
     {GRAPHP::DispGpPp, "DispGpPp", CtrlKind::NumDisplay},
+    {GRAPHP::ButtonGpPng, "ButtonGpPng", CtrlKind::Command},
+    {GRAPHP::ButtonGpCsv, "ButtonGpCsv", CtrlKind::Command},
 };
 constexpr ui::ControlContract kCALIBP1[] = {
     {CALIBP1::ButtonStartCalib, "ButtonStartCalib", CtrlKind::Command},
     {CALIBP1::SlideRefPower, "SlideRefPower", CtrlKind::Slide},
     {CALIBP1::ButtonCalibToOtherSystem, "ButtonCalibToOtherSystem", CtrlKind::Command},
     {CALIBP1::DispCalibProgress, "DispCalibProgress", CtrlKind::TextBox},
+    {CALIBP1::EditRefValue, "EditRefValue", CtrlKind::Numeric},
+    {CALIBP1::EditRefTile, "EditRefTile", CtrlKind::String},
+    {CALIBP1::EditRefDue, "EditRefDue", CtrlKind::String},
+    {CALIBP1::ButtonCalibHistory, "ButtonCalibHistory", CtrlKind::Command},
 };
 constexpr ui::ControlContract kCALIBP2[] = {
     {CALIBP2::DispGfRaw, "DispGfRaw", CtrlKind::NumDisplay},
@@ -151,6 +159,9 @@ constexpr ui::ControlContract kCALIBP3[] = {
     {CALIBP3::GraphCalibBuf, "GraphCalibBuf", CtrlKind::Graph},
     {CALIBP3::ButtonSendCalibData, "ButtonSendCalibData", CtrlKind::Command},
     {CALIBP3::DispTransferProgress, "DispTransferProgress", CtrlKind::TextDisplay},
+    {CALIBP3::ButtonCalibPng, "ButtonCalibPng", CtrlKind::Command},
+    {CALIBP3::ButtonCalibCsv, "ButtonCalibCsv", CtrlKind::Command},
+    {CALIBP3::DispComparisonNotice, "DispComparisonNotice", CtrlKind::TextMessage},
 };
 constexpr ui::ControlContract kGFPANEL[] = {
     {GFPANEL::DispGFBig, "DispGFBig", CtrlKind::NumDisplay},
@@ -187,9 +198,19 @@ constexpr ui::ControlContract kMONITORP[] = {
     {MONITORP::ButtonMonitorClose, "ButtonMonitorClose", CtrlKind::Command},
     {MONITORP::MonitorLegend, "MonitorLegend", CtrlKind::TextMessage},
     {MONITORP::MonitorParts, "MonitorParts", CtrlKind::TextMessage},
+    {MONITORP::ButtonMonitorPng, "ButtonMonitorPng", CtrlKind::Command},
+    {MONITORP::ButtonMonitorCsv, "ButtonMonitorCsv", CtrlKind::Command},
+    {MONITORP::ButtonMonitorReport, "ButtonMonitorReport", CtrlKind::Command},
 };
 constexpr ui::ControlContract kPASSWORDP[] = {
     {PASSWORDP::StringEnterPW, "StringEnterPW", CtrlKind::String},
+};
+constexpr ui::ControlContract kCALIBHISTP[] = {
+    {CALIBHISTP::EditHistoryRecord, "EditHistoryRecord", CtrlKind::Ring},
+    {CALIBHISTP::DispHistoryRecord, "DispHistoryRecord", CtrlKind::TextBox},
+    {CALIBHISTP::DispHistoryNote, "DispHistoryNote", CtrlKind::TextDisplay},
+    {CALIBHISTP::ButtonSaveCertificate, "ButtonSaveCertificate", CtrlKind::Command},
+    {CALIBHISTP::ButtonCloseHistory, "ButtonCloseHistory", CtrlKind::Command},
 };
 } // namespace
 
@@ -209,6 +230,7 @@ void RegisterPanelContracts() {
     ui::RegisterPanelContract(SCALEAXISP::Resource, kSCALEAXISP);
     ui::RegisterPanelContract(MONITORP::Resource, kMONITORP);
     ui::RegisterPanelContract(PASSWORDP::Resource, kPASSWORDP);
+    ui::RegisterPanelContract(CALIBHISTP::Resource, kCALIBHISTP);
 }
 
 } // namespace uir

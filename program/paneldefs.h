@@ -85,6 +85,8 @@ constexpr int GraphProfile = 20;
 constexpr int ButtonProfile = 21;
 constexpr int DispComPort = 22;
 constexpr int DispIpAddress = 23;
+constexpr int ButtonChartPng = 25;
+constexpr int ButtonChartCsv = 26;
 } // namespace DATAP
 
 // connection settings (held in program::panelHandles.interfacepanel)
@@ -153,6 +155,8 @@ constexpr int DispGpTemp = 15;
 constexpr int ButtonGpClose = 16;
 constexpr int PanelGraphPp = 17;
 constexpr int DispGpPp = 18;
+constexpr int ButtonGpPng = 19;
+constexpr int ButtonGpCsv = 20;
 } // namespace GRAPHP
 
 // reference calibration (held in program::panelHandles.calibpanel1)
@@ -162,6 +166,10 @@ constexpr int ButtonStartCalib = 1;
 constexpr int SlideRefPower = 2;
 constexpr int ButtonCalibToOtherSystem = 3;
 constexpr int DispCalibProgress = 4;
+constexpr int EditRefValue = 5;
+constexpr int EditRefTile = 6;
+constexpr int EditRefDue = 7;
+constexpr int ButtonCalibHistory = 8;
 } // namespace CALIBP1
 
 // calibration to another system: grid of measured values (held in
@@ -183,6 +191,9 @@ constexpr int Resource = 3;
 constexpr int GraphCalibBuf = 1;
 constexpr int ButtonSendCalibData = 2;
 constexpr int DispTransferProgress = 3;
+constexpr int ButtonCalibPng = 4;
+constexpr int ButtonCalibCsv = 5;
+constexpr int DispComparisonNotice = 31;
 } // namespace CALIBP3
 
 // big gloss-factor display (held in program::panelHandles.gfpanel)
@@ -231,6 +242,9 @@ constexpr int DispID = 13;
 constexpr int ButtonMonitorClose = 14;
 constexpr int MonitorLegend = 15;
 constexpr int MonitorParts = 31;
+constexpr int ButtonMonitorPng = 40;
+constexpr int ButtonMonitorCsv = 41;
+constexpr int ButtonMonitorReport = 42;
 } // namespace MONITORP
 
 // factory password entry (held in program::panelHandles.passwordpanel)
@@ -238,6 +252,17 @@ namespace PASSWORDP {
 constexpr int Resource = 11;
 constexpr int StringEnterPW = 3;
 } // namespace PASSWORDP
+
+// the calibration history: the records and their certificates (held in
+// program::panelHandles.calibhistorypanel)
+namespace CALIBHISTP {
+constexpr int Resource = 16;
+constexpr int EditHistoryRecord = 1;
+constexpr int DispHistoryRecord = 2;
+constexpr int DispHistoryNote = 3;
+constexpr int ButtonSaveCertificate = 4;
+constexpr int ButtonCloseHistory = 5;
+} // namespace CALIBHISTP
 
 // Registers the contract of every panel with the user-interface layer.
 void RegisterPanelContracts();
