@@ -6,6 +6,7 @@
 #include "ui/callbacks.h"
 #include "ui/userint.h"
 #include "link/linkstate.h"
+#include "monitor/monitorexport.h"
 #include "monitor/monitorhelp.h"
 #include "monitor/monitoring.h"
 #include "monitor/monitorpanel.h"
@@ -151,6 +152,7 @@ constexpr panels::CallbackBinding bindings[] = {
 } // namespace
 
 void RegisterMonitorCallbacks() {
+    RegisterMonitorExportCallbacks();
     for (const panels::CallbackBinding& b : bindings) {
         ui::RegisterCallback(QString::fromLatin1(b.name), b.function);
     }

@@ -17,6 +17,9 @@ constexpr int partHistoryLength = 1000; // the monitor's longest trend
 struct PartHistory {
     double gf[partHistoryLength] = {};
     double pp[partHistoryLength] = {};
+    // When each part's frame arrived, milliseconds since 1970 (UTC), for the time span a
+    // report names.
+    int64_t arrivedMs[partHistoryLength] = {};
     int count = 0;       // parts held, at most partHistoryLength
     uint64_t total = 0;  // parts since the last reset, those no longer held included
 };
@@ -31,6 +34,9 @@ void AddPart(double gf, double pp);
 
 // The gloss factors of the newest parts, at most n of them, oldest first.
 std::span<const double> LastPartGlossFactors(int n);
+
+// When the newest parts arrived, at most n of them, oldest first (ms since 1970, UTC).
+std::span<const int64_t> LastPartTimes(int n);
 
 // The newest part's GF and PP; false while there is none.
 bool NewestPart(double* gf, double* pp);

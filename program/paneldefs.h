@@ -85,6 +85,8 @@ constexpr int GraphProfile = 20;
 constexpr int ButtonProfile = 21;
 constexpr int DispComPort = 22;
 constexpr int DispIpAddress = 23;
+constexpr int ButtonChartPng = 25;
+constexpr int ButtonChartCsv = 26;
 } // namespace DATAP
 
 // connection settings (held in program::panelHandles.interfacepanel)
@@ -153,6 +155,8 @@ constexpr int DispGpTemp = 15;
 constexpr int ButtonGpClose = 16;
 constexpr int PanelGraphPp = 17;
 constexpr int DispGpPp = 18;
+constexpr int ButtonGpPng = 19;
+constexpr int ButtonGpCsv = 20;
 } // namespace GRAPHP
 
 // reference calibration (held in program::panelHandles.calibpanel1)
@@ -187,6 +191,8 @@ constexpr int Resource = 3;
 constexpr int GraphCalibBuf = 1;
 constexpr int ButtonSendCalibData = 2;
 constexpr int DispTransferProgress = 3;
+constexpr int ButtonCalibPng = 4;
+constexpr int ButtonCalibCsv = 5;
 constexpr int DispComparisonNotice = 31;
 } // namespace CALIBP3
 
@@ -236,6 +242,9 @@ constexpr int DispID = 13;
 constexpr int ButtonMonitorClose = 14;
 constexpr int MonitorLegend = 15;
 constexpr int MonitorParts = 31;
+constexpr int ButtonMonitorPng = 40;
+constexpr int ButtonMonitorCsv = 41;
+constexpr int ButtonMonitorReport = 42;
 } // namespace MONITORP
 
 // factory password entry (held in program::panelHandles.passwordpanel)
