@@ -5,6 +5,8 @@
 // last RESET of the gloss monitor. The monitor's figures and chart describe these parts
 // and nothing else: the values of the live loop are not parts, and RESET leaves none.
 
+#include <QtGlobal>
+
 #include <cstdint>
 #include <span>
 
@@ -17,6 +19,7 @@ constexpr int partHistoryLength = 1000; // the monitor's longest trend
 struct PartHistory {
     double gf[partHistoryLength] = {};
     double pp[partHistoryLength] = {};
+    qint64 arrivedMs[partHistoryLength] = {}; // when each came, ms since the epoch
     int count = 0;       // parts held, at most partHistoryLength
     uint64_t total = 0;  // parts since the last reset, those no longer held included
 };
@@ -26,11 +29,14 @@ extern PartHistory partHistory;
 // Puts the history back to no parts (RESET, and every test's start).
 void ResetPartHistory();
 
-// One part: its frame's GF and PP (in GF units, the sensor's tenths divided by 10).
+// One part: its frame's GF and PP (in GF units, the sensor's tenths divided by 10), come
+// now.
 void AddPart(double gf, double pp);
 
 // The gloss factors of the newest parts, at most n of them, oldest first.
 std::span<const double> LastPartGlossFactors(int n);
+// When the same parts came, milliseconds since the epoch.
+std::span<const qint64> LastPartArrivals(int n);
 
 // The newest part's GF and PP; false while there is none.
 bool NewestPart(double* gf, double* pp);

@@ -231,6 +231,21 @@ constexpr int DispID = 13;
 constexpr int ButtonMonitorClose = 14;
 constexpr int MonitorLegend = 15;
 constexpr int MonitorParts = 31;
+constexpr int DispCp = 40;
+constexpr int DispCpk = 41;
+constexpr int ButtonSetLimits = 42;
+constexpr int MonitorLimits = 43;
+constexpr int MonitorAlarm = 45;
+// The run rules' check boxes: rule r is CheckRule1 + r - 1.
+constexpr int CheckRule1 = 47;
+constexpr int CheckRule2 = 48;
+constexpr int CheckRule3 = 49;
+constexpr int CheckRule4 = 50;
+constexpr int CheckRule5 = 51;
+constexpr int CheckRule6 = 52;
+constexpr int CheckRule7 = 53;
+constexpr int CheckRule8 = 54;
+static_assert(CheckRule8 - CheckRule1 == 7, "one check box a rule, in the rules' order");
 } // namespace MONITORP
 
 // factory password entry (held in program::panelHandles.passwordpanel)
