@@ -50,6 +50,7 @@ constexpr PanelLoad panelLoads[] = {
     {&H::scaleaxispanel, uir::SCALEAXISP::Resource, Parent::None},
     {&H::monitorpanel, uir::MONITORP::Resource, Parent::None},
     {&H::passwordpanel, uir::PASSWORDP::Resource, Parent::None},
+    {&H::calibhistorypanel, uir::CALIBHISTP::Resource, Parent::None},
 };
 
 constexpr int H::*leftSlot[] = {&H::parapanel, &H::ttpanel,     &H::interfacepanel,

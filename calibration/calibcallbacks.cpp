@@ -1,6 +1,7 @@
 #include "calibration/calibcallbacks.h"
 
 #include "calibration/calibpanels.h"
+#include "calibration/historypanel.h"
 #include "calibration/programcalibpanels.h"
 
 #include <QString>
@@ -25,6 +26,7 @@ void RegisterCalibrationCallbacks() {
     RegisterGridCallbacks();
     RegisterSendCallbacks();
     RegisterAxisCallbacks();
+    RegisterHistoryCallbacks();
     SetCalibPanels(&programPanels);
 }
 

@@ -24,4 +24,23 @@ inline constexpr char InfoGraphCalibBuf[] =
 inline constexpr char InfoButtonSendCalibData[] =
     " Calibration Datas are send to the EEPROM of the senor.";
 
+
+// The reference tile and the calibration history (the program's own controls).
+inline constexpr char InfoEditRefValue[] =
+    " The gloss value the reference tile is certified for. \n Kept for the calibration records.";
+inline constexpr char InfoEditRefTile[] =
+    " The identification of the reference tile (for example its serial number). \n Kept for "
+    "the calibration records.";
+inline constexpr char InfoEditRefDue[] =
+    " The date the tile's certificate runs out, as YYYY-MM-DD. \n A calibration after it is "
+    "marked on its certificate.";
+inline constexpr char InfoButtonCalibHistory[] =
+    " Show the calibration history: every reference calibration and every table sent, \n "
+    "newest first, with its certificate.";
+inline constexpr char InfoEditHistoryRecord[] = " Select the record to be shown.";
+inline constexpr char InfoDispHistoryRecord[] = " Shows the selected record.";
+inline constexpr char InfoButtonSaveCertificate[] =
+    " Save the certificate of the selected record as a PDF. \n Shortcut Key: Ctrl+S. ";
+inline constexpr char InfoButtonCloseHistory[] = " Close the calibration history.";
+
 } // namespace calibration

@@ -27,6 +27,8 @@ public:
     virtual void ShowSearchProgress(const QString& text) { (void)text; }
     // Where the table transfer stands (graph panel).
     virtual void ShowTransferProgress(const QString& text) { (void)text; }
+    // The name the operator gave this sensor (SENSOR ID), for the calibration's record.
+    virtual QString SensorName() { return {}; }
 };
 
 // Installs the panels (not owned); nullptr installs the do-nothing default.

@@ -2,8 +2,10 @@
 
 // The program-wide record of the calibration: the reference calibration's saved operator
 // settings and result flag, the grid calculation's flag and the calibration table in its
-// full and reduced forms, and the waits of the reference calibration.
+// full and reduced forms, the waits of the reference calibration and what its run has
+// measured and sent so far.
 
+#include "calibration/calibrecord.h"
 #include "calibration/factorypassword.h"
 
 #include <cstdint>
@@ -40,6 +42,10 @@ struct CalibrationState {
     // fewer counts as none. Fixed for the program; tests lower it so that a check takes
     // milliseconds.
     int leastPasswordIterations = factoryPasswordIterations;
+    // The reference calibration under way, filled step by step for its record; begun from
+    // the operator's yes on. A declined start leaves nothing to record.
+    bool runBegun = false;
+    CalibrationRecord run;
 };
 
 extern CalibrationState calibrationState;

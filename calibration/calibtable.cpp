@@ -125,4 +125,30 @@ void ReduceCalibrationTable(std::span<const uint16_t, biasEntries> biasBuf,
     }
 }
 
+QList<GridPair> UsedGridPairs(const Grid& grid) {
+    QList<GridPair> pairs;
+    for (const auto& row : grid) {
+        if (row[0] > disabledCell) {
+            pairs.append({row[0], row[1]});
+        }
+    }
+    return pairs;
+}
+
+std::optional<Grid> GridFromPairs(const QList<GridPair>& pairs) {
+    if (pairs.size() < 2 || pairs.size() > gridRows) {
+        return std::nullopt;
+    }
+    Grid grid;
+    for (auto& row : grid) {
+        row = {disabledCell, disabledCell};
+    }
+    grid[0] = {pairs.first().raw, pairs.first().ref};
+    grid[gridRows - 1] = {pairs.last().raw, pairs.last().ref};
+    for (qsizetype i = 1; i + 1 < pairs.size(); ++i) {
+        grid[static_cast<size_t>(i)] = {pairs[i].raw, pairs[i].ref};
+    }
+    return grid;
+}
+
 } // namespace calibration

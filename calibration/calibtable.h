@@ -4,6 +4,7 @@
 // validation, the piecewise-linear table built from it and the reduction of that table to
 // the 1001 words the sensor keeps.
 
+#include "calibration/calibrecord.h"
 #include "calibration/calibstate.h"
 
 #include <array>
@@ -57,5 +58,14 @@ GridCheck CalculateCalibrationTable(const Grid& grid, std::span<uint16_t, biasEn
 // for p = 0-500.
 void ReduceCalibrationTable(std::span<const uint16_t, biasEntries> biasBuf,
                             std::span<uint16_t, tableWords> biasBuf1001);
+
+// The rows the table is made from (column 1 above -1), in row order: what a record keeps
+// of the grid.
+QList<GridPair> UsedGridPairs(const Grid& grid);
+
+// The grid again from such rows: the first in row 1, the last in row 50, the others in
+// rows 2 on, the rest disabled; it gives the same table. nullopt for fewer than 2 or more
+// than 50 rows.
+std::optional<Grid> GridFromPairs(const QList<GridPair>& pairs);
 
 } // namespace calibration

@@ -1,4 +1,5 @@
 #include "calibration/factorypassword.h"
+#include "params/smallfile.h"
 
 #include "params/inifile.h"
 #include "params/wholefile.h"
@@ -178,6 +179,9 @@ bool FactoryPasswordMatches(const QString& stored, const QString& entered) {
 }
 
 QString LoadFactoryPasswordHash(const QString& iniFile) {
+    if (!params::SafeToOpen(iniFile, params::maxSettingsFileBytes)) {
+        return {}; // a FIFO or a device would hold the program's start
+    }
     const QSettings settings(iniFile, QSettings::IniFormat);
     // As the other readers of the file: listing every key first reads it whole, so a
     // damaged group line cannot hide the key from the lookup.

@@ -33,4 +33,10 @@ void ProgramCalibPanels::ShowTransferProgress(const QString& text) {
     ui::SetCtrlVal(program::panelHandles.calibpanel3, uir::CALIBP3::DispTransferProgress, text);
 }
 
+QString ProgramCalibPanels::SensorName() {
+    QString name;
+    ui::GetCtrlVal(program::panelHandles.interfacepanel, uir::INTERFACEP::EditID, &name);
+    return name.trimmed();
+}
+
 } // namespace calibration

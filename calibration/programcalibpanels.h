@@ -12,6 +12,7 @@ public:
     void ShowPower(uint16_t power) override;
     void ShowSearchProgress(const QString& text) override;
     void ShowTransferProgress(const QString& text) override;
+    QString SensorName() override;
 };
 
 } // namespace calibration

@@ -4,6 +4,7 @@
 #include "ui/popups.h"
 #include "calibration/calibpanels.h"
 #include "calibration/calibstate.h"
+#include "calibration/keeprecord.h"
 #include "calibration/powersearch.h"
 #include "link/com232.h"
 #include "link/frame.h"
@@ -49,6 +50,24 @@ bool MeasureOnce() {
     link::GetRxBufData();
     params::CopyDatatoVars();
     return true;
+}
+
+CalibrationRecord& Run() {
+    return calibrationState.run;
+}
+
+// The run ends here for its record, unless an earlier step has told why already.
+void RunEnds(RecordOutcome outcome, const QString& reason) {
+    CalibrationRecord& r = Run();
+    if (outcome != RecordOutcome::Failed || r.reason.isEmpty()) {
+        r.outcome = outcome;
+        r.reason = reason;
+    }
+}
+
+ChannelReading Measured(uint16_t power) {
+    const params::MeasuredData& m = params::measuredData;
+    return {power, m.dataChDir, m.dataChRef};
 }
 
 void ShowMeasuredChannels() {
@@ -100,6 +119,10 @@ bool StartCalibrationRef100() {
     CalibrationState& s = calibrationState;
     params::SensorParameters& v = Vars();
     s.calibok = 0;
+    s.runBegun = true;
+    s.run = CalibrationRecord{};
+    s.run.kind = RecordKind::Reference;
+    s.run.outcome = RecordOutcome::Failed;
     v.pmod = searchPmod;
     v.average = searchAverage;
     v.evalmode = searchEvalmode;
@@ -115,13 +138,18 @@ bool StartCalibrationRef100() {
         const double settle = step == 0 ? s.times.firstSettle : s.times.stepSettle;
         if (!SendAndSettle(settle)) {
             Panels().ShowSearchProgress(StepText(step, v.power) + QStringLiteral(": no echo, stopped"));
+            RunEnds(RecordOutcome::Failed,
+                    QStringLiteral("the sensor did not echo the parameters of step %1").arg(step + 1));
             return false;
         }
         if (!MeasureOnce()) {
             link::SetPopupTimeout();
             Panels().ShowSearchProgress(StepText(step, v.power) + QStringLiteral(": no data, stopped"));
+            RunEnds(RecordOutcome::Failed,
+                    QStringLiteral("no data frame came in step %1").arg(step + 1));
             return false;
         }
+        Run().search.append(Measured(v.power));
         ShowMeasuredChannels();
         ui::ProcessSystemEvents();
         const params::MeasuredData& m = params::measuredData;
@@ -141,6 +169,12 @@ bool StartCalibrationRef100() {
     } else {
         Panels().ShowSearchProgress(
             QStringLiteral("Power %1 gives %2: outside 2501 .. 3899").arg(v.power).arg(brighter));
+        RunEnds(RecordOutcome::Refused,
+                QStringLiteral("power %1 gives %2 counts: outside %3 .. %4")
+                    .arg(v.power)
+                    .arg(brighter)
+                    .arg(acceptedLow)
+                    .arg(acceptedHigh));
         ui::MessagePopup(QStringLiteral("ATTENTION!"), QString::fromLatin1(textNoProperPower));
         s.calibok = 0;
     }
@@ -154,14 +188,18 @@ void CalibCanBeDone() {
     Panels().SetPanelValues();
     Panels().ShowSearchProgress(QStringLiteral("Final measurement at power %1").arg(v.power));
     if (!SendAndSettle(calibrationState.times.finalSettle)) {
+        RunEnds(RecordOutcome::Failed,
+                QStringLiteral("the sensor did not echo the parameters of the final measurement"));
         return;
     }
     if (!MeasureOnce()) {
         link::SetPopupTimeout();
         Panels().ShowSearchProgress(
             QStringLiteral("Final measurement at power %1: no data").arg(v.power));
+        RunEnds(RecordOutcome::Failed, QStringLiteral("no data frame came in the final measurement"));
         return;
     }
+    Run().final = Measured(v.power);
     ShowMeasuredChannels();
     const params::MeasuredData& m = params::measuredData;
     Panels().ShowSearchProgress(QStringLiteral("Final measurement at power %1: CH_DIR %2, CH_REF %3")
@@ -182,23 +220,42 @@ void ConfirmCalibration() {
     pp[2] = params::measuredData.dataChRef;
     link::frameBuffers.order = link::ORD_CALIBREF;
     link::FillTxBuf(link::ORD_CALIBREF, 0, 0, 0);
+    // Words 2-17 of the frame: power, CH_DIR, CH_REF and the parameter words after them.
+    Run().calibref = QList<uint16_t>(pp, pp + 16);
     link::WriteFrame();
     if (link::linkState.nBytesW != link::frameBytes) {
         link::SetPopupTimeout();
+        RunEnds(RecordOutcome::Failed, QStringLiteral("the confirmation was not written whole"));
         return;
     }
     link::CheckEcho(calibRefEchoWords);
+    if (!EchoValid()) {
+        RunEnds(RecordOutcome::Failed, QStringLiteral("the sensor did not echo the confirmation"));
+    }
 }
 
 void RunReferenceCalibration() {
-    if (!StartCalibrationRef100()) {
-        return;
+    CalibrationState& s = calibrationState;
+    s.runBegun = false;
+    const bool searched = StartCalibrationRef100();
+    if (!s.runBegun) {
+        return; // declined: nothing was sent, nothing to record
     }
-    if (!EchoValid() || calibrationState.calibok != 1) {
-        return;
+    const bool confirming = searched && EchoValid() && s.calibok == 1;
+    if (searched && !EchoValid()) {
+        RunEnds(RecordOutcome::Failed,
+                QStringLiteral("the sensor did not echo the operator's settings after the search"));
     }
-    ConfirmCalibration();
-    if (EchoValid()) {
+    if (confirming) {
+        ConfirmCalibration();
+        if (EchoValid()) {
+            RunEnds(RecordOutcome::Success, QString());
+        }
+    }
+    // Kept before the message: the record is there whatever the operator does next.
+    KeepCalibrationRecord(s.run);
+    s.runBegun = false;
+    if (confirming && EchoValid()) {
         ui::MessagePopup(QStringLiteral("ATTENTION!"), QString::fromLatin1(textCalibrationSuccessful));
     }
 }

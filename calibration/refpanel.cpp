@@ -4,6 +4,7 @@
 #include "program/panelhandles.h"
 #include "calibration/calibcallbacks.h"
 #include "calibration/calibhelp.h"
+#include "calibration/historypanel.h"
 #include "calibration/refcalib.h"
 #include "link/linkstate.h"
 #include "panels/callbacks.h"
@@ -31,6 +32,7 @@ int CBF_ButtonCalibrate(int, int, int event, void*, int, int) {
             panels::GetPanelValues();
             SaveOperatorSettings();
         }
+        ShowReferenceTile();
         panels::ShowChildPanel(panels::PANEL_CALIBRATION);
         break;
     case EVENT_RIGHT_CLICK:

@@ -10,6 +10,7 @@
 #include "calibration/calibstate.h"
 #include "calibration/factorypassword.h"
 #include "calibration/gridpanel.h"
+#include "calibration/keeprecord.h"
 #include "calibration/tabletransfer.h"
 #include "link/linkstate.h"
 #include "panels/callbacks.h"
@@ -48,7 +49,10 @@ void SendTable(int toFactory) {
     const panels::OperatorSetHold hold;
     CalculateCalibrationData();
     if (calibrationState.gridok == 1) {
-        SaveCalibData(toFactory);
+        const TransferResult result = SaveCalibData(toFactory);
+        CalibrationRecord record =
+            TableRecord(toFactory, ReadGrid(), calibrationState.biasBuf1001, result);
+        KeepCalibrationRecord(record);
         if (link::transfer.comecho == 1) {
             ui::MessagePopup(QStringLiteral("INFO!"),
                              QStringLiteral("Calibration data were saved to EE."));

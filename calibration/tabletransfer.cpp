@@ -23,14 +23,18 @@ void ShowFrame(int frame) {
         QStringLiteral("Frame %1 of %2").arg(frame).arg(transferFrames));
 }
 
-void ShowStopped(int frame) {
+TransferResult Stopped(int frame, const char* why) {
     Panels().ShowTransferProgress(
         QStringLiteral("Stopped at frame %1 of %2").arg(frame).arg(transferFrames));
+    return {frame - 1, QStringLiteral("stopped at frame %1 of %2: %3")
+                           .arg(frame)
+                           .arg(transferFrames)
+                           .arg(QLatin1String(why))};
 }
 
 } // namespace
 
-void SaveCalibData(int toFactory) {
+TransferResult SaveCalibData(int toFactory) {
     CalibrationState& s = calibrationState;
     ReduceCalibrationTable(s.biasBuf, s.biasBuf1001);
     const uint16_t firstPage = toFactory == 1 ? factoryFirstPage : otherSystemFirstPage;
@@ -44,8 +48,7 @@ void SaveCalibData(int toFactory) {
         link::WriteFrame();
         link::CheckEcho(pageEchoWords);
         if (link::transfer.comecho == 0) {
-            ShowStopped(page + 1);
-            return;
+            return Stopped(page + 1, "the sensor did not echo the page frame");
         }
         // The sensor switches its page meanwhile and must not be handed anything else.
         ui::SleepWithoutEvents(pageSwitchPause);
@@ -61,17 +64,16 @@ void SaveCalibData(int toFactory) {
         link::WriteFrame();
         if (link::linkState.nBytesW != link::frameBytes) {
             link::SetPopupTimeout();
-            ShowStopped(frame);
-            return;
+            return Stopped(frame, "the word frame was not written whole");
         }
         link::CheckEcho(wordEchoWords);
         if (link::transfer.comecho == 0) {
-            ShowStopped(frame);
-            return;
+            return Stopped(frame, "the sensor did not echo the word frame");
         }
     }
     Panels().ShowTransferProgress(
         QStringLiteral("%1 of %1 frames sent").arg(transferFrames));
+    return {transferFrames, QString()};
 }
 
 } // namespace calibration

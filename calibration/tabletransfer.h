@@ -5,6 +5,8 @@
 // pages) and 77 word frames of 13 words (ORD_CALIBWRITE), every frame echoed before the
 // next. The transfer cannot be resumed: after a failure the operator repeats it whole.
 
+#include <QString>
+
 #include <cstdint>
 
 namespace calibration {
@@ -19,9 +21,15 @@ constexpr int wordFrames = 77;                             // 77 x 13 = 1001
 constexpr int transferFrames = tablePages + wordFrames;    // 81
 constexpr double pageSwitchPause = 0.2;                    // s after each page frame
 
+// How far a transfer came: the frames the sensor echoed, and why it stopped short.
+struct TransferResult {
+    int framesEchoed = 0;
+    QString failure; // empty when all transferFrames were echoed
+};
+
 // Reduces biasBuf to biasBuf1001 and writes it into the table for another system
 // (toFactory 0) or the factory table (1). comecho = 1 afterwards when every frame was
 // echoed; a failure gives the time-out reaction and stops the transfer.
-void SaveCalibData(int toFactory);
+TransferResult SaveCalibData(int toFactory);
 
 } // namespace calibration

@@ -3,6 +3,8 @@
 
 #include "cli/commands.h"
 
+#include "params/smallfile.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -13,13 +15,15 @@ int PrepareBroker(const CliOptions& options, BrokerOptions* broker, QString* err
     broker->port = options.brokerPort;
     broker->username = options.username;
     if (!options.passwordFile.isEmpty()) {
-        QFile file(options.passwordFile);
-        if (!file.open(QIODevice::ReadOnly)) {
-            *error = QStringLiteral("password file %1: %2")
-                         .arg(options.passwordFile, file.errorString());
+        // A password is one short line; a file others may read has given it away already.
+        const params::SmallFile file = params::ReadSmallFile(options.passwordFile, 4096,
+                                                             params::SmallFileAccess::OwnerOnly);
+        if (!file.ok) {
+            *error = QStringLiteral("password file %1: %2").arg(options.passwordFile, file.reason);
             return EXIT_FILE;
         }
-        broker->password = file.readLine().trimmed();
+        const qsizetype end = file.bytes.indexOf('\n');
+        broker->password = (end < 0 ? file.bytes : file.bytes.left(end)).trimmed();
     } else if (qEnvironmentVariableIsSet("PELKO_MQTT_PASSWORD")) {
         broker->password = qgetenv("PELKO_MQTT_PASSWORD");
     }

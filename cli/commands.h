@@ -56,6 +56,19 @@ int PrepareBroker(const CliOptions& options, BrokerOptions* broker, QString* err
 int RunPublish(Session& session, const CliOptions& options, const BrokerOptions& broker, FILE* err,
                QString* error);
 
+// The settings directory the program uses (or --settings): "" with the reason in *error
+// when the named one is not there.
+QString CliSettingsDirectory(const LineOptions& line, QString* error);
+
+// The calibration history as a list: a header line, then one line a record, oldest first
+// (tab-separated: number, time, what, outcome, sensor, reason); with --json one JSON
+// array of the records as the history holds them. Lines of the file that are no record
+// are passed over and counted in *note.
+int RunCalibrationHistory(const CliOptions& options, Output& out, QString* error, QString* note);
+
+// Record options.record's certificate written whole to options.file.
+int RunCertificate(const CliOptions& options, QString* error);
+
 // Control limits from the baseline of options.baseline or options.partsFile ("-": in),
 // published retained with QoS 1 on PREFIX/NAME/limits, or with options.clear an empty
 // retained message that removes them. Runs without a sensor line; done once the broker

@@ -1,29 +1,15 @@
 #include "cli/diskqueue.h"
 
-#include "params/wholefile.h"
-
 #include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace cli {
 
 namespace {
 
 constexpr const char* headFileName = "head";
-
-// A new segment's name must reach the disk too, or a power cut could lose the file
-// with every record synced into it.
-void SyncDirectory(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
 
 } // namespace
 
@@ -35,8 +21,25 @@ DiskQueue::~DiskQueue() {
     Close();
 }
 
+QString DiskQueue::SegmentName(int64_t number) {
+    return QStringLiteral("%1.q").arg(number, 12, 10, QLatin1Char('0'));
+}
+
 QString DiskQueue::SegmentPath(int64_t number) const {
-    return QDir(directory).filePath(QStringLiteral("%1.q").arg(number, 12, 10, QLatin1Char('0')));
+    return QDir(directory).filePath(SegmentName(number));
+}
+
+std::unique_ptr<QFile> DiskQueue::OpenSegment(int64_t number, QString* error) const {
+    const int fd = dir.OpenForReading(SegmentName(number), error);
+    if (fd < 0) {
+        return nullptr;
+    }
+    auto file = std::make_unique<QFile>();
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        *error = file->errorString();
+        return nullptr;
+    }
+    return file;
 }
 
 QStringList DiskQueue::TakeNotes() {
@@ -55,21 +58,32 @@ bool DiskQueue::OpenTail(QString* error) {
         QString why;
         if (!tailSync.Finish(&why)) {
             notes << QStringLiteral("queue file %1 did not reach the disk: %2")
-                         .arg(tail->fileName(), why);
+                         .arg(SegmentPath(segments.back().number), why);
         }
         tail.reset();
     }
-    const int64_t number = nextNumber;
-    auto file = std::make_unique<QFile>(SegmentPath(number));
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        *error = QStringLiteral("queue file %1: %2").arg(file->fileName(), file->errorString());
-        return false;
+    // A name already taken (a file the queue did not make) is passed over, never
+    // written through.
+    QString why;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const int64_t number = nextNumber++;
+        const int fd = dir.CreateNew(SegmentName(number), &why);
+        if (fd < 0) {
+            continue;
+        }
+        auto file = std::make_unique<QFile>();
+        if (!file->open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered,
+                        QFileDevice::AutoCloseHandle)) {
+            *error = QStringLiteral("queue file %1: %2").arg(SegmentPath(number), file->errorString());
+            return false;
+        }
+        dir.Sync();
+        tail = std::move(file);
+        segments.push_back({number, 0, false});
+        return true;
     }
-    ++nextNumber;
-    SyncDirectory(directory);
-    tail = std::move(file);
-    segments.push_back({number, 0, false});
-    return true;
+    *error = QStringLiteral("queue file %1: %2").arg(SegmentPath(nextNumber - 1), why);
+    return false;
 }
 
 bool DiskQueue::Push(const QByteArray& record, QString* error) {
@@ -86,19 +100,19 @@ bool DiskQueue::Push(const QByteArray& record, QString* error) {
     }
     const QByteArray line = record + '\n';
     const qint64 before = tail->size();
-    if (tail->write(line) != line.size()) {
-        *error = QStringLiteral("queue file %1: %2").arg(tail->fileName(), tail->errorString());
+    QString why;
+    if (!WriteAll(tail->handle(), line, &why)) {
+        *error = QStringLiteral("queue file %1: %2").arg(SegmentPath(segments.back().number), why);
         // A part of the line may be in the file: cut back to the last whole record. The
         // segment stays open, so that a disk that stays full costs one failed write a
         // record and no new file.
-        tail->resize(before);
+        CutBack(tail->handle(), before);
         return false;
     }
-    QString why;
     if (!tailSync.Written(tail->handle(), {}, &why)) {
         // The record is in the file: it is sent, but may not outlive a power cut.
         notes << QStringLiteral("queue file %1 did not reach the disk: %2")
-                     .arg(tail->fileName(), why);
+                     .arg(SegmentPath(segments.back().number), why);
     }
     ++segments.back().records;
     ++endIndex;
@@ -123,9 +137,10 @@ bool DiskQueue::Peek(QByteArray* record) {
             continue;
         }
         if (!reader) {
-            auto file = std::make_unique<QFile>(SegmentPath(segments[sendSegment].number));
-            if (!file->open(QIODevice::ReadOnly) || !file->seek(sendOffset)) {
-                SetAsideAtSend(file->errorString());
+            QString why;
+            std::unique_ptr<QFile> file = OpenSegment(segments[sendSegment].number, &why);
+            if (!file || !file->seek(sendOffset)) {
+                SetAsideAtSend(file ? file->errorString() : why);
                 continue;
             }
             reader = std::move(file);
@@ -135,6 +150,12 @@ bool DiskQueue::Peek(QByteArray* record) {
             SetAsideAtSend(reader->error() != QFileDevice::NoError
                                ? reader->errorString()
                                : QStringLiteral("its frames end early"));
+            continue;
+        }
+        if (line.contains('\0')) {
+            // Torn by a power cut, and no record: passed over, as Open counted it.
+            skippedBytes += line.size();
+            sendOffset += line.size();
             continue;
         }
         peeked = line.chopped(1);
@@ -149,7 +170,8 @@ void DiskQueue::Advance() {
     }
     hasPeeked = false;
     const int64_t length = peeked.size() + 1;
-    handedLengths.push_back(length);
+    handedLengths.push_back(length + skippedBytes);
+    skippedBytes = 0;
     sendOffset += length;
     ++sendTaken;
     ++sendIndex;
@@ -161,6 +183,7 @@ void DiskQueue::Rewind() {
     sendOffset = headOffset;
     sendIndex = headIndex;
     handedLengths.clear();
+    skippedBytes = 0;
     hasPeeked = false;
     reader.reset();
 }
@@ -194,6 +217,7 @@ void DiskQueue::RemoveFront() {
         // The send position stood at the end of it, with the head.
         sendTaken = 0;
         sendOffset = 0;
+        skippedBytes = 0;
         reader.reset();
     } else {
         --sendSegment;
@@ -209,7 +233,7 @@ void DiskQueue::RemoveFront() {
     if (oldest.unreadable) {
         SetAside(SegmentPath(oldest.number)); // its loss was told when it was met
     } else {
-        QFile::remove(SegmentPath(oldest.number));
+        dir.Remove(SegmentName(oldest.number));
     }
 }
 
@@ -229,6 +253,7 @@ void DiskQueue::SetAsideAtSend(const QString& reason) {
     s.records = sendTaken;
     s.unreadable = true;
     reader.reset();
+    skippedBytes = 0;
     if (tail && sendSegment + 1 == segments.size()) {
         tailSync.Forget();
         tail.reset(); // further records go to a new segment
@@ -245,17 +270,19 @@ void DiskQueue::SetAsideAtSend(const QString& reason) {
 }
 
 void DiskQueue::WriteHead() {
-    const QString path = QDir(directory).filePath(QLatin1String(headFileName));
+    const QString name = QLatin1String(headFileName);
     if (segments.empty() || headTaken == 0) {
-        QFile::remove(path);
+        dir.Remove(name);
         return;
     }
     // A save that fails (a full disk) leaves the older position in place: frames are sent
     // twice, none is lost.
-    params::WriteWholeFile(path,
-                           QByteArray::number(static_cast<qlonglong>(segments.front().number)) +
-                               ' ' + QByteArray::number(static_cast<qlonglong>(headOffset)) + ' ' +
-                               QByteArray::number(static_cast<qlonglong>(headTaken)) + '\n');
+    QString why;
+    dir.WriteWhole(name,
+                   QByteArray::number(static_cast<qlonglong>(segments.front().number)) + ' ' +
+                       QByteArray::number(static_cast<qlonglong>(headOffset)) + ' ' +
+                       QByteArray::number(static_cast<qlonglong>(headTaken)) + '\n',
+                   &why);
 }
 
 void DiskQueue::Sync() {
@@ -263,7 +290,7 @@ void DiskQueue::Sync() {
         QString why;
         if (!tailSync.Finish(&why)) {
             notes << QStringLiteral("queue file %1 did not reach the disk: %2")
-                         .arg(tail->fileName(), why);
+                         .arg(SegmentPath(segments.back().number), why);
         }
     }
     if (headMoved) {
@@ -288,6 +315,7 @@ void DiskQueue::Close() {
         headOffset = 0;
         WriteHead();
     }
+    dir.Close();
     opened = false;
 }
 

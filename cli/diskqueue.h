@@ -6,13 +6,19 @@
 // oldest unacknowledged record, and only an acknowledgement takes a record away. When the
 // queue is full the oldest record goes to make room, and is counted.
 //
-// Records are appended to numbered segment files ("000000000007.q") of at most
-// segmentRecords lines, and reach the disk at most a second after they were written. A
-// segment is deleted once every record in it has been acknowledged. The position of the
+// Records are appended to numbered segment files ("000000000007.q", and past
+// "999999999999.q" with as many digits as the number needs) of at most segmentRecords
+// lines, and reach the disk at most a second after they were written. A segment is
+// deleted once every record in it has been acknowledged. The position of the
 // oldest unacknowledged record is kept in the file "head" by Sync (once a second) and
 // Close. A queue opened again in the same directory goes on from that position: after a
 // crash or a power cut a record may come twice, never not at all.
+//
+// The directory and its files must be the user's own (see QueueDirectory): one queue at a
+// time uses a directory, and a file that is a link or another user's is never read or
+// written through.
 
+#include "cli/queuedir.h"
 #include "recorder/disksync.h"
 
 #include <QByteArray>
@@ -37,9 +43,17 @@ public:
     // way: a saved position that does not fit its segment (a torn write, an edit by hand)
     // is moved back to the start of the record it falls in; a segment that cannot be read
     // is set aside as NAME.unreadable, never deleted; the bytes of a record cut off at the
-    // end of a segment are left out. Each repair is one line in *notes. False with the
-    // reason when the directory cannot be used; Push then fails with that reason.
+    // end of a segment, or holding zero bytes (a power cut), are left out; a queue holding
+    // more than capacity records loses its oldest ones, counted as dropped. Each repair is
+    // one line in *notes. False with the reason when the directory cannot be used; Push
+    // then fails with that reason, and Refused() tells whether the directory must not be
+    // used at all (another queue holds it, or it is not the user's own).
     bool Open(QString* error, QStringList* notes);
+    QueueDirectory::Opened OpenResult() const { return openResult; }
+    bool Refused() const {
+        return openResult == QueueDirectory::Opened::Busy ||
+               openResult == QueueDirectory::Opened::Untrusted;
+    }
     // Adds a record at the back (it must not hold a line feed), dropping the oldest when
     // the queue then holds more than capacity records. False with the system's reason when
     // it cannot be written; the queue is then as before.
@@ -84,7 +98,11 @@ private:
         bool unreadable = false; // set aside instead of deleted once passed
     };
 
+    static QString SegmentName(int64_t number);
     QString SegmentPath(int64_t number) const;
+    // The segment file for reading, or null with the reason.
+    std::unique_ptr<QFile> OpenSegment(int64_t number, QString* error) const;
+    void DropOverCapacity(QStringList* notes);
     void PlaceHead(const QList<int64_t>& lineEnds, int64_t offset, int64_t taken,
                    QStringList* notes);
     bool OpenTail(QString* error);
@@ -101,6 +119,8 @@ private:
     const int64_t segmentRecords;
     bool opened = false;
     QString openError;
+    QueueDirectory::Opened openResult = QueueDirectory::Opened::Unusable;
+    QueueDirectory dir;
     std::deque<Segment> segments;
     int64_t nextNumber = 1;
     int64_t headTaken = 0;  // records of the oldest segment acknowledged
@@ -109,6 +129,7 @@ private:
     int64_t sendTaken = 0;
     int64_t sendOffset = 0;
     std::deque<int64_t> handedLengths; // of the records between head and send position
+    int64_t skippedBytes = 0; // of torn records passed over before the one peeked
     QByteArray peeked;
     bool hasPeeked = false;
     int64_t headIndex = 0;

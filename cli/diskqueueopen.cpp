@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstring>
 
 namespace cli {
 
@@ -17,43 +18,41 @@ namespace {
 constexpr const char* headName = "head";
 
 // What a segment holds: the byte after each whole record, in order. A record ends with a
-// line feed and holds no zero byte (a power cut may leave zeros where a write was under
-// way); everything from the first part that is no whole record on is left out.
+// line feed and holds no zero byte: a power cut may leave zeros where a write was under
+// way, and the line they fall in is passed over (torn), the records after it kept. The
+// bytes after the last line feed are a record cut off.
 struct SegmentScan {
     bool readable = false;
     QString reason;
     QList<int64_t> lineEnds;
+    int64_t torn = 0;      // lines passed over
+    int64_t lastEnd = 0;   // after the last line feed
     int64_t bytes = 0;
 };
 
-SegmentScan ScanSegment(const QString& path) {
+SegmentScan ScanSegment(QFile* file) {
     SegmentScan scan;
-    const QFileInfo info(path);
-    if (!info.isFile()) {
-        scan.reason = info.isDir() ? QStringLiteral("a directory") : QStringLiteral("not a file");
-        return scan;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        scan.reason = file.errorString();
-        return scan;
-    }
-    const QByteArray all = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        scan.reason = file.errorString();
+    const QByteArray all = file->readAll();
+    if (file->error() != QFileDevice::NoError) {
+        scan.reason = file->errorString();
         return scan;
     }
     scan.readable = true;
     scan.bytes = all.size();
-    const qsizetype firstZero = all.indexOf('\0');
     qsizetype at = 0;
     while (at < all.size()) {
         const qsizetype end = all.indexOf('\n', at);
-        if (end < 0 || (firstZero >= 0 && firstZero < end)) {
+        if (end < 0) {
             break;
         }
+        const bool torn = std::memchr(all.constData() + at, '\0', static_cast<size_t>(end - at));
         at = end + 1;
-        scan.lineEnds << at;
+        scan.lastEnd = at;
+        if (torn) {
+            ++scan.torn;
+        } else {
+            scan.lineEnds << at;
+        }
     }
     return scan;
 }
@@ -74,11 +73,12 @@ bool ParseHead(const QByteArray& text, int64_t* segment, int64_t* offset, int64_
 } // namespace
 
 QString DiskQueue::SetAside(const QString& path) {
-    QString aside = path + QStringLiteral(".unreadable");
-    for (int n = 2; QFileInfo::exists(aside); ++n) {
-        aside = path + QStringLiteral(".unreadable.%1").arg(n);
+    const QString name = QFileInfo(path).fileName();
+    QString aside = name + QStringLiteral(".unreadable");
+    for (int n = 2; dir.Exists(aside); ++n) {
+        aside = name + QStringLiteral(".unreadable.%1").arg(n);
     }
-    return QDir().rename(path, aside) ? QFileInfo(aside).fileName() : QString();
+    return dir.Rename(name, aside) ? aside : QString();
 }
 
 QString DiskQueue::SetAsideNote(const QString& path, const QString& reason) {
@@ -91,25 +91,30 @@ QString DiskQueue::SetAsideNote(const QString& path, const QString& reason) {
 }
 
 bool DiskQueue::Open(QString* error, QStringList* openNotes) {
-    if (!QDir().mkpath(directory) || !QFileInfo(directory).isDir()) {
-        openError = QStringLiteral("queue directory %1 cannot be created").arg(directory);
+    openResult = dir.Open(directory, &openError);
+    if (openResult != QueueDirectory::Opened::Yes) {
         *error = openError;
         return false;
     }
-    const QDir dir(directory);
     int64_t savedSegment = -1;
     int64_t savedOffset = 0;
     int64_t savedTaken = 0;
-    QFile headFile(dir.filePath(QLatin1String(headName)));
+    const QString headPath = dir.FilePath(QLatin1String(headName));
+    QByteArray headText;
+    QString headWhy;
     bool headUnreadable = false;
-    if (headFile.open(QIODevice::ReadOnly)) {
-        headUnreadable = !ParseHead(headFile.readAll(), &savedSegment, &savedOffset, &savedTaken);
+    if (dir.ReadSmall(QLatin1String(headName), 128, &headText, &headWhy)) {
+        headUnreadable = !ParseHead(headText, &savedSegment, &savedOffset, &savedTaken);
+    } else if (!headWhy.isEmpty()) {
+        headUnreadable = true;
+        headWhy = QStringLiteral(" (%1)").arg(headWhy);
     }
 
-    static const QRegularExpression segmentName(QStringLiteral("^(\\d{12})\\.q$"));
+    // Twelve digits, and past them as many as the number needs (no leading zero, so that
+    // one number has one name).
+    static const QRegularExpression segmentName(QStringLiteral("^(\\d{12}|[1-9]\\d{12,17})\\.q$"));
     QList<int64_t> numbers;
-    for (const QString& name :
-         dir.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+    for (const QString& name : dir.Names()) {
         const QRegularExpressionMatch m = segmentName.match(name);
         if (m.hasMatch()) {
             numbers << m.captured(1).toLongLong();
@@ -120,21 +125,33 @@ bool DiskQueue::Open(QString* error, QStringList* openNotes) {
     for (const int64_t n : numbers) {
         nextNumber = std::max(nextNumber, n + 1);
         const QString path = SegmentPath(n);
-        const SegmentScan scan = ScanSegment(path);
+        QString why;
+        const std::unique_ptr<QFile> file = OpenSegment(n, &why);
+        SegmentScan scan;
+        if (file) {
+            scan = ScanSegment(file.get());
+        } else {
+            scan.reason = why;
+        }
         if (!scan.readable) {
             notes << SetAsideNote(path, scan.reason);
             continue;
         }
-        const int64_t whole = scan.lineEnds.isEmpty() ? 0 : scan.lineEnds.last();
-        if (scan.bytes > whole) {
+        if (scan.bytes > scan.lastEnd) {
             notes << QStringLiteral("queue file %1: %2 bytes after its last whole frame left "
                                     "out (cut off by a crash)")
                          .arg(path)
-                         .arg(scan.bytes - whole);
+                         .arg(scan.bytes - scan.lastEnd);
+        }
+        if (scan.torn > 0) {
+            notes << QStringLiteral("queue file %1: %2 frames torn by a power cut (zero bytes "
+                                    "in them) left out, the others kept")
+                         .arg(path)
+                         .arg(scan.torn);
         }
         if (scan.lineEnds.isEmpty()) {
             if (scan.bytes == 0) {
-                QFile::remove(path); // begun and never written
+                dir.Remove(SegmentName(n)); // begun and never written
             } else {
                 notes << SetAsideNote(path, QStringLiteral("no whole frame in it"));
             }
@@ -147,9 +164,9 @@ bool DiskQueue::Open(QString* error, QStringList* openNotes) {
     }
 
     if (headUnreadable && !segments.empty()) {
-        notes << QStringLiteral("saved queue position %1 cannot be read: the frames are sent "
+        notes << QStringLiteral("saved queue position %1 cannot be read%2: the frames are sent "
                                 "again from the oldest one kept")
-                     .arg(headFile.fileName());
+                     .arg(headPath, headWhy);
     } else if (savedSegment >= 0 && !segments.empty() && savedSegment >= segments.front().number) {
         const auto at = std::find_if(segments.begin(), segments.end(),
                                      [&](const Segment& s) { return s.number == savedSegment; });
@@ -161,7 +178,7 @@ bool DiskQueue::Open(QString* error, QStringList* openNotes) {
             // Every segment before the saved one was acknowledged: one left behind by a
             // run that ended before it could delete it goes now.
             while (segments.front().number != savedSegment) {
-                QFile::remove(SegmentPath(segments.front().number));
+                dir.Remove(SegmentName(segments.front().number));
                 segments.pop_front();
             }
             PlaceHead(headLineEnds, savedOffset, savedTaken, &notes);
@@ -179,6 +196,7 @@ bool DiskQueue::Open(QString* error, QStringList* openNotes) {
     sendTaken = headTaken;
     sendOffset = headOffset;
     opened = true;
+    DropOverCapacity(&notes);
     *openNotes += notes;
     notes.clear();
     return true;
@@ -211,6 +229,31 @@ void DiskQueue::PlaceHead(const QList<int64_t>& lineEnds, int64_t offset, int64_
     }
     headOffset = start;
     headTaken = records;
+}
+
+// A queue left by a run with a larger --queue-frames keeps only the newest capacity
+// records, as a full queue would: whole segments go at once, the rest record by record.
+void DiskQueue::DropOverCapacity(QStringList* out) {
+    if (Size() <= capacity) {
+        return;
+    }
+    const int64_t before = Size();
+    while (segments.size() > 1 && Size() - (segments.front().records - headTaken) >= capacity) {
+        const int64_t left = segments.front().records - headTaken;
+        headIndex += left;
+        sendIndex += left;
+        dropped += left;
+        RemoveFront();
+    }
+    while (Size() > capacity) {
+        Acknowledge();
+        ++dropped;
+    }
+    *out << QStringLiteral("the queue held %1 frames, more than --queue-frames %2: the oldest "
+                           "%3 dropped")
+                .arg(before)
+                .arg(capacity)
+                .arg(before - Size());
 }
 
 } // namespace cli

@@ -14,6 +14,7 @@ enum ExitCode : int {
                          // (publish: frames neither the queue nor the broker took)
     EXIT_BROKER = 7,     // publish: frames were still waiting for the broker when the run
                          // ended; set-limits: the broker did not take the limits in time
+    EXIT_QUEUE_BUSY = 8, // publish: another publisher is using the queue directory
 };
 
 } // namespace cli

@@ -118,10 +118,17 @@ QString TopicSafeName(const QString& text) {
             gap = true;
         }
     }
-    return name.isEmpty() ? QStringLiteral("sensor") : name;
+    // "." and ".." name no directory of their own for the queue.
+    return name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
+               ? QStringLiteral("sensor")
+               : name;
 }
 
 QString SensorNameProblem(const QString& name) {
+    // The name is also the queue directory's last part, which "." and ".." cannot be.
+    if (name == QLatin1String(".") || name == QLatin1String("..")) {
+        return QStringLiteral("--sensor-name cannot be \"%1\"").arg(name);
+    }
     return LevelProblem(QStringLiteral("--sensor-name"), name);
 }
 

@@ -64,11 +64,12 @@ QByteArray JsonString(const QString& text);
 
 // A name that can stand as one topic level: letters, digits, '-', '_' and '.' kept,
 // every other run of characters (blanks, '/', '+', '#', control characters) one '_',
-// none at either end; "sensor" when nothing is left.
+// none at either end; "sensor" when nothing is left, or only "." or "..".
 QString TopicSafeName(const QString& text);
 
 // Why a name given with --sensor-name or a prefix given with --topic-prefix cannot be
-// used; empty when it can. A name is one level; a prefix may have several, none empty.
+// used; empty when it can. A name is one level, and a plain part of a path ("." and ".."
+// refused); a prefix may have several levels, none empty.
 QString SensorNameProblem(const QString& name);
 QString TopicPrefixProblem(const QString& prefix);
 

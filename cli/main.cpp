@@ -3,8 +3,10 @@
 #include "cli/run.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <csignal>
+#include <memory>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -13,7 +15,24 @@ int main(int argc, char** argv) {
     // ends with its message. Qt's network module ignores the signal for TCP lines anyway;
     // this makes the serial line behave the same.
     std::signal(SIGPIPE, SIG_IGN);
-    QCoreApplication application(argc, argv);
+    // A certificate's text is laid out with the fonts of a GUI application; without a
+    // display it uses the offscreen platform. Every other command needs no GUI.
+    std::unique_ptr<QCoreApplication> application;
+    if (cli::NeedsFonts(argc, argv)) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+        // The platform's notes (no runtime directory, fonts looked up) are no business of
+        // the command's: its standard error holds its one error line.
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtCriticalMsg || type == QtFatalMsg) {
+                std::fprintf(stderr, "pelko-cli: %s\n", text.toLocal8Bit().constData());
+            }
+        });
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationVersion(QStringLiteral(PELKO_VERSION));
-    return cli::RunCli(application.arguments().mid(1), stdin, stdout, stderr);
+    return cli::RunCli(QCoreApplication::arguments().mid(1), stdin, stdout, stderr);
 }

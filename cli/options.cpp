@@ -25,6 +25,8 @@ constexpr CommandEntry commands[] = {
     {"profile", Command::Profile},
     {"publish", Command::Publish},
     {"set-limits", Command::SetLimits},
+    {"calibration-history", Command::CalibrationHistory},
+    {"certificate", Command::Certificate},
 };
 
 // Options that belong to commands, and which commands take them.
@@ -57,6 +59,7 @@ const CommandOption commandOptions[] = {
     {"--rules", true, {Command::SetLimits}},
     {"--wait", true, {Command::SetLimits}},
     {"--clear", false, {Command::SetLimits}},
+    {"--json", false, {Command::CalibrationHistory}},
 };
 
 std::optional<Command> CommandOf(const QString& word) {
@@ -193,6 +196,19 @@ private:
             o.file = word;
             return {};
         }
+        if (o.command == Command::Certificate && o.record == 0) {
+            bool ok = false;
+            o.record = word.toInt(&ok);
+            if (!ok || o.record < 1) {
+                return QStringLiteral("certificate needs a record number 1 or more, not \"%1\"")
+                    .arg(word);
+            }
+            return {};
+        }
+        if (o.command == Command::Certificate && o.file.isEmpty()) {
+            o.file = word;
+            return {};
+        }
         return QStringLiteral("unexpected argument \"%1\"").arg(word);
     }
 
@@ -240,6 +256,8 @@ private:
             o.eeprom = true;
         } else if (name == QLatin1String("--triggered")) {
             o.triggered = true;
+        } else if (name == QLatin1String("--json")) {
+            o.json = true;
         } else if (name == QLatin1String("--count")) {
             countGiven = true;
             return ParseCount(value, &o.count);
@@ -384,6 +402,15 @@ private:
         if (baudGiven && o.line.kind != LineKind::Serial) {
             return QStringLiteral("--baud goes with --serial");
         }
+        if (IsOffLine(o.command) && o.line.kind != LineKind::Settings) {
+            return QStringLiteral("%1 reads the settings directory and talks to no sensor: "
+                                  "no --tcp or --serial")
+                .arg(CommandName(o.command));
+        }
+        if (o.command == Command::Certificate && (o.record == 0 || o.file.isEmpty())) {
+            return QStringLiteral("certificate needs a record number and the PDF file to write "
+                                  "(certificate N FILE.pdf)");
+        }
         if (o.command == Command::SendParams && o.file.isEmpty()) {
             return QStringLiteral("send-params needs the parameter file to send");
         }
@@ -441,6 +468,10 @@ QString ParseHostPort(const QString& name, const QString& text, QString* hostOut
     *hostOut = host;
     *portOut = port;
     return {};
+}
+
+bool IsOffLine(Command command) {
+    return command == Command::CalibrationHistory || command == Command::Certificate;
 }
 
 ParsedArguments ParseArguments(const QStringList& arguments) {

@@ -13,7 +13,22 @@
 
 namespace cli {
 
-enum class Command { None, Id, GetParams, SendParams, Read, Record, Profile, Publish, SetLimits };
+enum class Command {
+    None,
+    Id,
+    GetParams,
+    SendParams,
+    Read,
+    Record,
+    Profile,
+    Publish,
+    SetLimits,
+    CalibrationHistory, // no line: the calibration history of the settings directory
+    Certificate,        // no line: one record's certificate as a PDF
+};
+
+// Whether a command works on the settings directory only and opens no line.
+bool IsOffLine(Command command);
 
 // How the sensor is reached: the program's connection settings, or a line named on the
 // command line.
@@ -33,7 +48,9 @@ struct CliOptions {
     bool version = false;
     LineOptions line;
     Command command = Command::None;
-    QString file;        // get-params [FILE], send-params FILE
+    QString file;        // get-params [FILE], send-params FILE, certificate N FILE
+    bool json = false;   // calibration-history --json
+    int record = 0;      // certificate N: the record's number
     bool eeprom = false; // get-params, send-params --eeprom
     // read and record: frames to take; 0 = until stopped (Ctrl-C, --seconds).
     int count = 1;

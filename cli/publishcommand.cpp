@@ -44,6 +44,17 @@ void Say(FILE* err, const QString& text) {
     std::fflush(err);
 }
 
+// Without --sensor-name: the identification text and where the line goes, so that two
+// sensors of one model, which give the same identification text, get a topic and a queue
+// each.
+QString DefaultSensorName(const Session& session) {
+    QString address = session.LineAddress();
+    if (address.startsWith(QLatin1String("/dev/"))) {
+        address = address.mid(5);
+    }
+    return TopicSafeName(session.Identification() + QLatin1Char(' ') + address);
+}
+
 QString DefaultQueueDirectory(const QString& name) {
     const QString state =
         qEnvironmentVariable("XDG_STATE_HOME", QDir::homePath() + QStringLiteral("/.local/state"));
@@ -284,8 +295,7 @@ void PublishRun::Drain() {
 }
 
 int PublishRun::Run(QString* error) {
-    const QString name =
-        o.sensorName.isEmpty() ? TopicSafeName(session.Identification()) : o.sensorName;
+    const QString name = o.sensorName.isEmpty() ? DefaultSensorName(session) : o.sensorName;
     const QByteArray base = (o.topicPrefix + QLatin1Char('/') + name).toUtf8();
     dataTopic = base + "/data";
     statusTopic = base + "/status";
@@ -297,9 +307,15 @@ int PublishRun::Run(QString* error) {
                      std::clamp<int64_t>(o.queueFrames / 8, 16, 4096));
     QStringList notes;
     QString queueError;
-    frames.Open(&queueError, &notes); // a queue that cannot be opened: frames go straight out
+    // A queue that cannot be opened: frames go straight out. One that another publisher
+    // holds, or that is not the user's own, is not used at all.
+    frames.Open(&queueError, &notes);
     for (const QString& note : notes) {
         Say(err, note);
+    }
+    if (frames.Refused()) {
+        *error = queueError;
+        return frames.OpenResult() == QueueDirectory::Opened::Busy ? EXIT_QUEUE_BUSY : EXIT_FILE;
     }
     queue = &frames;
     FramePump framePump(

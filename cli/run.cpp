@@ -41,6 +41,8 @@ int RunCommand(Session& session, const CliOptions& options, const params::ParaBl
     case Command::Publish:
         return RunPublish(session, options, broker, err, fileError);
     case Command::SetLimits: // runs without a line
+    case Command::CalibrationHistory:
+    case Command::Certificate:
     case Command::None:
         break;
     }
@@ -48,6 +50,16 @@ int RunCommand(Session& session, const CliOptions& options, const params::ParaBl
 }
 
 } // namespace
+
+bool NeedsFonts(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    const ParsedArguments parsed = ParseArguments(arguments);
+    return parsed.error.isEmpty() && parsed.options.command == Command::Certificate &&
+           !parsed.options.help;
+}
 
 int RunCli(const QStringList& arguments, FILE* in, FILE* out, FILE* err) {
     const ParsedArguments parsed = ParseArguments(arguments);
@@ -62,6 +74,20 @@ int RunCli(const QStringList& arguments, FILE* in, FILE* out, FILE* err) {
                 ? UsageText()
                 : QStringLiteral("pelko-cli %1\n").arg(QCoreApplication::applicationVersion());
         return output.Write(text.toLocal8Bit()) ? EXIT_OK : Fail(err, EXIT_FILE, output.Error());
+    }
+
+    if (IsOffLine(options.command)) {
+        QString error, note;
+        const int code = options.command == Command::Certificate
+                             ? RunCertificate(options, &error)
+                             : RunCalibrationHistory(options, output, &error, &note);
+        if (!note.isEmpty()) {
+            std::fprintf(err, "pelko-cli: %s\n", note.toLocal8Bit().constData());
+        }
+        if (!output.Finish() || output.Failed()) {
+            return Fail(err, EXIT_FILE, output.Error());
+        }
+        return code == EXIT_OK ? EXIT_OK : Fail(err, code, error);
     }
 
     params::ParaBlock block{};
@@ -108,7 +134,7 @@ int RunCli(const QStringList& arguments, FILE* in, FILE* out, FILE* err) {
         return Fail(err, code,
                     output.Failed() ? output.Error() : FileMessage(options.file, fileError));
     }
-    if (code == EXIT_BROKER) {
+    if (code == EXIT_BROKER || code == EXIT_QUEUE_BUSY) {
         return Fail(err, code, fileError);
     }
     if (code != EXIT_OK) {

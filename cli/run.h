@@ -11,4 +11,8 @@ namespace cli {
 // Needs a QCoreApplication: the exchanges wait in its event loop.
 int RunCli(const QStringList& arguments, FILE* in, FILE* out, FILE* err);
 
+// Whether the command line asks for a certificate, which needs a QGuiApplication (its
+// text is laid out with fonts) instead of a QCoreApplication.
+bool NeedsFonts(int argc, char** argv);
+
 } // namespace cli

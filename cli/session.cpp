@@ -165,6 +165,7 @@ int Session::Configure() {
         s.ipBuf = options.host;
         s.portNumStr = QString::number(options.port);
         lineText = QStringLiteral("tcp %1:%2").arg(options.host).arg(options.port);
+        lineAddress = QStringLiteral("%1:%2").arg(options.host).arg(options.port);
         break;
     case LineKind::Serial:
         s.comprotocol = 0;
@@ -172,6 +173,7 @@ int Session::Configure() {
         s.baudrate = options.baudIndex;
         opener.devicePath = DeviceFromArgument(options.device);
         lineText = QStringLiteral("serial %1 at %2").arg(opener.devicePath, BaudText(s.baudrate));
+        lineAddress = opener.devicePath;
         break;
     case LineKind::Settings: {
         const QString file = program::programPaths.conSettingsFileName;
@@ -179,9 +181,11 @@ int Session::Configure() {
                                                      : QStringLiteral("defaults, no %1").arg(file);
         if (link::IsTcpLink()) {
             lineText = QStringLiteral("tcp %1:%2, %3").arg(s.ipBuf, s.portNumStr, from);
+            lineAddress = QStringLiteral("%1:%2").arg(s.ipBuf, s.portNumStr);
         } else {
             const QString device = link::FindSerialDevicePath(s.comport);
             opener.devicePath = device;
+            lineAddress = device.isEmpty() ? QStringLiteral("port %1").arg(s.comport) : device;
             lineText = QStringLiteral("serial port %1 (%2) at %3, %4")
                            .arg(s.comport)
                            .arg(device.isEmpty() ? QStringLiteral("no device") : device,

@@ -97,6 +97,8 @@ public:
 
     // "tcp 127.0.0.1:5000", "serial /dev/ttyUSB0 at 19200 baud", ...
     QString LineText() const { return lineText; }
+    // Where the line goes, as a person names it: "HOST:PORT" or the serial device.
+    QString LineAddress() const { return lineAddress; }
     QString Identification() const;
     QString Message() const { return message; }
 
@@ -106,6 +108,7 @@ private:
     CliPopups popups;
     CliOpener opener;
     QString lineText;
+    QString lineAddress;
     QString message;
     QString wrongReply; // why the first refused reply was refused
 };

@@ -77,6 +77,13 @@ QString UsageText() {
         "                         Done when the broker has acknowledged, within S seconds\n"
         "                         (default 10); prints the topic and the message\n"
         "\n"
+        "Calibration records (the settings directory only, no sensor, no line options):\n"
+        "  calibration-history [--json]\n"
+        "                         list the calibration history, oldest first: number,\n"
+        "                         time, what, outcome, sensor, reason (tab-separated, a\n"
+        "                         header first); --json: the records as one JSON array\n"
+        "  certificate N FILE.pdf write the certificate of record N as a PDF\n"
+        "\n"
         "  --help, -h             this text\n"
         "  --version              the program's version\n"
         "\n"
@@ -95,7 +102,8 @@ QString UsageText() {
         "     were lost because neither the queue nor the broker took them\n"
         "  7  publish: frames were still waiting for the broker at the end (they are\n"
         "     sent first by the next run); set-limits: the broker did not take the\n"
-        "     limits in time\n");
+        "     limits in time\n"
+        "  8  publish: another publisher is using the queue directory\n");
 }
 
 } // namespace cli

@@ -1,4 +1,5 @@
 #include "link/addresslist.h"
+#include "params/smallfile.h"
 
 #include "program/programpaths.h"
 #include "link/comsettings.h"
@@ -73,11 +74,11 @@ QStringList AddressEntered(QStringList entries, const QString& text) {
 }
 
 QStringList ReadAddressListFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
+    const params::SmallFile file = params::ReadSmallFile(path, maxAddressListBytes);
+    if (!file.ok) {
+        return {}; // missing, or a FIFO or a device that would hold the start
     }
-    return ParseAddressList(file.read(maxAddressListBytes));
+    return ParseAddressList(file.bytes);
 }
 
 bool WriteAddressListFile(const QString& path, const QStringList& entries) {

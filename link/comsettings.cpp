@@ -1,4 +1,5 @@
 #include "link/comsettings.h"
+#include "params/smallfile.h"
 
 #include "program/programpaths.h"
 #include "link/linkstate.h"
@@ -118,11 +119,11 @@ QByteArray FormatComSettings(const ComSettings& settings) {
 }
 
 std::optional<ComSettings> ReadComSettingsFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
+    const params::SmallFile file = params::ReadSmallFile(path, maxSettingsFileBytes);
+    if (!file.ok) {
+        return std::nullopt; // missing, or a FIFO or a device that would hold the start
     }
-    return ParseComSettings(file.read(maxSettingsFileBytes));
+    return ParseComSettings(file.bytes);
 }
 
 bool WriteComSettingsFile(const QString& path, const ComSettings& settings) {

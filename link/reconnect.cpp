@@ -1,4 +1,5 @@
 #include "link/reconnect.h"
+#include "params/smallfile.h"
 
 #include "link/com232.h"
 #include "link/comsettings.h"
@@ -148,6 +149,9 @@ void Attempt() {
 } // namespace
 
 bool LoadReconnectSetting(const QString& iniFile) {
+    if (!params::SafeToOpen(iniFile, params::maxSettingsFileBytes)) {
+        return false; // a FIFO or a device would hold the program's start
+    }
     const QSettings settings(iniFile, QSettings::IniFormat);
     // A lookup of one key reads only the group it expects, and a damaged group line before
     // it (one continued onto the next line) can hide the key from it; listing every key

@@ -1,4 +1,5 @@
 #include "link/serialports.h"
+#include "params/smallfile.h"
 
 #include "program/programpaths.h"
 #include "params/inifile.h"
@@ -175,6 +176,9 @@ QString PortSettingsFile() {
 
 PortMap LoadPortMap(const QString& iniFile) {
     PortMap map;
+    if (!params::SafeToOpen(iniFile, params::maxSettingsFileBytes)) {
+        return map; // a FIFO or a device would hold the program's start
+    }
     QSettings settings(iniFile, QSettings::IniFormat);
     settings.beginGroup(QString::fromLatin1(portGroup));
     for (const QString& key : settings.childKeys()) {

@@ -1,4 +1,5 @@
 #include "params/inifile.h"
+#include "params/smallfile.h"
 
 #include "params/wholefile.h"
 
@@ -97,21 +98,34 @@ QByteArray ValueText(const QString& value) {
     if (value.startsWith(QLatin1Char('@'))) {
         out += '@';
     }
-    for (const char c : value.toUtf8()) {
-        const auto letter = std::find_if(std::begin(letters), std::end(letters),
-                                         [c](const char* pair) { return pair[0] == c; });
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (letter != std::end(letters)) {
-            out += '\\';
-            out += (*letter)[1];
-        } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-            // A hex escape takes every hex digit that follows: closing the quote and
-            // opening it again ends it.
-            out += "\\x" + QByteArray::number(static_cast<unsigned char>(c), 16) + "\"\"";
-        } else {
-            out += c;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        // A lone surrogate, which UTF-8 cannot carry and QSettings makes of an octal or hex
+        // escape such as "\\155555", goes as its hex escape, so that it reads back the same.
+        const QChar unit = value[i];
+        const bool pair =
+            unit.isHighSurrogate() && i + 1 < value.size() && value[i + 1].isLowSurrogate();
+        if (unit.isSurrogate() && !pair) {
+            out += "\\x" + QByteArray::number(unit.unicode(), 16) + "\"\"";
+            continue;
+        }
+        const QByteArray bytes = QStringView(value).sliced(i, pair ? 2 : 1).toUtf8();
+        i += pair ? 1 : 0;
+        for (const char c : bytes) {
+            const auto letter = std::find_if(std::begin(letters), std::end(letters),
+                                             [c](const char* entry) { return entry[0] == c; });
+            if (c == '"' || c == '\\') {
+                out += '\\';
+                out += c;
+            } else if (letter != std::end(letters)) {
+                out += '\\';
+                out += (*letter)[1];
+            } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+                // A hex escape takes every hex digit that follows: closing the quote and
+                // opening it again ends it.
+                out += "\\x" + QByteArray::number(static_cast<unsigned char>(c), 16) + "\"\"";
+            } else {
+                out += c;
+            }
         }
     }
     return out + '"';
@@ -210,18 +224,16 @@ QByteArray ChangeIniText(const QByteArray& text, const QList<IniChange>& changes
 }
 
 bool ChangeIniFile(const QString& path, const QList<IniChange>& changes, QString* error) {
-    QByteArray text;
-    QFile file(path);
-    if (file.exists()) {
-        // A file that cannot be read is not replaced: the settings it holds would be lost.
-        if (!file.open(QIODevice::ReadOnly)) {
-            if (error != nullptr) {
-                *error = file.errorString();
-            }
-            return false;
+    // A file that cannot be read is not replaced: the settings it holds would be lost; nor
+    // is a FIFO, a device or a file far beyond any settings file.
+    const SmallFile file = ReadSmallFile(path, maxSettingsFileBytes);
+    if (!file.ok && !file.missing) {
+        if (error != nullptr) {
+            *error = file.reason;
         }
-        text = file.readAll();
+        return false;
     }
+    const QByteArray text = file.bytes;
     return WriteWholeFile(path, ChangeIniText(text, changes), error, FileAccess::OwnerOnly);
 }
 

@@ -137,6 +137,10 @@ constexpr ui::ControlContract kCALIBP1[] = {
     {CALIBP1::SlideRefPower, "SlideRefPower", CtrlKind::Slide},
     {CALIBP1::ButtonCalibToOtherSystem, "ButtonCalibToOtherSystem", CtrlKind::Command},
     {CALIBP1::DispCalibProgress, "DispCalibProgress", CtrlKind::TextBox},
+    {CALIBP1::EditRefValue, "EditRefValue", CtrlKind::Numeric},
+    {CALIBP1::EditRefTile, "EditRefTile", CtrlKind::String},
+    {CALIBP1::EditRefDue, "EditRefDue", CtrlKind::String},
+    {CALIBP1::ButtonCalibHistory, "ButtonCalibHistory", CtrlKind::Command},
 };
 constexpr ui::ControlContract kCALIBP2[] = {
     {CALIBP2::DispGfRaw, "DispGfRaw", CtrlKind::NumDisplay},
@@ -204,6 +208,13 @@ constexpr ui::ControlContract kMONITORP[] = {
 constexpr ui::ControlContract kPASSWORDP[] = {
     {PASSWORDP::StringEnterPW, "StringEnterPW", CtrlKind::String},
 };
+constexpr ui::ControlContract kCALIBHISTP[] = {
+    {CALIBHISTP::EditHistoryRecord, "EditHistoryRecord", CtrlKind::Ring},
+    {CALIBHISTP::DispHistoryRecord, "DispHistoryRecord", CtrlKind::TextBox},
+    {CALIBHISTP::DispHistoryNote, "DispHistoryNote", CtrlKind::TextDisplay},
+    {CALIBHISTP::ButtonSaveCertificate, "ButtonSaveCertificate", CtrlKind::Command},
+    {CALIBHISTP::ButtonCloseHistory, "ButtonCloseHistory", CtrlKind::Command},
+};
 } // namespace
 
 void RegisterPanelContracts() {
@@ -222,6 +233,7 @@ void RegisterPanelContracts() {
     ui::RegisterPanelContract(SCALEAXISP::Resource, kSCALEAXISP);
     ui::RegisterPanelContract(MONITORP::Resource, kMONITORP);
     ui::RegisterPanelContract(PASSWORDP::Resource, kPASSWORDP);
+    ui::RegisterPanelContract(CALIBHISTP::Resource, kCALIBHISTP);
 }
 
 } // namespace uir

@@ -162,6 +162,10 @@ constexpr int ButtonStartCalib = 1;
 constexpr int SlideRefPower = 2;
 constexpr int ButtonCalibToOtherSystem = 3;
 constexpr int DispCalibProgress = 4;
+constexpr int EditRefValue = 5;
+constexpr int EditRefTile = 6;
+constexpr int EditRefDue = 7;
+constexpr int ButtonCalibHistory = 8;
 } // namespace CALIBP1
 
 // calibration to another system: grid of measured values (held in
@@ -253,6 +257,17 @@ namespace PASSWORDP {
 constexpr int Resource = 11;
 constexpr int StringEnterPW = 3;
 } // namespace PASSWORDP
+
+// the calibration history: the records and their certificates (held in
+// program::panelHandles.calibhistorypanel)
+namespace CALIBHISTP {
+constexpr int Resource = 16;
+constexpr int EditHistoryRecord = 1;
+constexpr int DispHistoryRecord = 2;
+constexpr int DispHistoryNote = 3;
+constexpr int ButtonSaveCertificate = 4;
+constexpr int ButtonCloseHistory = 5;
+} // namespace CALIBHISTP
 
 // Registers the contract of every panel with the user-interface layer.
 void RegisterPanelContracts();

@@ -19,6 +19,7 @@ struct PanelHandles {
     int scaleaxispanel = 0;
     int monitorpanel = 0;
     int passwordpanel = 0;
+    int calibhistorypanel = 0; // the calibration history's records and certificates
 };
 
 extern PanelHandles panelHandles;

@@ -16,6 +16,7 @@ void SetProgramPaths(const QString& projectDirectory) {
     programPaths.recFileName = dir.filePath(QStringLiteral("RecordFile.dat"));
     programPaths.paraFileName = programPaths.proj_dir;
     programPaths.calibFileName = programPaths.proj_dir;
+    programPaths.exportFileName = programPaths.proj_dir;
 }
 
 } // namespace program

@@ -14,6 +14,9 @@ struct ProgramPaths {
     QString recFileName;         // proj_dir/RecordFile.dat, later the chosen record file
     QString paraFileName;        // proj_dir, later the last chosen parameter file
     QString calibFileName;       // proj_dir, later the last chosen calibration file
+    // proj_dir, later the last picture, data file, report or certificate saved: the next
+    // save dialog opens in its directory.
+    QString exportFileName;
 };
 
 extern ProgramPaths programPaths;

@@ -9,6 +9,10 @@ namespace recorder {
 DiskSync recordLineSync;
 
 bool AppendWholeLine(const QString& path, const QByteArray& line, QString* reason) {
+    return AppendWholeLine(path, line, reason, recordLineSync);
+}
+
+bool AppendWholeLine(const QString& path, const QByteArray& line, QString* reason, DiskSync& sync) {
     if (path.isEmpty()) {
         *reason = QStringLiteral("No file name");
         return false;
@@ -28,7 +32,7 @@ bool AppendWholeLine(const QString& path, const QByteArray& line, QString* reaso
         }
         return false;
     }
-    return recordLineSync.Written(file.handle(), path, reason);
+    return sync.Written(file.handle(), path, reason);
 }
 
 bool StartFileWith(const QString& path, const QByteArray& firstLine, QString* reason) {

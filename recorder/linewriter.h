@@ -18,6 +18,8 @@ namespace recorder {
 // through recordLineSync. On failure returns false with the reason in *reason (the
 // system's text, such as "No such file or directory").
 bool AppendWholeLine(const QString& path, const QByteArray& line, QString* reason);
+// The same for a file of another kind, its lines brought to the disk through sync.
+bool AppendWholeLine(const QString& path, const QByteArray& line, QString* reason, DiskSync& sync);
 
 // The disk sync of appended record lines, program-wide like the record file's name.
 extern DiskSync recordLineSync;

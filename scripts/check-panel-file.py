@@ -109,6 +109,7 @@ NO_CALLBACK = {
     "GFPANEL": {"DispID", "DispGFBigCaption"}, "VECPANEL": {"DispID", "DispVecBigCaption"},
     "MONITORP": {"DispID", "DispMonitorGf", "DispMonitorPP", "MonitorLegend", "MonitorParts",
                  "MonitorLimits", "MonitorAlarm"},
+    "CALIBHISTP": {"DispHistoryNote"},
 }
 
 

@@ -135,16 +135,22 @@ fi
 # The demo: started in a session of its own, watched until the program's window is on
 # the virtual display, pictured with tools of the check's own (not the README's), then
 # stopped with an interrupt to its process group, as Ctrl-C in its terminal would.
-in_root root "DEBIAN_FRONTEND=noninteractive apt-get install -y -qq x11-apps x11-utils imagemagick >/dev/null"
 setsid env --default-signal=INT chroot "$root" /usr/bin/env -i TERM=dumb /usr/sbin/runuser -l "$who" \
   -c "cd $clone && ./scripts/demo.sh" >"$log" 2>&1 </dev/null &
 demo=$!
 x11="XAUTHORITY=$clone/build/demo/Xauthority DISPLAY"
 shown=0
-for _ in $(seq 1200); do # the build comes first: up to 20 minutes
+display=
+tools=0
+for _ in $(seq 1200); do # its install and build come first: up to 20 minutes
   kill -0 "$demo" 2>/dev/null || break
-  display=$(sed -n 's/.* on display \(:[0-9]*\),$/\1/p' "$log" | head -n 1)
-  if [ -n "$display" ] &&
+  [ -n "$display" ] || display=$(sed -n 's/.* on display \(:[0-9]*\),$/\1/p' "$log" | head -n 1)
+  if [ -n "$display" ] && [ "$tools" -eq 0 ]; then
+    # Only now, so that the demo's own install found the root as the README leaves it.
+    in_root root "DEBIAN_FRONTEND=noninteractive apt-get install -y -qq x11-apps x11-utils imagemagick >/dev/null"
+    tools=1
+  fi
+  if [ "$tools" -eq 1 ] &&
     in_root "$who" "$x11=$display xwininfo -root -tree 2>/dev/null" | grep -q '"PELKO-Scope'; then
     shown=1
     break

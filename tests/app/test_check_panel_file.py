@@ -87,7 +87,7 @@ FAULTS = [
     ("name differs from the contract", Set("TTP", "RadioInc", name="CheckInc"), "TTP/RadioInc: control 3 is 'CheckInc'"),
     ("duplicate id", Set("RECP", "DispID", id=19), "duplicate or invalid id 19"),
     ("panel missing", RemovePanel("MONITORP"), "MONITORP: panel missing"),
-    ("wrong resource", SetPanel("VECPANEL", resource=16), "VECPANEL: resource 16, expected 15"),
+    ("wrong resource", SetPanel("VECPANEL", resource=17), "VECPANEL: resource 17, expected 15"),
     ("duplicate resource", SetPanel("VECPANEL", resource=5), "duplicate resource 5"),
     ("misspelt key", Set("DATAP", "DispPP", visibile=True), "unknown key 'visibile'"),
     ("unknown kind", Set("TTP", "EditNo", kind="spinbox"), "unknown kind 'spinbox'"),

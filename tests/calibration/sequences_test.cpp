@@ -2,6 +2,7 @@
 // loopback and over a real pseudo-terminal: the power search and its confirmation, the
 // table transfer, and how each failure ends.
 
+#include "calibration/calibhistory.h"
 #include "calibration/calibpanels.h"
 #include "calibration/calibstate.h"
 #include "calibration/calibtable.h"
@@ -230,6 +231,77 @@ TEST_P(CalibrationLine, DeclinedStartSendsNothing) {
     EXPECT_EQ(popups.shown()[0].title, "START CALIBRATION!");
     EXPECT_EQ(popups.shown()[0].text, QString::fromLatin1(calibtest::startCalibrationText));
     EXPECT_EQ(params::sensorParameters.average, 64);
+}
+
+// Every reference calibration that ran leaves one record, in turn: what each step measured,
+// the final measurement and the CALIBREF words as sent, or how it ended short. A declined
+// start sent nothing and leaves none.
+TEST_P(CalibrationLine, EachRunLeavesItsRecord) {
+    ShortTimes(0.3);
+    popups.QueueConfirm(1);
+    RunReferenceCalibration(); // success
+    NewRun();
+    sensor->PinDataWord(sim::DATA_CH_DIR, 2500);
+    sensor->PinDataWord(sim::DATA_CH_REF, 1000);
+    popups.QueueConfirm(1);
+    RunReferenceCalibration(); // refused
+    NewRun();
+    popups.QueueConfirm(0);
+    RunReferenceCalibration(); // declined
+    NewRun();
+    AddFault("no-reply,order=5,every=3");
+    popups.QueueConfirm(1);
+    RunReferenceCalibration(); // failed in step 3
+
+    const QList<CalibrationRecord> records = ReadHistory(HistoryPath(dir.path())).records;
+    ASSERT_EQ(records.size(), 3);
+    const CalibrationRecord& good = records[0];
+    EXPECT_EQ(good.number, 1);
+    EXPECT_EQ(good.kind, RecordKind::Reference);
+    EXPECT_EQ(good.outcome, RecordOutcome::Success);
+    EXPECT_EQ(good.reason, QString());
+    EXPECT_EQ(good.identification, QStringLiteral("PELKO GS-100 V4.7 SIM"));
+    EXPECT_TRUE(good.connection.startsWith(GetParam() == SimLine::Tcp ? "TCP/IP 127.0.0.1 port "
+                                                                      : "RS232 port "))
+        << good.connection.toStdString();
+    ASSERT_EQ(good.search.size(), 10);
+    const int powers[] = {512, 768, 640, 704, 736, 752, 744, 748, 750, 751};
+    for (int i = 0; i < 10; ++i) {
+        // The reference target without noise: CH_DIR = 5 x power, CH_REF = 4 x power.
+        EXPECT_EQ(good.search[i], (ChannelReading{static_cast<uint16_t>(powers[i]),
+                                                  static_cast<uint16_t>(5 * powers[i]),
+                                                  static_cast<uint16_t>(4 * powers[i])}))
+            << "step " << i + 1;
+    }
+    EXPECT_EQ(good.final, (ChannelReading{751, 3755, 3004}));
+    ASSERT_EQ(good.calibref.size(), 16);
+    EXPECT_EQ(good.reference.value, 100.0) << "the tile's default when none was entered";
+
+    EXPECT_EQ(records[1].outcome, RecordOutcome::Refused);
+    EXPECT_EQ(records[1].reason, QStringLiteral("power 1000 gives 2500 counts: outside 2501 .. 3899"));
+    EXPECT_EQ(records[1].search.size(), 10);
+    EXPECT_FALSE(records[1].final.has_value());
+    EXPECT_TRUE(records[1].calibref.isEmpty());
+
+    EXPECT_EQ(records[2].number, 3);
+    EXPECT_EQ(records[2].outcome, RecordOutcome::Failed);
+    EXPECT_EQ(records[2].reason, QStringLiteral("no data frame came in step 3"));
+    EXPECT_EQ(records[2].search.size(), 2);
+}
+
+// The CALIBREF words of the record are those of the frame the sensor received.
+TEST_P(CalibrationLine, TheRecordHoldsTheConfirmationAsSent) {
+    popups.QueueConfirm(1);
+    RunReferenceCalibration();
+    const QByteArray confirm = RequestsOf(link::ORD_CALIBREF).value(0);
+    ASSERT_EQ(confirm.size(), 36);
+    QList<uint16_t> words;
+    for (int w = 2; w < 18; ++w) {
+        words << static_cast<uint16_t>(Word(confirm, w));
+    }
+    const QList<CalibrationRecord> records = ReadHistory(HistoryPath(dir.path())).records;
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records[0].calibref, words);
 }
 
 TEST_P(CalibrationLine, ComparisonSettingsGoToTheSensor) {

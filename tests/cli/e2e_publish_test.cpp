@@ -7,6 +7,8 @@
 
 #include "tests/cli/publishfixture.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 using namespace publishtest;
@@ -52,12 +54,15 @@ TEST_F(PublishTest, EveryFrameTheSensorSentArrivesOnceInOrderWithItsValues) {
 TEST_F(PublishTest, PolledFramesAndTheNameFromTheIdentification) {
     mqtttest::Subscriber subscriber(broker->Port(), "plant2/#");
     ASSERT_TRUE(subscriber.WaitSubscribed());
+    const QStringList line = Line(SimLine::Tcp);
     const CliResult r =
-        Run(Line(SimLine::Tcp) + QStringList{"publish", "--broker", broker->Address(), "--interval",
-                                             "0", "--count", "4", "--topic-prefix", "plant2/gloss",
-                                             "--queue-dir", dir.filePath("queue")});
+        Run(line + QStringList{"publish", "--broker", broker->Address(), "--interval", "0",
+                               "--count", "4", "--topic-prefix", "plant2/gloss", "--queue-dir",
+                               dir.filePath("queue")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    const QByteArray topic = "plant2/gloss/PELKO_GS-100_V4.7_SIM/data";
+    // The identification text and the line: two sensors of one model differ by their line.
+    const QByteArray topic = "plant2/gloss/PELKO_GS-100_V4.7_SIM_127.0.0.1_" +
+                             QByteArray::number(server->Port()) + "/data";
     ASSERT_TRUE(ui::WaitUntil([&] { return subscriber.On(topic).size() >= 4; }, 20.0));
     const QList<QByteArray> data = subscriber.On(topic);
     EXPECT_EQ(Seqs(data), OneTo(4));
@@ -282,6 +287,7 @@ TEST_F(PublishTest, ThePasswordComesFromAFileOrTheEnvironmentAndIsNeverShown) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     // The test's broker has no TLS: the password goes in the clear, as asked.
     const QStringList polled = {"--interval",         "0", "--count", "2", "--username", "gloss",
@@ -368,6 +374,21 @@ TEST_F(PublishTest, BadOptionsEndWithOneLineAndTheirCode) {
     ASSERT_TRUE(password.open(QIODevice::WriteOnly));
     password.write("s3cret\n");
     password.close();
+    password.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // Password files that must not be taken: one others may read, a FIFO nobody writes
+    // to, a device without end, one far longer than a password.
+    const QString readable = dir.filePath("readable-password");
+    const QString fifo = dir.filePath("fifo-password");
+    const QString longer = dir.filePath("long-password");
+    QFile::copy(secret, readable);
+    QFile::setPermissions(readable, QFile::permissions(secret) | QFileDevice::ReadOther);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    {
+        QFile file(longer);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(5000, 'x'));
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
     const struct {
         QStringList args;
         int exitCode;
@@ -379,11 +400,24 @@ TEST_F(PublishTest, BadOptionsEndWithOneLineAndTheirCode) {
          2,
          "use --password-file or PELKO_MQTT_PASSWORD"},
         {{"publish", "--broker", b, "--sensor-name", "line/3"}, 2, "--sensor-name may hold only"},
+        {{"publish", "--broker", b, "--sensor-name", ".."}, 2, "--sensor-name cannot be \"..\""},
         {{"publish", "--broker", b, "--interval", "1", "--triggered"}, 2, "not both"},
         {{"publish", "--broker", b, "--queue-frames", "0"}, 2, "--queue-frames needs"},
         {{"publish", "--broker", b, "--username", "u", "--password-file", missing},
          6,
          "password file"},
+        {{"publish", "--broker", b, "--username", "u", "--password-file", readable},
+         6,
+         "others may read it (mode 0604): make it the owner's alone with chmod 600"},
+        {{"publish", "--broker", b, "--username", "u", "--password-file", fifo},
+         6,
+         "a FIFO, not a file"},
+        {{"publish", "--broker", b, "--username", "u", "--password-file", "/dev/zero"},
+         6,
+         "a device, not a file"},
+        {{"publish", "--broker", b, "--username", "u", "--password-file", longer},
+         6,
+         "longer than 4096 bytes"},
         {{"publish", "--broker", b, "--username", "u", "--password-file", secret},
          2,
          "a broker password is sent over TLS only: give --cafile FILE"},

@@ -2,8 +2,8 @@
 // files of one record a line, and the file "head" with the oldest unacknowledged record.
 // Whatever the files hold, the queue opens and hands out, in order, the whole records of
 // its segments from some point on: never a record cut off or with a zero byte a power cut
-// left, never one the head did not acknowledge left out, and exactly those after the head
-// when the head fits its segment.
+// left (and every whole record after such a one), never one the head did not acknowledge
+// left out, and exactly those after the head when the head fits its segment.
 //
 // The input: segment contents and the head's text, separated by the byte FE; the first
 // byte chooses the segment numbers.
@@ -21,25 +21,28 @@
 
 namespace {
 
-// The records of a segment as a crash may have left it: its whole lines, up to a line
-// cut off or one a zero byte reaches into.
-QList<QByteArray> WholeRecords(const QByteArray& bytes) {
-    QList<QByteArray> records;
+// The lines of a segment as a crash may have left it: its whole lines, each torn or a
+// record; the bytes after the last line feed are a line cut off, and no line.
+struct StoredLine {
+    QByteArray bytes;
+    bool torn = false; // a zero byte of a power cut reaches into it
+};
+
+QList<StoredLine> WholeLines(const QByteArray& bytes) {
+    QList<StoredLine> lines;
     qsizetype at = 0;
     for (qsizetype end = bytes.indexOf('\n'); end >= 0; end = bytes.indexOf('\n', at)) {
-        const QByteArray record = bytes.mid(at, end - at);
-        if (record.contains('\0')) {
-            break;
-        }
-        records << record;
+        const QByteArray line = bytes.mid(at, end - at);
+        lines << StoredLine{line, line.contains('\0')};
         at = end + 1;
     }
-    return records;
+    return lines;
 }
 
 struct StoredSegment {
     int64_t number = 0;
-    QList<QByteArray> records;
+    QList<StoredLine> lines;
+    QList<QByteArray> records; // the lines that are not torn
 };
 
 // How many stored records the head says were acknowledged: every record of the segments
@@ -64,14 +67,19 @@ qsizetype Acknowledged(const QList<StoredSegment>& stored, const QByteArray& hea
             before += s.records.size();
             continue;
         }
+        // The last whole record at or before the offset, torn lines passed over.
+        int64_t at = 0;
         int64_t end = 0;
         qsizetype ended = 0;
-        for (const QByteArray& record : s.records) {
-            if (end + record.size() + 1 > offset) {
+        for (const StoredLine& line : s.lines) {
+            at += line.bytes.size() + 1;
+            if (at > offset) {
                 break;
             }
-            end += record.size() + 1;
-            ++ended;
+            if (!line.torn) {
+                end = at;
+                ++ended;
+            }
         }
         *fits = end == offset && ended == taken;
         return before + ended;
@@ -100,9 +108,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         QFile file(
             QDir(directory).filePath(QStringLiteral("%1.q").arg(number, 12, 10, QLatin1Char('0'))));
         FUZZ_CHECK(file.open(QIODevice::WriteOnly) && file.write(parts[i]) == parts[i].size());
-        const QList<QByteArray> records = WholeRecords(parts[i]);
-        if (!records.isEmpty()) {
-            stored << StoredSegment{number, records};
+        StoredSegment segment{number, WholeLines(parts[i]), {}};
+        for (const StoredLine& line : segment.lines) {
+            if (!line.torn) {
+                segment.records << line.bytes;
+            }
+        }
+        if (!segment.records.isEmpty()) {
+            stored << segment;
         }
     }
     const QByteArray headText = parts.last();

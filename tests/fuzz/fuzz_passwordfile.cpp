@@ -8,6 +8,8 @@
 #include "cli/options.h"
 #include "tests/fuzz/fuzzcheck.h"
 
+#include <QFile>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -24,6 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.brokerPort = 1883;
     options.username = withUser ? QStringLiteral("operator") : QString();
     options.passwordFile = FuzzFile("password", bytes);
+    // For its owner alone, as a password file must be (others may read it: refused).
+    FUZZ_CHECK(QFile::setPermissions(options.passwordFile,
+                                     QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     cli::BrokerOptions broker;
     QString error;
     const int code = cli::PrepareBroker(options, &broker, &error);

@@ -48,6 +48,10 @@ TEST(SettingsFile, QSettingsReadsBackEveryValueAsWritten) {
                             "F\x7f"),
         "",
         "pbkdf2-sha256$600000$c2FsdA==$a2V5+/=",
+        // Lone surrogates, as QSettings reads an octal escape such as \155555 of a file
+        // edited by hand, beside a pair (an emoji) and a digit after them.
+        QString(QChar(0xdb6d)) + "\\\"" + QChar(0xdc01) + QString::fromUtf8("\xf0\x9f\x98\x80") +
+            "5",
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
