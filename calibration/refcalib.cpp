@@ -13,6 +13,8 @@
 #include "params/conversions.h"
 #include "params/sensorparameters.h"
 
+#include <iterator>
+
 namespace calibration {
 
 namespace {
@@ -258,6 +260,23 @@ void RunReferenceCalibration() {
     if (confirming && EchoValid()) {
         ui::MessagePopup(QStringLiteral("ATTENTION!"), QString::fromLatin1(textCalibrationSuccessful));
     }
+}
+
+QString ComparisonNotice(const params::SensorParameters& sent) {
+    static const char* const triggers[] = {"CONT", "SELF", "EXT1", "EXT2", "EXT3", "EXT4"};
+    const QString trigger = sent.trigger < std::size(triggers)
+                                ? QString::fromLatin1(triggers[sent.trigger])
+                                : QString::number(sent.trigger);
+    const QString evalmode = sent.evalmode == 0   ? QStringLiteral("NORM/INT")
+                             : sent.evalmode == 1 ? QStringLiteral("GF")
+                                                  : QString::number(sent.evalmode);
+    return QStringLiteral("The sensor now works with the comparison settings in its RAM: \n"
+                          "PMODE %1, AVERAGE %2, EVALMODE %3, TRIGGER %4%5. \n"
+                          "They stay in force until you change them and SEND the parameters.")
+        .arg(sent.pmod == 0 ? QStringLiteral("STAT") : QStringLiteral("DYN"))
+        .arg(sent.average)
+        .arg(evalmode, trigger,
+             sent.extteach == 1 ? QStringLiteral(", EXTERN TEACH ON") : QString());
 }
 
 void SendComparisonSettings() {

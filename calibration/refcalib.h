@@ -5,6 +5,10 @@
 // and the parameter frames the calibration sends. Every exchange goes through the link's
 // steps (a failed one ends in the time-out reaction: "TIMEOUT", the interface panel).
 
+#include "params/sensorparameters.h"
+
+#include <QString>
+
 namespace calibration {
 
 inline constexpr char titleStartCalibration[] = "START CALIBRATION!";
@@ -39,11 +43,13 @@ void CalibCanBeDone();
 void ConfirmCalibration();
 
 // The operator is told what the comparison settings did to the sensor: they stay in force
-// after the calibration (nothing puts the operator's back).
-inline constexpr char textComparisonSettings[] =
-    "The sensor now works with the comparison settings in its RAM: \n"
-    "PMODE DYN, AVERAGE 4096, EVALMODE GF, TRIGGER CONT. \n"
-    "They stay in force until you change them and SEND the parameters.";
+// after the calibration (nothing puts the operator's back). The settings named are those
+// the sensor echoed, taken from the set sent, so the notice says what the sensor has.
+QString ComparisonNotice(const params::SensorParameters& sent);
+// The comparison settings were not echoed (the time-out reaction has run).
+inline constexpr char textComparisonNotEchoed[] =
+    "The sensor did not confirm the comparison settings: its RAM may still hold the "
+    "previous ones. Check the connection, then press CALIBRATE TO OTHER SYSTEM again.";
 
 // One run of the start button between its colouring: the search, then the confirmation
 // and the success message when the search completed with calibok = 1.

@@ -13,6 +13,7 @@
 #include "panels/operatorset.h"
 #include "panels/panelswitch.h"
 #include "panels/paneltransfer.h"
+#include "params/sensorparameters.h"
 #include "ui/popups.h"
 #include "ui/userint.h"
 
@@ -78,9 +79,12 @@ int CBF_ButtonCalibToOtherSystem(int, int, int event, void*, int, int) {
             SendComparisonSettings();
         }
         panels::SetButtonsDimmed(0);
-        if (link::transfer.comecho == 1) {
-            ui::MessagePopup(QStringLiteral("INFO!"), QString::fromLatin1(textComparisonSettings));
-        }
+        // On the panel, not in a popup: the operator reads it at every entry and presses
+        // nothing for it.
+        ui::SetCtrlVal(h.calibpanel3, uir::CALIBP3::DispComparisonNotice,
+                       link::transfer.comecho == 1
+                           ? ComparisonNotice(params::sensorParameters)
+                           : QString::fromLatin1(textComparisonNotEchoed));
         break;
     }
     case EVENT_RIGHT_CLICK:

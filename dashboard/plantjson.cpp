@@ -76,6 +76,9 @@ QByteArray Head(const Plant& plant, const char* type, const QDateTime& now) {
     json += "\",\"time\":" + Time(now);
     json += ",\"trend\":" + QByteArray::number(plant.TrendLength());
     json += ",\"ignored\":" + QByteArray::number(plant.Ignored());
+    json += ",\"setAside\":" + QByteArray::number(plant.SetAside());
+    json += ",\"tooLarge\":" + QByteArray::number(plant.TooLarge());
+    json += ",\"dropped\":" + QByteArray::number(plant.Dropped());
     json += ",\"broker\":{\"connected\":";
     json += plant.BrokerConnected() ? "true" : "false";
     json += ",\"text\":" + Text(plant.BrokerText()) + "},\"order\":[";

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QTimer>
 
 namespace dashboard {
 
@@ -64,7 +65,10 @@ int RunDashboard(const QStringList& arguments, FILE* out, FILE* err) {
         QStringLiteral("broker %1:%2").arg(brokerOptions.host).arg(brokerOptions.port);
 
     Plant plant(o.broker.topicPrefix, o.trend);
-    PageServer server(plant, ChartLibrary(o.chartJs, err));
+    ServerBounds bounds;
+    bounds.pagesPerAddress = o.pagesPerAddress;
+    PageServer server(plant, ChartLibrary(o.chartJs, err), bounds,
+                      HostAllowList(o.listenAddress, o.allowHosts));
     const quint16 port = server.Listen(o.listenAddress, o.listenPort, &error);
     if (port == 0) {
         Say(err, error);
@@ -75,12 +79,16 @@ int RunDashboard(const QStringList& arguments, FILE* out, FILE* err) {
                              : o.listenAddress.toString();
     std::fprintf(out, "http://%s:%u/\n", host.toLocal8Bit().constData(), port);
     std::fflush(out);
+    if (!o.allowHosts.isEmpty()) {
+        Say(err, QStringLiteral("served under %1 and the names %2")
+                     .arg(host, o.allowHosts.join(QStringLiteral(", "))));
+    }
 
     cli::Broker broker;
     broker.Subscribe(plant.StatusFilter(), 1); // a lost status would leave a tile wrong
     broker.Subscribe(plant.DataFilter(), 0);   // a frame more or less is a display's matter
-    broker.onMessage = [&plant](const QByteArray& topic, const QByteArray& payload) {
-        plant.Handle(topic, payload, QDateTime::currentDateTimeUtc());
+    broker.onMessage = [&plant](const QByteArray& topic, const QByteArray& payload, bool retained) {
+        plant.Handle(topic, payload, QDateTime::currentDateTimeUtc(), retained);
     };
     broker.onConnected = [&] {
         plant.SetBroker(true, QStringLiteral("%1 connected").arg(brokerName));
@@ -100,6 +108,13 @@ int RunDashboard(const QStringList& arguments, FILE* out, FILE* err) {
         plant.SetBroker(false, text);
         Say(err, text);
     };
+
+    // What the broker connection left out, for the page.
+    QTimer leftOut;
+    QObject::connect(&leftOut, &QTimer::timeout, &leftOut, [&] {
+        plant.SetLeftOut(broker.MessagesTooLarge(), broker.MessagesDropped());
+    });
+    leftOut.start(1000);
 
     cli::StopOnSignal stop;
     server.Start();

@@ -24,6 +24,11 @@ void Sensor::ApplyStatus(const StatusMessage& status, const QDateTime& arrived) 
     if (status.state != state || !since.isValid()) {
         since = status.time.isValid() ? status.time : arrived;
     }
+    // By the overview's own clock: the time in the message is the sensor's word.
+    if (status.state == SensorState::Offline &&
+        (state != SensorState::Offline || !offlineSince.isValid())) {
+        offlineSince = arrived;
+    }
     state = status.state;
     // Only a sensor whose line answers tells its set: the last will and a lost line
     // leave what was known of the sensor on its tile.
@@ -76,6 +81,11 @@ bool Sensor::ApplyData(const DataMessage& frame, const QDateTime& arrived) {
     changed = true;
     figuresStale = true;
     return true;
+}
+
+void Sensor::HeardLive(const QDateTime& arrived, bool sign) {
+    lastLive = arrived;
+    seenOnline = seenOnline || sign;
 }
 
 void Sensor::CountBad(const QString& why) {

@@ -33,6 +33,16 @@ public:
     // A message on one of the sensor's topics that could not be taken.
     void CountBad(const QString& why);
 
+    // A message taken that the broker sent just now, not one it kept from before (a
+    // retained status): sign says that the sensor showed itself online (an online or
+    // quiet status, a frame). The plant picks by these who gives way to a new sensor.
+    void HeardLive(const QDateTime& arrived, bool sign);
+    // Online in this run by a live message.
+    bool SeenOnline() const { return seenOnline; }
+    // The arrival of the last live message, and of the status that made it offline.
+    const QDateTime& LastLive() const { return lastLive; }
+    const QDateTime& OfflineSince() const { return offlineSince; }
+
     // Once per update, on a steady clock in seconds: frames per second over the last two
     // seconds, and the figures of every sensor that changed.
     void Tick(double now);
@@ -65,6 +75,9 @@ private:
     size_t capacity;
     SensorState state = SensorState::Unknown;
     QDateTime since;
+    QDateTime lastLive;
+    QDateTime offlineSince;
+    bool seenOnline = false;
     QString id;
     QString line;
     QString reason;

@@ -59,7 +59,7 @@ void RestartControlChart() {
     ClearJudgements();
 }
 
-void FollowParts(std::span<const double> held, std::span<const qint64> arrivedMs,
+void FollowParts(std::span<const double> held, std::span<const std::int64_t> arrivedMs,
                  std::uint64_t total) {
     ControlChartState& c = controlChart;
     if (total < c.followedParts) {

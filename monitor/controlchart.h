@@ -62,7 +62,7 @@ void RestartControlChart();
 // newest such part is the last alarm. When more parts came than the history holds, the
 // patterns start anew at the oldest one still held. A total below the last one (the
 // history was reset) restarts the chart first.
-void FollowParts(std::span<const double> held, std::span<const qint64> arrivedMs,
+void FollowParts(std::span<const double> held, std::span<const std::int64_t> arrivedMs,
                  std::uint64_t total);
 
 // The rules part `part` broke; none for a part no longer held or not followed.

@@ -85,7 +85,7 @@ void ShowControlChartSettings() {
 void ShowControlChart(std::span<const double> parts, std::uint64_t total, int n,
                       const TrendLimits& band, const TrendFigures& figures) {
     FollowParts(panels::LastPartGlossFactors(panels::partHistoryLength),
-                panels::LastPartArrivals(panels::partHistoryLength), total);
+                panels::LastPartTimes(panels::partHistoryLength), total);
     const std::uint64_t first = total - parts.size() + 1;
     DrawTraces(TrendTraces(parts, first, band), n, ChartAxis(parts, figures.axis));
     ShowTexts();

@@ -8,6 +8,7 @@
 #include "ui/userint.h"
 #include "link/linkstate.h"
 #include "monitor/controlchartpanel.h"
+#include "monitor/monitorexport.h"
 #include "monitor/monitorhelp.h"
 #include "monitor/monitoring.h"
 #include "monitor/monitorpanel.h"
@@ -186,6 +187,7 @@ constexpr panels::CallbackBinding bindings[] = {
 } // namespace
 
 void RegisterMonitorCallbacks() {
+    RegisterMonitorExportCallbacks();
     for (const panels::CallbackBinding& b : bindings) {
         ui::RegisterCallback(QString::fromLatin1(b.name), b.function);
     }

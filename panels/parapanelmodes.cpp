@@ -54,14 +54,17 @@ void SetVisible(int panel, int control, bool visible) {
 
 namespace {
 
-// InitEval up to its closing adaptations.
-void AdaptToEvalmode() {
+// InitEval up to its closing adaptations; the scope's SOURCE follows the evaluation mode
+// unless keepSource.
+void AdaptToEvalmode(bool keepSource = false) {
     const program::PanelHandles& h = program::panelHandles;
     params::SensorParameters& vars = params::sensorParameters;
     ui::GetCtrlVal(h.parapanel, uir::PARAP::Evalmode, &vars.evalmode);
     if (vars.evalmode == 0 || vars.evalmode == 1) {
         const bool gf = vars.evalmode == 1;
-        ui::SetCtrlVal(h.datapanel, uir::DATAP::SelectSource, gf ? sourceGF : sourceNorm);
+        if (!keepSource) {
+            ui::SetCtrlVal(h.datapanel, uir::DATAP::SelectSource, gf ? sourceGF : sourceNorm);
+        }
         SetDimmed(h.parapanel, uir::PARAP::EditIntlim, gf);
         SetDimmed(h.parapanel, uir::PARAP::EditBias, !gf);
         SetVisible(h.mainpanel, uir::MAINP::ButtonCalibrate, gf);
@@ -96,10 +99,17 @@ void AdaptToTrigger() {
 }
 
 // The external-teach switch first, so that the TRIGGER list can hold the trigger mode.
+// InitExteach reads the TRIGGER list, which still shows the mode of the set before, into
+// the variable: the set's own mode is kept, so that a set goes back as it came. A set with
+// external teach on and an external trigger mode cannot be shown (the list then holds CONT
+// and SELF only): the list keeps its selection, CONT when that was an external mode.
 void ShowSetValues() {
+    params::SensorParameters& vars = params::sensorParameters;
+    const uint16_t trigger = vars.trigger;
     ui::SetCtrlVal(program::panelHandles.parapanel, uir::PARAP::ExternTeach,
-                   static_cast<unsigned>(params::sensorParameters.extteach));
+                   static_cast<unsigned>(vars.extteach));
     InitExteach();
+    vars.trigger = trigger;
     SetPanelValues();
 }
 
@@ -148,12 +158,20 @@ void ShowReceivedSet() {
 }
 
 void ShowChangedSet() {
+    // The program's own settings come and go while the operator watches the scope: the
+    // signal on view changes only with the evaluation mode.
+    int evalmodeBefore = -1;
+    ui::GetCtrlVal(program::panelHandles.parapanel, uir::PARAP::Evalmode, &evalmodeBefore);
+    // Showing the set reads the controls back into the variables on the way; what is
+    // shown is the set, and the set stays as the program made it.
+    const params::SensorParameters set = params::sensorParameters;
     ShowSetValues();
-    AdaptToEvalmode();
+    AdaptToEvalmode(evalmodeBefore == set.evalmode);
     InitExteach();
     AdaptToTrigger();
     SetTableLabels();
     DispVis();
+    params::sensorParameters = set;
 }
 
 } // namespace panels

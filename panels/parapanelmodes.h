@@ -30,7 +30,8 @@ void ShowReceivedSet();
 // Shows a set the program itself changed (the calibrations drive the sensor with settings
 // of their own and put the operator's back): as a received set, so that what is dimmed or
 // shown follows the values on view, but without the MAXVEC-No. notice, which is about the
-// operator's own entries.
+// operator's own entries. The variables keep the set exactly as the program made it (the
+// program sends them next), and the scope's SOURCE changes only with the evaluation mode.
 void ShowChangedSet();
 
 } // namespace panels

@@ -24,7 +24,7 @@ void AddPart(double gf, double pp) {
     PartHistory& h = partHistory;
     Roll(h.gf, gf);
     Roll(h.pp, pp);
-    Roll(h.arrivedMs, QDateTime::currentMSecsSinceEpoch());
+    Roll(h.arrivedMs, static_cast<int64_t>(QDateTime::currentMSecsSinceEpoch()));
     h.count = std::min(h.count + 1, partHistoryLength);
     ++h.total;
 }
@@ -34,9 +34,9 @@ std::span<const double> LastPartGlossFactors(int n) {
     return std::span<const double>(partHistory.gf).last(static_cast<size_t>(shown));
 }
 
-std::span<const qint64> LastPartArrivals(int n) {
+std::span<const int64_t> LastPartTimes(int n) {
     const int shown = std::clamp(n, 0, partHistory.count);
-    return std::span<const qint64>(partHistory.arrivedMs).last(static_cast<size_t>(shown));
+    return std::span<const int64_t>(partHistory.arrivedMs).last(static_cast<size_t>(shown));
 }
 
 bool NewestPart(double* gf, double* pp) {

@@ -19,7 +19,9 @@ constexpr int partHistoryLength = 1000; // the monitor's longest trend
 struct PartHistory {
     double gf[partHistoryLength] = {};
     double pp[partHistoryLength] = {};
-    qint64 arrivedMs[partHistoryLength] = {}; // when each came, ms since the epoch
+    // When each part's frame arrived, milliseconds since 1970 (UTC), for the time span a
+    // report names.
+    int64_t arrivedMs[partHistoryLength] = {};
     int count = 0;       // parts held, at most partHistoryLength
     uint64_t total = 0;  // parts since the last reset, those no longer held included
 };
@@ -37,6 +39,9 @@ void AddPart(double gf, double pp);
 std::span<const double> LastPartGlossFactors(int n);
 // When the same parts came, milliseconds since the epoch.
 std::span<const qint64> LastPartArrivals(int n);
+
+// When the newest parts arrived, at most n of them, oldest first (ms since 1970, UTC).
+std::span<const int64_t> LastPartTimes(int n);
 
 // The newest part's GF and PP; false while there is none.
 bool NewestPart(double* gf, double* pp);

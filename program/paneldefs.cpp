@@ -74,6 +74,8 @@ constexpr ui::ControlContract kDATAP[] = {
     {DATAP::ButtonProfile, "ButtonProfile", CtrlKind::Command},
     {DATAP::DispComPort, "DispComPort", CtrlKind::NumDisplay},
     {DATAP::DispIpAddress, "DispIpAddress", CtrlKind::TextDisplay},
+    {DATAP::ButtonChartPng, "ButtonChartPng", CtrlKind::Command},
+    {DATAP::ButtonChartCsv, "ButtonChartCsv", CtrlKind::Command},
 };
 constexpr ui::ControlContract kINTERFACEP[] = {
     {INTERFACEP::EditCommunicationProtocol, "EditCommunicationProtocol", CtrlKind::Ring},
@@ -131,6 +133,8 @@ constexpr ui::ControlContract kGRAPHP[] = {
     {GRAPHP::ButtonGpClose, "ButtonGpClose", CtrlKind::Command},
     {GRAPHP::PanelGraphPp, "PanelGraphPp", CtrlKind::Graph},
     {GRAPHP::DispGpPp, "DispGpPp", CtrlKind::NumDisplay},
+    {GRAPHP::ButtonGpPng, "ButtonGpPng", CtrlKind::Command},
+    {GRAPHP::ButtonGpCsv, "ButtonGpCsv", CtrlKind::Command},
 };
 constexpr ui::ControlContract kCALIBP1[] = {
     {CALIBP1::ButtonStartCalib, "ButtonStartCalib", CtrlKind::Command},
@@ -155,6 +159,9 @@ constexpr ui::ControlContract kCALIBP3[] = {
     {CALIBP3::GraphCalibBuf, "GraphCalibBuf", CtrlKind::Graph},
     {CALIBP3::ButtonSendCalibData, "ButtonSendCalibData", CtrlKind::Command},
     {CALIBP3::DispTransferProgress, "DispTransferProgress", CtrlKind::TextDisplay},
+    {CALIBP3::ButtonCalibPng, "ButtonCalibPng", CtrlKind::Command},
+    {CALIBP3::ButtonCalibCsv, "ButtonCalibCsv", CtrlKind::Command},
+    {CALIBP3::DispComparisonNotice, "DispComparisonNotice", CtrlKind::TextMessage},
 };
 constexpr ui::ControlContract kGFPANEL[] = {
     {GFPANEL::DispGFBig, "DispGFBig", CtrlKind::NumDisplay},
@@ -191,6 +198,9 @@ constexpr ui::ControlContract kMONITORP[] = {
     {MONITORP::ButtonMonitorClose, "ButtonMonitorClose", CtrlKind::Command},
     {MONITORP::MonitorLegend, "MonitorLegend", CtrlKind::TextMessage},
     {MONITORP::MonitorParts, "MonitorParts", CtrlKind::TextMessage},
+    {MONITORP::ButtonMonitorPng, "ButtonMonitorPng", CtrlKind::Command},
+    {MONITORP::ButtonMonitorCsv, "ButtonMonitorCsv", CtrlKind::Command},
+    {MONITORP::ButtonMonitorReport, "ButtonMonitorReport", CtrlKind::Command},
     {MONITORP::DispCp, "DispCp", CtrlKind::NumDisplay},
     {MONITORP::DispCpk, "DispCpk", CtrlKind::NumDisplay},
     {MONITORP::ButtonSetLimits, "ButtonSetLimits", CtrlKind::Command},

@@ -85,6 +85,8 @@ constexpr int GraphProfile = 20;
 constexpr int ButtonProfile = 21;
 constexpr int DispComPort = 22;
 constexpr int DispIpAddress = 23;
+constexpr int ButtonChartPng = 25;
+constexpr int ButtonChartCsv = 26;
 } // namespace DATAP
 
 // connection settings (held in program::panelHandles.interfacepanel)
@@ -153,6 +155,8 @@ constexpr int DispGpTemp = 15;
 constexpr int ButtonGpClose = 16;
 constexpr int PanelGraphPp = 17;
 constexpr int DispGpPp = 18;
+constexpr int ButtonGpPng = 19;
+constexpr int ButtonGpCsv = 20;
 } // namespace GRAPHP
 
 // reference calibration (held in program::panelHandles.calibpanel1)
@@ -187,6 +191,9 @@ constexpr int Resource = 3;
 constexpr int GraphCalibBuf = 1;
 constexpr int ButtonSendCalibData = 2;
 constexpr int DispTransferProgress = 3;
+constexpr int ButtonCalibPng = 4;
+constexpr int ButtonCalibCsv = 5;
+constexpr int DispComparisonNotice = 31;
 } // namespace CALIBP3
 
 // big gloss-factor display (held in program::panelHandles.gfpanel)
@@ -235,20 +242,23 @@ constexpr int DispID = 13;
 constexpr int ButtonMonitorClose = 14;
 constexpr int MonitorLegend = 15;
 constexpr int MonitorParts = 31;
-constexpr int DispCp = 40;
-constexpr int DispCpk = 41;
-constexpr int ButtonSetLimits = 42;
-constexpr int MonitorLimits = 43;
-constexpr int MonitorAlarm = 45;
+constexpr int ButtonMonitorPng = 40;
+constexpr int ButtonMonitorCsv = 41;
+constexpr int ButtonMonitorReport = 42;
+constexpr int DispCp = 60;
+constexpr int DispCpk = 61;
+constexpr int ButtonSetLimits = 62;
+constexpr int MonitorLimits = 63;
+constexpr int MonitorAlarm = 65;
 // The run rules' check boxes: rule r is CheckRule1 + r - 1.
-constexpr int CheckRule1 = 47;
-constexpr int CheckRule2 = 48;
-constexpr int CheckRule3 = 49;
-constexpr int CheckRule4 = 50;
-constexpr int CheckRule5 = 51;
-constexpr int CheckRule6 = 52;
-constexpr int CheckRule7 = 53;
-constexpr int CheckRule8 = 54;
+constexpr int CheckRule1 = 67;
+constexpr int CheckRule2 = 68;
+constexpr int CheckRule3 = 69;
+constexpr int CheckRule4 = 70;
+constexpr int CheckRule5 = 71;
+constexpr int CheckRule6 = 72;
+constexpr int CheckRule7 = 73;
+constexpr int CheckRule8 = 74;
 static_assert(CheckRule8 - CheckRule1 == 7, "one check box a rule, in the rules' order");
 } // namespace MONITORP
 

@@ -105,7 +105,7 @@ NO_CALLBACK = {
                for s in ("ChRef", "ChDir", "ChDif", "Norm", "Int", "Gf", "Temp", "Pp")},
     "CALIBP1": {"DispCalibProgress"},
     "CALIBP2": {"DispGfRaw"},
-    "CALIBP3": {"DispTransferProgress"},
+    "CALIBP3": {"DispTransferProgress", "DispComparisonNotice"},
     "GFPANEL": {"DispID", "DispGFBigCaption"}, "VECPANEL": {"DispID", "DispVecBigCaption"},
     "MONITORP": {"DispID", "DispMonitorGf", "DispMonitorPP", "MonitorLegend", "MonitorParts",
                  "MonitorLimits", "MonitorAlarm"},

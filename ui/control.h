@@ -56,6 +56,11 @@ public:
 
     // The control's shortcut key was pressed: act as if the operator had operated it.
     virtual void ShortcutActivated();
+    // A shortcut key is about to act while the operator is typing into this control: what
+    // was typed is taken (and committed) as if the operator had left the field, so that
+    // the key acts on what the screen shows, as a click on its button would. The field
+    // keeps the focus. Kinds without an entry do nothing.
+    virtual void FinishEntry() {}
     // Where the keyboard focus goes when the program makes the control active.
     virtual QWidget* FocusWidget() const { return field; }
 

@@ -153,6 +153,9 @@ public:
 
     void fixup(QString&) const override {}
 
+    // What was typed counts, as when the operator leaves the field.
+    void FinishEntry() { Finish(false); }
+
     void stepBy(int steps) override {
         if (!owner->Operable()) {
             return;
@@ -246,6 +249,10 @@ NumericControl::NumericControl(const ControlDesc& desc_, int panelHandle_, QWidg
     : NumericBase(desc_, panelHandle_, parent), edit(new NumberEdit(this)) {
     SetField(edit, LabelPlace::Above);
     ShowValue();
+}
+
+void NumericControl::FinishEntry() {
+    edit->FinishEntry();
 }
 
 void NumericControl::ShowValue() {

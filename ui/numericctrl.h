@@ -50,6 +50,8 @@ class NumericControl final : public NumericBase {
 public:
     NumericControl(const ControlDesc& desc, int panelHandle, QWidget* parent);
 
+    void FinishEntry() override;
+
 protected:
     void ShowValue() override;
     void ApplyMode() override;

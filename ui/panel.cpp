@@ -5,6 +5,7 @@
 #include "repaintpacer.h"
 #include "uistate.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QResizeEvent>
 
@@ -98,7 +99,9 @@ void Panel::BindShortcut(int key) {
     shortcuts.insert(key, shortcut);
 }
 
-// The first control with this key that the operator can see and use in this window.
+// The first control with this key that the operator can see and use in this window. An
+// entry the operator is typing into is taken first, as a click on the button would take
+// it by moving the focus: the key acts on what the screen shows.
 void Panel::ShortcutPressed(int key) {
     for (const QPointer<Panel>& p : uiState.panels) {
         if (p == nullptr || (p != this && !isAncestorOf(p))) {
@@ -106,9 +109,23 @@ void Panel::ShortcutPressed(int key) {
         }
         for (Control* c : p->controls) {
             if (c->Desc().shortcutKey == key && c->isEnabled() && c->isVisibleTo(this)) {
+                FinishEntryUnderWay();
                 c->ShortcutActivated();
                 return;
             }
+        }
+    }
+}
+
+void Panel::FinishEntryUnderWay() {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || !isAncestorOf(focus)) {
+        return;
+    }
+    for (QWidget* w = focus; w != nullptr && w != this; w = w->parentWidget()) {
+        if (auto* entry = qobject_cast<Control*>(w)) {
+            entry->FinishEntry();
+            return;
         }
     }
 }

@@ -45,6 +45,12 @@ public:
     void DiscardControl(int id);
     int UnusedControlId() const;
 
+    // Shortcut keys of the window (top-level panels only). A control whose own list holds
+    // the keyboard (an open drop-down list, where the window's shortcuts do not reach)
+    // hands a bound key on with ShortcutPressed.
+    bool BindsShortcut(int key) const { return shortcuts.contains(key); }
+    void ShortcutPressed(int key);
+
     // The control the program made active last, or the one the operator focused last.
     int activeControl = 0;
     bool popupInstalled = false;
@@ -62,7 +68,8 @@ private:
     // This panel, its controls and its child panels at scale s.
     void ApplyScale(double s);
     void BindShortcut(int key);
-    void ShortcutPressed(int key);
+    // The control the operator is typing into (focus within this window) takes its entry.
+    void FinishEntryUnderWay();
     void PostMouse(QMouseEvent* event, bool twice);
 
     int handle;

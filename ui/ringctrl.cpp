@@ -3,8 +3,12 @@
 #include "comboitems.h"
 #include "userint.h"
 
+#include "panel.h"
+
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 
 #include <limits>
 
@@ -19,6 +23,29 @@ RingControl::RingControl(const ControlDesc& desc_, int panelHandle_, QWidget* pa
     SetNumber(desc.defaultValue);
     connect(combo, &QComboBox::activated, this, &RingControl::Chosen);
     SetField(combo, LabelPlace::Above);
+    list = combo->view();
+    list->installEventFilter(this);
+}
+
+// A shortcut key of the window while the list is open: the list holds the keyboard, so
+// the window would not see the key. The highlighted item is taken, as Enter would take
+// it, and the key then acts on the value the screen shows.
+bool RingControl::ListKeyPressed(const QKeyEvent* key) {
+    auto* top = qobject_cast<Panel*>(window());
+    const int combined = QKeyCombination(key->modifiers() & ~Qt::KeypadModifier,
+                                         Qt::Key(key->key()))
+                             .toCombined();
+    if (top == nullptr || !top->BindsShortcut(combined)) {
+        return false;
+    }
+    const int row = list->currentIndex().row();
+    combo->hidePopup();
+    if (row >= 0 && row != combo->currentIndex() && Operable()) {
+        combo->setCurrentIndex(row);
+        Chosen(row);
+    }
+    top->ShortcutPressed(combined);
+    return true;
 }
 
 void RingControl::Chosen(int index) {
@@ -86,6 +113,10 @@ void RingControl::ApplyMode() {
 }
 
 bool RingControl::eventFilter(QObject* watched, QEvent* event) {
+    if (list != nullptr && watched == list) {
+        return event->type() == QEvent::KeyPress &&
+               ListKeyPressed(static_cast<const QKeyEvent*>(event));
+    }
     const bool taken = Control::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:

@@ -5,7 +5,9 @@
 
 #include "control.h"
 
+class QAbstractItemView;
 class QComboBox;
+class QKeyEvent;
 
 namespace ui {
 
@@ -28,8 +30,11 @@ protected:
 
 private:
     void Chosen(int index);
+    // A key pressed while the list is open; true when it was the window's shortcut.
+    bool ListKeyPressed(const QKeyEvent* key);
 
     QComboBox* combo;
+    QAbstractItemView* list = nullptr; // the drop-down list, once it exists
     int shownValue = 0; // value of the item on show before the operator's choice
 };
 

@@ -40,6 +40,24 @@ public:
     }
 };
 
+// The table's view, able to end an edit under way from the program's side.
+class CellView final : public QTableView {
+public:
+    using QTableView::QTableView;
+
+    void FinishEdit() {
+        if (state() != EditingState) {
+            return;
+        }
+        QWidget* editor = indexWidget(currentIndex());
+        if (editor == nullptr) {
+            return;
+        }
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+};
+
 } // namespace
 
 TableModel::TableModel(const TableDesc& desc, QObject* parent)
@@ -165,7 +183,7 @@ void TableModel::SetRange(double lo, double hi) {
 
 TableControl::TableControl(const ControlDesc& desc_, int panelHandle_, QWidget* parent)
     : Control(desc_, panelHandle_, parent), model(new TableModel(desc_.table, this)),
-      view(new QTableView(this)) {
+      view(new CellView(this)) {
     view->setModel(model);
     view->setItemDelegate(new NumberDelegate(view));
     view->setSelectionMode(QAbstractItemView::ContiguousSelection);
@@ -194,6 +212,10 @@ void TableControl::ApplyScale() {
         view->horizontalHeader()->setDefaultSectionSize(
             static_cast<int>(std::lround(Scaled(desc.table.columnWidth))));
     }
+}
+
+void TableControl::FinishEntry() {
+    static_cast<CellView*>(view)->FinishEdit();
 }
 
 void TableControl::ApplyMode() {

@@ -93,6 +93,9 @@ public:
     TableModel* Model() const { return model; }
     QTableView* View() const { return view; }
 
+    // The cell being typed into takes its text and closes its editor.
+    void FinishEntry() override;
+
 protected:
     void ApplyMode() override;
     void ApplyScale() override;

@@ -31,6 +31,7 @@ public:
     int ItemValue(int index, int* value) const override;
     int ItemLabel(int index, QString* label) const override;
     QWidget* FocusWidget() const override;
+    void FinishEntry() override { LeftField(); }
 
     int ConvertToComboBox();
     int ConvertToPasswordField(QChar mask, int maxLength);

@@ -3,6 +3,7 @@
 
 #include "tests/calibration/calibfixture.h"
 #include "tests/calibration/calibtexts.h"
+#include "tests/frames.h"
 
 #include "calibration/calibtable.h"
 #include "calibration/refcalib.h"
@@ -105,7 +106,7 @@ TEST_F(CalibPanelTest, OtherSystemAsksFirstThenSendsTheComparisonSettings) {
 
 // What is dimmed or shown follows the settings on view whenever a calibration changes them:
 // the comparison settings (DYN, AVERAGE 4096, GF, CONT) after an operator's set in SELF,
-// and the operator told what the sensor now has.
+// and the operator told on the panel what the sensor now has.
 TEST_F(CalibPanelTest, PanelsFollowTheComparisonSettingsAndTheOperatorIsTold) {
     Connect();
     const int para = h().parapanel;
@@ -116,9 +117,10 @@ TEST_F(CalibPanelTest, PanelsFollowTheComparisonSettingsAndTheOperatorIsTold) {
     Commit(h().mainpanel, uir::MAINP::ButtonCalibrate);
     popups.QueueConfirm(1);
     Commit(h().calibpanel1, uir::CALIBP1::ButtonCalibToOtherSystem);
-    EXPECT_EQ(popups.messageTexts(),
-              QList<QString>{QString::fromLatin1(calibtest::comparisonSettingsText)});
-    EXPECT_EQ(popups.shown().last().title, "INFO!");
+    // Told on the panel, with nothing to press.
+    EXPECT_EQ(Text(h().calibpanel3, uir::CALIBP3::DispComparisonNotice),
+              QString::fromLatin1(calibtest::comparisonSettingsText));
+    EXPECT_EQ(popups.shown().size(), 1); // the question before it, no more
 
     const struct {
         int panel, control, attribute, expected;
@@ -142,6 +144,61 @@ TEST_F(CalibPanelTest, PanelsFollowTheComparisonSettingsAndTheOperatorIsTold) {
     ui::GetTableColumnAttribute(h().ttpanel, uir::TTP::TeachTable, 3, ui::attr::ColumnLabelText,
                                 &heading);
     EXPECT_EQ(heading, QString()) << "no PP TOL with trigger CONT";
+}
+
+// With EXTERN TEACH on or off and the operator's TRIGGER SELF, every frame of the power
+// search and the comparison settings carry TRIGGER CONT (and the operator's EXTERN
+// TEACH), the restore carries SELF again, the notice names what was sent, and the scope
+// keeps the signal the operator chose.
+TEST_F(CalibPanelTest, SearchAndComparisonFramesCarryContWhateverExternTeach) {
+    for (int extteach : {0, 1}) {
+        SCOPED_TRACE(extteach);
+        Connect();
+        const int para = h().parapanel;
+        Choose(para, uir::PARAP::Evalmode, 1);
+        Choose(para, uir::PARAP::EditTrigger, 1); // SELF
+        ui::SetCtrlVal(para, uir::PARAP::ExternTeach, extteach);
+        Commit(para, uir::PARAP::ExternTeach);
+        Choose(h().datapanel, uir::DATAP::SelectSource, panels::SOURCE_RAW);
+        sensor->Log().Clear();
+        popups.clear();
+
+        Commit(h().mainpanel, uir::MAINP::ButtonCalibrate);
+        popups.QueueConfirm(1);
+        Commit(h().calibpanel1, uir::CALIBP1::ButtonStartCalib);
+        ASSERT_EQ(popups.messageTexts(),
+                  QList<QString>{QString::fromLatin1(calibtest::calibrationSuccessfulText)});
+        QList<std::pair<int, int>> paraFrames; // trigger and external teach of each
+        for (const QByteArray& r : sensor->Log().Requests()) {
+            if (Word(r, 1) == link::ORD_SENDPARA) {
+                paraFrames.append({Word(r, 10), Word(r, 11)});
+            }
+        }
+        // Ten steps, the final measurement, the restore.
+        ASSERT_EQ(paraFrames.size(), 12);
+        for (int i = 0; i < 11; ++i) {
+            EXPECT_EQ(paraFrames[i], std::make_pair(0, extteach)) << "search frame " << i;
+        }
+        EXPECT_EQ(paraFrames.last(), std::make_pair(1, extteach)) << "restore";
+        EXPECT_EQ(Value(para, uir::PARAP::EditTrigger), 1);
+        EXPECT_EQ(Value(para, uir::PARAP::ExternTeach), extteach);
+        EXPECT_EQ(Value(h().datapanel, uir::DATAP::SelectSource), panels::SOURCE_RAW);
+
+        sensor->Log().Clear();
+        popups.QueueConfirm(1);
+        Commit(h().calibpanel1, uir::CALIBP1::ButtonCalibToOtherSystem);
+        const QList<QByteArray> requests = sensor->Log().Requests();
+        ASSERT_EQ(requests.size(), 1);
+        EXPECT_EQ(Word(requests[0], 10), 0) << "comparison settings in CONT";
+        EXPECT_EQ(Word(requests[0], 11), extteach);
+        const QString notice = Text(h().calibpanel3, uir::CALIBP3::DispComparisonNotice);
+        EXPECT_TRUE(notice.contains(extteach == 1 ? "TRIGGER CONT, EXTERN TEACH ON."
+                                                  : "TRIGGER CONT."))
+            << notice.toStdString();
+        EXPECT_EQ(Value(h().datapanel, uir::DATAP::SelectSource), panels::SOURCE_RAW);
+        EXPECT_EQ(popups.shown().size(), 3); // the two questions and the success, no notice
+        Commit(h().mainpanel, uir::MAINP::ButtonPara);
+    }
 }
 
 // The power search shows its own settings (CONT: averaging usable) and its restore the

@@ -26,10 +26,10 @@ const spc::ControlLimits chartLimits{100.0, 1.0, 20};
 // and the count since RESET.
 struct History {
     std::vector<double> gf;
-    std::vector<qint64> arrivedMs;
+    std::vector<std::int64_t> arrivedMs;
     std::uint64_t total = 0;
 
-    void Add(double value, qint64 ms) {
+    void Add(double value, std::int64_t ms) {
         gf.push_back(value);
         arrivedMs.push_back(ms);
         if (gf.size() > 1000) {
@@ -41,7 +41,7 @@ struct History {
     void Follow() const { monitor::FollowParts(gf, arrivedMs, total); }
 };
 
-qint64 At(int hour, int minute, int second) {
+std::int64_t At(int hour, int minute, int second) {
     return QDateTime(QDate(2026, 12, 15), QTime(hour, minute, second)).toMSecsSinceEpoch();
 }
 
@@ -96,7 +96,7 @@ TEST_F(ControlChart, FollowingPartByPartOrAllAtOnceJudgesTheSame) {
     History stepwise;
     std::vector<RuleSet> marksStepwise;
     for (size_t i = 0; i < parts.size(); ++i) {
-        stepwise.Add(parts[i], At(9, 0, 0) + static_cast<qint64>(i));
+        stepwise.Add(parts[i], At(9, 0, 0) + static_cast<std::int64_t>(i));
         stepwise.Follow();
     }
     for (std::uint64_t p = 1; p <= parts.size(); ++p) {
@@ -107,7 +107,7 @@ TEST_F(ControlChart, FollowingPartByPartOrAllAtOnceJudgesTheSame) {
     monitor::RestartControlChart();
     History atOnce;
     for (size_t i = 0; i < parts.size(); ++i) {
-        atOnce.Add(parts[i], At(9, 0, 0) + static_cast<qint64>(i));
+        atOnce.Add(parts[i], At(9, 0, 0) + static_cast<std::int64_t>(i));
         if (i == 149) {
             atOnce.Follow(); // once in the middle of the shift, once at the end
         }
@@ -199,7 +199,7 @@ TEST_F(ControlChart, ARuleChosenLaterJudgesFromThePartsSeen) {
 
 TEST(ControlChartWithoutLimits, NothingIsJudgedAndTheLineSaysHowToSetThem) {
     monitor::ResetControlChart();
-    monitor::FollowParts(std::vector<double>(20, 150.0), std::vector<qint64>(20, 0), 20);
+    monitor::FollowParts(std::vector<double>(20, 150.0), std::vector<std::int64_t>(20, 0), 20);
     EXPECT_EQ(Marked(20), std::vector<std::uint64_t>{});
     EXPECT_EQ(monitor::AlarmLine(), QStringLiteral("NO ALARM"));
     EXPECT_EQ(
@@ -207,7 +207,7 @@ TEST(ControlChartWithoutLimits, NothingIsJudgedAndTheLineSaysHowToSetThem) {
         QStringLiteral("NO CONTROL LIMITS: SET LIMITS makes them from the parts on the chart"));
     // Limits set now judge the parts that come after, not those before.
     monitor::SetControlLimits(chartLimits, QDateTime::currentDateTimeUtc());
-    monitor::FollowParts(std::vector<double>(21, 150.0), std::vector<qint64>(21, 0), 21);
+    monitor::FollowParts(std::vector<double>(21, 150.0), std::vector<std::int64_t>(21, 0), 21);
     EXPECT_EQ(Marked(21), (std::vector<std::uint64_t>{21}));
     monitor::ResetControlChart();
 }

@@ -1,6 +1,7 @@
 // SEND and GET with the FILE target: the parameter set saved to and loaded from a file the
 // operator chooses, refused files, cancelled dialogs and failed saves.
 
+#include "tests/panels/filedialog.h"
 #include "tests/programfixture.h"
 
 #include "panels/paneltransfer.h"
@@ -14,39 +15,8 @@
 namespace {
 
 using namespace programtest;
+using paneltest::FileDialog;
 using P = params::SensorParameters;
-
-// The file dialog as the operator answers it, keeping each request the program made; all
-// other popups go to the fixture's scripted stand-in.
-class FileDialog final : public ui::PopupService {
-public:
-    explicit FileDialog(ui::ScriptedPopups* others_) : others(others_) {
-        ui::SetPopupService(this);
-    }
-    ~FileDialog() override { ui::SetPopupService(others); }
-
-    void Message(const QString& title, const QString& text) override {
-        others->Message(title, text);
-    }
-    int Confirm(const QString& title, const QString& text) override {
-        return others->Confirm(title, text);
-    }
-    int FileSelect(const ui::FileSelectRequest& request, QString* path) override {
-        requests << request;
-        if (answers.isEmpty()) {
-            return ui::FILE_SELECT_NONE;
-        }
-        const auto [result, chosen] = answers.takeFirst();
-        *path = chosen;
-        return result;
-    }
-
-    QList<ui::FileSelectRequest> requests;
-    QList<std::pair<int, QString>> answers; // result and path, in order; then cancel
-
-private:
-    ui::ScriptedPopups* others;
-};
 
 // A set that differs from the panel file's defaults in every value, for an evaluation mode.
 P SetForMode(uint16_t evalmode) {
