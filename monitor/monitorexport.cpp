@@ -31,7 +31,12 @@ void SavePicture() {
 
 void SaveData() {
     panels::SaveChartData(MonitorPanel(), M::GraphMonitor, QStringLiteral("Monitor-GF-trend"),
-                          {QStringLiteral("PART"), {QStringLiteral("GF [GU]")}});
+                          {QStringLiteral("PART"),
+                           {QStringLiteral("GF [GU]"), QStringLiteral("UPPER BAND [GU]"),
+                            QStringLiteral("LOWER BAND [GU]"), QStringLiteral("CENTRE [GU]"),
+                            QStringLiteral("UCL [GU]"), QStringLiteral("LCL [GU]"),
+                            // the part's GF where it broke a chosen rule, else empty
+                            QStringLiteral("RULE BROKEN [GU]")}});
 }
 
 void SaveReport() {

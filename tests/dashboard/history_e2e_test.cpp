@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 enum class Store { SQLite, PostgreSQL };
@@ -117,7 +119,17 @@ TEST_P(HistoryPlantTest, ARestartedDashboardShowsTheDriftAtOnce) {
     const QStringList lines = browser.Evaluate("window.csvText").value_or(QJsonValue()).toString().split("\r\n", Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines.first(), "time,seconds,count,mean,min,max,bad");
-    EXPECT_EQ(lines.size() - 1, static_cast<qsizetype>(points.size()));
+    // Every second the chart drew is a row (the publisher goes on, so the download made
+    // later may hold a second more).
+    std::set<QString> rows;
+    for (const QString& line : lines.mid(1)) {
+        rows.insert(line.section(QLatin1Char(','), 0, 0));
+    }
+    for (const auto& [x, y] : points) {
+        EXPECT_TRUE(rows.count(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(x), Qt::UTC)
+                                   .toString(Qt::ISODate)))
+            << "no row for the chart's point at " << static_cast<qint64>(x);
+    }
 
     // The operator picks the last hour: the same history, coarser.
     browser.Evaluate("(() => { const s = document.getElementById('range'); s.value = 'hour'; "
