@@ -19,11 +19,7 @@ public:
     explicit ExportedChart(const QString& output_) : output(output_) {}
 
 protected:
-    void BeforeGo() override {
-        const ui::Callback chart = ui::FindCallback(QStringLiteral("CBF_GraphGF"));
-        chart(program::panelHandles.datapanel, uir::DATAP::GraphGF, ui::EVENT_LEFT_DOUBLE_CLICK,
-              nullptr, 0, 0);
-    }
+    void BeforeGo() override { AutoZoomGfChart(); }
 
     bool AfterFill(QPixmap& shot) override {
         link::transfer.poll = 0;

@@ -67,6 +67,8 @@ bool ChartFilledWithThisRun();
 
 // The start-up connection is done: GO usable, the sensor's identification shown.
 bool Connected();
+// The operator's double click on the scope's GF chart: auto-zoom onto its values and band.
+void AutoZoomGfChart();
 // A control's commit, as a click on it gives.
 void Commit(const char* callback, int panel, int control);
 // The same from a timer of its own: a commit that runs a loop must leave the grab timer
