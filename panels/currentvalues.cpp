@@ -1,10 +1,19 @@
 #include "panels/currentvalues.h"
 
-#include "program/paneldefs.h"
-#include "program/panelhandles.h"
+#include "link/failurewords.h"
+#include "link/linkstate.h"
 #include "panels/chartbuffers.h"
 #include "panels/parthistory.h"
+#include "panels/valuestate.h"
+#include "program/paneldefs.h"
+#include "program/panelhandles.h"
+#include "ui/timer.h"
 #include "ui/userint.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <utility>
 
 namespace panels {
 
@@ -89,34 +98,121 @@ QString VecCaption(uint16_t vec) {
                            : QStringLiteral("TEACH TABLE ROW %1").arg(vec);
 }
 
-void MarkValuesNotCurrent() {
-    scopeState.valuesNotCurrent = true;
-    scopeState.captionVec = -1; // the next frame writes its captions again
+namespace {
+
+void SetAllFaded(bool faded) {
     for (const ValueControl& c : valueControls) {
-        SetFaded(c, true);
+        SetFaded(c, faded);
     }
-    SetPartFiguresFaded(true);
-    const QString text = QString::fromLatin1(captionNotCurrent);
-    SetCaptions(text, text, captionAlarmColour);
+}
+
+// The state line on the scope and on the monitor, and the big displays' captions outside
+// the live state.
+void ShowStateLine() {
+    const H& h = program::panelHandles;
+    const ValueState& v = valueState;
+    const QString text = ValueStateText(v);
+    for (const auto& [panel, control] : {std::pair{h.datapanel, uir::DATAP::DispValueState},
+                                         std::pair{h.monitorpanel, uir::MONITORP::MonitorState}}) {
+        ui::SetCtrlVal(panel, control, text);
+        ui::SetCtrlAttribute(panel, control, ui::attr::TextBgColor, ValueStateBackground(v.shown));
+        ui::SetCtrlAttribute(panel, control, ui::attr::TextColor, ValueStateInk(v.shown));
+    }
+    if (v.shown != ValuesShown::Live) {
+        scopeState.captionVec = -1; // the next live frame writes its captions again
+        const QString caption = ValueStateCaption(v);
+        SetCaptions(caption, caption,
+                    v.shown == ValuesShown::NotCurrent ? captionAlarmColour : captionColour);
+    }
+}
+
+// The values on show are no longer live: faded, the trigger lamp out (it showed the
+// trigger of the last frame, not the sensor's state now).
+void LeaveLive(ValuesShown next) {
+    const bool wasLive = valueState.shown == ValuesShown::Live;
+    valueState.shown = next;
+    if (wasLive) {
+        SetAllFaded(true);
+        TriggerLampOut();
+    }
+    ShowPartFigures(partHistory.count > 0);
+    ShowStateLine();
+}
+
+// The wall-clock time of the last frame, from the monotonic time taken with it.
+QDateTime LastFrameTime() {
+    const double ago = std::max(0.0, ui::Timer() - valueState.lastFrameAt);
+    return QDateTime::currentDateTime().addMSecs(-static_cast<qint64>(ago * 1000.0));
+}
+
+} // namespace
+
+void ShowValueState() {
+    const bool live = valueState.shown == ValuesShown::Live;
+    SetAllFaded(!live);
+    ShowPartFigures(partHistory.count > 0);
+    ShowStateLine();
+}
+
+void MarkValuesNotCurrent() {
+    ValueState& v = valueState;
+    if (v.shown != ValuesShown::NotCurrent) {
+        v.since = QDateTime::currentDateTime();
+    }
+    if (v.lastFrameAt >= 0.0) {
+        v.lastFrame = LastFrameTime();
+    }
+    v.reason = link::LinkFailureInWords();
+    SetAllFaded(true);
+    LeaveLive(ValuesShown::NotCurrent);
 }
 
 void MarkValuesCurrent() {
-    if (!scopeState.valuesNotCurrent) {
-        return; // nothing to undo: the common case, frame after frame
+    ValueState& v = valueState;
+    v.lastFrameAt = ui::Timer();
+    if (link::transfer.poll == 1) {
+        if (v.shown == ValuesShown::Live) {
+            return; // nothing to change: the common case, frame after frame
+        }
+        v.shown = ValuesShown::Live;
+        SetAllFaded(false);
+        ui::SetCtrlAttribute(program::panelHandles.gfpanel, uir::GFPANEL::DispGFBigCaption,
+                             ui::attr::TextColor, captionColour);
+        ui::SetCtrlAttribute(program::panelHandles.vecpanel, uir::VECPANEL::DispVecBigCaption,
+                             ui::attr::TextColor, captionColour);
+        ShowPartFigures(partHistory.count > 0);
+        ShowStateLine();
+        return;
     }
-    scopeState.valuesNotCurrent = false;
-    for (const ValueControl& c : valueControls) {
-        SetFaded(c, false);
+    // One frame outside a loop (the profile's, the last of a recording's tail): current
+    // now, but nothing follows it; its trigger state is already past.
+    v.lastFrame = QDateTime::currentDateTime();
+    SetAllFaded(true);
+    TriggerLampOut();
+    LeaveLive(ValuesShown::Stopped);
+}
+
+void MarkValuesStopped() {
+    ValueState& v = valueState;
+    if (v.shown != ValuesShown::Live) {
+        return; // not current stays so, and none stays none
     }
-    ShowPartFigures(partHistory.count > 0);
-    ui::SetCtrlAttribute(program::panelHandles.gfpanel, uir::GFPANEL::DispGFBigCaption,
-                         ui::attr::TextColor, captionColour);
-    ui::SetCtrlAttribute(program::panelHandles.vecpanel, uir::VECPANEL::DispVecBigCaption,
-                         ui::attr::TextColor, captionColour);
+    v.lastFrame = LastFrameTime();
+    LeaveLive(ValuesShown::Stopped);
+}
+
+void MarkChannelsAtLimit(const QString& channels) {
+    ValueState& v = valueState;
+    if (v.atLimit != channels) {
+        v.atLimit = channels;
+        if (v.shown == ValuesShown::Live) {
+            ShowStateLine();
+        }
+    }
 }
 
 void ShowPartFigures(bool partsHeld) {
-    SetPartFiguresFaded(!partsHeld || scopeState.valuesNotCurrent);
+    SetPartFiguresFaded(!partsHeld || valueState.shown != ValuesShown::Live);
 }
 
 void TriggerLampOut() {

@@ -24,6 +24,7 @@ void AddPart(double gf, double pp) {
     Roll(h.pp, pp);
     h.count = std::min(h.count + 1, partHistoryLength);
     ++h.total;
+    h.newestAt = QDateTime::currentDateTime();
 }
 
 std::span<const double> LastPartGlossFactors(int n) {

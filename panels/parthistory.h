@@ -5,6 +5,8 @@
 // last RESET of the gloss monitor. The monitor's figures and chart describe these parts
 // and nothing else: the values of the live loop are not parts, and RESET leaves none.
 
+#include <QDateTime>
+
 #include <cstdint>
 #include <span>
 
@@ -17,8 +19,9 @@ constexpr int partHistoryLength = 1000; // the monitor's longest trend
 struct PartHistory {
     double gf[partHistoryLength] = {};
     double pp[partHistoryLength] = {};
-    int count = 0;       // parts held, at most partHistoryLength
-    uint64_t total = 0;  // parts since the last reset, those no longer held included
+    int count = 0;      // parts held, at most partHistoryLength
+    uint64_t total = 0; // parts since the last reset, those no longer held included
+    QDateTime newestAt; // when the newest part came (a sensor fallen silent shows here)
 };
 
 extern PartHistory partHistory;

@@ -9,6 +9,8 @@
 #include "params/sensorparameters.h"
 #include "ui/userint.h"
 
+#include <iterator>
+
 namespace panels {
 
 namespace {
@@ -16,6 +18,8 @@ namespace {
 constexpr int gfGood = 0x00FF00;
 constexpr int gfBad = 0xFF0000;
 constexpr int noVector = 255;
+constexpr int displayBackground = 0xFFFFFF;
+constexpr int barFill = 0x3A7BD5;
 
 // 100 samples from the buffer and one point left from the draw before.
 constexpr int chartPointsPerScreen = chartSamples + 1;
@@ -70,6 +74,32 @@ Band BandOfChosenRow(int source) {
     return ScopeBand(source, row);
 }
 
+// A channel at its limit is overdriven: its display and bar turn orange, and the live
+// state line names it. Colours are written every frame (the layer draws only a change);
+// the names are made only when the set of channels at their limit changes.
+void MarkChannelLimits(int scope, const params::MeasuredData& d) {
+    const struct {
+        int display, bar;
+        uint16_t value;
+    } channels[] = {{uir::DATAP::DispChRef, uir::DATAP::BarChRef, d.dataChRef},
+                    {uir::DATAP::DispChDir, uir::DATAP::BarChDir, d.dataChDir},
+                    {uir::DATAP::DispChDif, uir::DATAP::BarChDif, d.dataChDif}};
+    int atLimit = 0;
+    for (size_t k = 0; k < std::size(channels); ++k) {
+        const auto& c = channels[k];
+        const bool limit = c.value >= params::channelLimit;
+        atLimit |= limit ? 1 << k : 0;
+        ui::SetCtrlAttribute(scope, c.display, ui::attr::TextBgColor,
+                             limit ? channelAtLimitColour : displayBackground);
+        ui::SetCtrlAttribute(scope, c.bar, ui::attr::TextBgColor,
+                             limit ? channelAtLimitColour : barFill);
+    }
+    if (atLimit != scopeState.channelsAtLimit) {
+        scopeState.channelsAtLimit = atLimit;
+        MarkChannelsAtLimit(params::ChannelsAtLimit(d));
+    }
+}
+
 void WriteDisplays() {
     const program::PanelHandles& h = program::panelHandles;
     const params::MeasuredData& d = params::measuredData;
@@ -92,6 +122,7 @@ void WriteDisplays() {
     ui::SetCtrlVal(scope, uir::DATAP::LedTrig, static_cast<unsigned>(d.dataTrigger));
     ui::SetCtrlAttribute(h.gfpanel, uir::GFPANEL::DispGFBig, ui::attr::TextBgColor,
                          d.dataVec == noVector ? gfBad : gfGood);
+    MarkChannelLimits(scope, d);
     // Read from a distance the colour alone does not say why it is red or green. Written
     // only when the vector changes: the texts are made anew each time.
     if (scopeState.captionVec != d.dataVec) {

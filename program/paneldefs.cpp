@@ -74,6 +74,7 @@ constexpr ui::ControlContract kDATAP[] = {
     {DATAP::ButtonProfile, "ButtonProfile", CtrlKind::Command},
     {DATAP::DispComPort, "DispComPort", CtrlKind::NumDisplay},
     {DATAP::DispIpAddress, "DispIpAddress", CtrlKind::TextDisplay},
+    {DATAP::DispValueState, "DispValueState", CtrlKind::TextDisplay},
 };
 constexpr ui::ControlContract kINTERFACEP[] = {
     {INTERFACEP::EditCommunicationProtocol, "EditCommunicationProtocol", CtrlKind::Ring},
@@ -192,6 +193,8 @@ constexpr ui::ControlContract kMONITORP[] = {
     {MONITORP::ButtonMonitorClose, "ButtonMonitorClose", CtrlKind::Command},
     {MONITORP::MonitorLegend, "MonitorLegend", CtrlKind::TextMessage},
     {MONITORP::MonitorParts, "MonitorParts", CtrlKind::TextMessage},
+    {MONITORP::MonitorState, "MonitorState", CtrlKind::TextDisplay},
+    {MONITORP::DispMonitorStatus, "DispMonitorStatus", CtrlKind::TextDisplay},
 };
 constexpr ui::ControlContract kPASSWORDP[] = {
     {PASSWORDP::StringEnterPW, "StringEnterPW", CtrlKind::String},

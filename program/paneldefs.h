@@ -85,6 +85,7 @@ constexpr int GraphProfile = 20;
 constexpr int ButtonProfile = 21;
 constexpr int DispComPort = 22;
 constexpr int DispIpAddress = 23;
+constexpr int DispValueState = 31;
 } // namespace DATAP
 
 // connection settings (held in program::panelHandles.interfacepanel)
@@ -236,6 +237,8 @@ constexpr int DispID = 13;
 constexpr int ButtonMonitorClose = 14;
 constexpr int MonitorLegend = 15;
 constexpr int MonitorParts = 31;
+constexpr int MonitorState = 32;
+constexpr int DispMonitorStatus = 33;
 } // namespace MONITORP
 
 // factory password entry (held in program::panelHandles.passwordpanel)

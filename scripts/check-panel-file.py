@@ -96,7 +96,7 @@ PANEL_CALLBACKS = {"SCALEAXISP": "CBF_ScaleAxisPanel"}
 # Named controls that have no callback: plain indicators without a help text.
 NO_CALLBACK = {
     "MAINP": {"Banner", "Logo", "DispLastTransfer"},
-    "DATAP": {"DispTemp", "LedTrig", "DispComPort", "DispIpAddress"},
+    "DATAP": {"DispTemp", "LedTrig", "DispComPort", "DispIpAddress", "DispValueState"},
     "TTP": {"TeachTable"},
     "INTERFACEP": {"DispInterfaceStatus"},
     "RECP": {"DispFrameCount", "DispID", "DispRecordTimeFrame"},
@@ -106,7 +106,8 @@ NO_CALLBACK = {
     "CALIBP2": {"DispGfRaw"},
     "CALIBP3": {"DispTransferProgress", "DispComparisonNotice"},
     "GFPANEL": {"DispID", "DispGFBigCaption"}, "VECPANEL": {"DispID", "DispVecBigCaption"},
-    "MONITORP": {"DispID", "DispMonitorGf", "DispMonitorPP", "MonitorLegend", "MonitorParts"},
+    "MONITORP": {"DispID", "DispMonitorGf", "DispMonitorPP", "MonitorLegend", "MonitorParts",
+                 "MonitorState", "DispMonitorStatus"},
     "CALIBHISTP": {"DispHistoryNote"},
 }
 

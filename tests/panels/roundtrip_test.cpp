@@ -69,8 +69,7 @@ struct Case {
 
 std::string Name(const Case& c) {
     return "evalmode " + std::to_string(c.evalmode) + ", trigger " + std::to_string(c.trigger) +
-           ", extern teach " + std::to_string(c.extteach) + ", before " +
-           std::to_string(c.before);
+           ", extern teach " + std::to_string(c.extteach) + ", before " + std::to_string(c.before);
 }
 
 std::vector<Case> AllCases() {
