@@ -18,9 +18,11 @@ namespace {
 
 // Seconds between keep-alive packets: a broker that is gone is noticed within 1.5 times.
 constexpr int keepAlive = 10;
-// Received messages held for the event loop's thread at most: a few seconds' stall of a
-// hundred sensors at their fastest fits, a thread that stopped taking them does not.
-constexpr size_t inboxLimit = 200000;
+// What a received message costs in the inbox beside its topic and payload.
+constexpr qsizetype entryBytes = 64;
+// Received messages handed to onMessage in one turn of the event loop at most: the rest
+// follow in the next turns, so that a burst does not hold the thread's other work.
+constexpr size_t sliceMessages = 1000;
 // Milliseconds received messages and acknowledgements wait to be handed over together: at
 // a hundred sensors' rate, or a sensor's hundreds of frames a second, waking the event
 // loop's thread for each one costs more than handling it.
@@ -196,18 +198,28 @@ void Broker::DeliverAcknowledgements() {
 void Broker::OnMessage(mosquitto*, void* self, const mosquitto_message* message) {
     const NoCancel noCancel;
     auto* broker = static_cast<Broker*>(self);
+    const qsizetype topicSize = static_cast<qsizetype>(std::strlen(message->topic));
+    const qsizetype cost = topicSize + message->payloadlen + entryBytes;
     bool wake = false;
     {
         std::lock_guard<std::mutex> lock(broker->inboxMutex);
-        if (broker->inbox.size() >= inboxLimit) {
+        ++broker->received;
+        // Refused before a copy is taken: the library frees its own when this returns.
+        if (message->payloadlen > messageLimit) {
+            ++broker->tooLarge;
+            return;
+        }
+        if (broker->inboxBytes + cost > inboxLimit) {
             ++broker->dropped;
             return;
         }
         wake = !broker->deliveryDue;
         broker->deliveryDue = true;
-        broker->inbox.emplace_back(
-            QByteArray(message->topic),
-            QByteArray(static_cast<const char*>(message->payload), message->payloadlen));
+        broker->inboxBytes += cost;
+        broker->inbox.push_back(
+            {QByteArray(message->topic, topicSize),
+             QByteArray(static_cast<const char*>(message->payload), message->payloadlen),
+             message->retain});
     }
     // One wake for a batch: the event loop's thread takes everything that came within
     // inboxBatchMs of the first. Messages of a session that ended still count: they were
@@ -223,22 +235,51 @@ void Broker::OnMessage(mosquitto*, void* self, const mosquitto_message* message)
 }
 
 void Broker::DeliverMessages() {
-    std::vector<std::pair<QByteArray, QByteArray>> batch;
-    {
+    if (deliveredUpTo == delivering.size()) {
+        delivering.clear();
+        deliveredUpTo = 0;
         std::lock_guard<std::mutex> lock(inboxMutex);
-        batch.swap(inbox);
-        deliveryDue = false;
-    }
-    for (const auto& [topic, payload] : batch) {
-        if (onMessage) {
-            onMessage(topic, payload);
+        delivering.swap(inbox);
+        if (delivering.empty()) {
+            deliveryDue = false; // the next message starts a new batch
+            return;
         }
     }
+    qsizetype handedOver = 0;
+    for (size_t n = 0; n < sliceMessages && deliveredUpTo < delivering.size(); ++n) {
+        // Each message's memory is given back once it has been handed over.
+        const Received m = std::move(delivering[deliveredUpTo++]);
+        handedOver += m.topic.size() + m.payload.size() + entryBytes;
+        if (onMessage) {
+            onMessage(m.topic, m.payload, m.retained);
+        }
+    }
+    {
+        std::lock_guard<std::mutex> lock(inboxMutex);
+        inboxBytes -= handedOver;
+    }
+    // The rest of the batch, and what came meanwhile, in the next turn.
+    QTimer::singleShot(0, this, [this] { DeliverMessages(); });
 }
 
 long long Broker::MessagesDropped() const {
     std::lock_guard<std::mutex> lock(inboxMutex);
     return dropped;
+}
+
+long long Broker::MessagesTooLarge() const {
+    std::lock_guard<std::mutex> lock(inboxMutex);
+    return tooLarge;
+}
+
+long long Broker::MessagesReceived() const {
+    std::lock_guard<std::mutex> lock(inboxMutex);
+    return received;
+}
+
+qsizetype Broker::InboxBytes() const {
+    std::lock_guard<std::mutex> lock(inboxMutex);
+    return inboxBytes;
 }
 
 void Broker::Subscribe(const QByteArray& filter, int qos) {

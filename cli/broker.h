@@ -56,8 +56,21 @@ public:
     // has forgotten it). Given before Start.
     void Subscribe(const QByteArray& filter, int qos);
     // Messages taken from the broker and not handed to onMessage because the event
-    // loop's thread fell too far behind: dropped rather than let memory grow.
+    // loop's thread fell too far behind (inboxLimit): dropped rather than let memory grow.
     long long MessagesDropped() const;
+    // Messages refused for their size (messageLimit), before a copy was taken.
+    long long MessagesTooLarge() const;
+    // Messages that came from the broker, those dropped and refused included.
+    long long MessagesReceived() const;
+    // Bytes the messages waiting for onMessage take (topics, payloads and their keeping).
+    qsizetype InboxBytes() const;
+
+    // The largest message taken: what the plant's publishers send is far smaller.
+    static constexpr qsizetype messageLimit = 64 * 1024;
+    // Bytes of messages waiting for the event loop's thread at most: a few seconds' stall
+    // of a hundred sensors at their fastest fits, a thread that stopped taking them does
+    // not.
+    static constexpr qsizetype inboxLimit = 16 * 1024 * 1024;
 
     // Reports, in the event loop's thread.
     std::function<void()> onConnected;
@@ -67,8 +80,11 @@ public:
     // each before any later report of its connection.
     std::function<void(int messageId)> onAcknowledged;
     // A message on a subscribed topic, in the order they came; those that come within
-    // 20 ms of each other are handed over together, in one turn of the event loop.
-    std::function<void(const QByteArray& topic, const QByteArray& payload)> onMessage;
+    // 20 ms of each other are handed over together, at most a thousand in one turn of the
+    // event loop (the rest in the turns after it).
+    // retained: kept by the broker from before the subscription, not sent just now.
+    std::function<void(const QByteArray& topic, const QByteArray& payload, bool retained)>
+        onMessage;
 
     // The pauses between attempts, seconds: the first, and the longest.
     static constexpr double firstRetry = 1.0;
@@ -116,10 +132,21 @@ private:
     // Fixed before Start, read by the network thread at each connection.
     std::vector<std::pair<QByteArray, int>> subscriptions;
     // Messages from the network thread waiting for the event loop's thread.
+    struct Received {
+        QByteArray topic;
+        QByteArray payload;
+        bool retained = false;
+    };
     mutable std::mutex inboxMutex;
-    std::vector<std::pair<QByteArray, QByteArray>> inbox;
+    std::vector<Received> inbox;
+    qsizetype inboxBytes = 0; // of inbox and of delivering, as far as not yet handed over
     bool deliveryDue = false; // a delivery of the inbox is on its way
     long long dropped = 0;
+    long long tooLarge = 0;
+    long long received = 0;
+    // The batch being handed to onMessage, in the event loop's thread.
+    std::vector<Received> delivering;
+    size_t deliveredUpTo = 0;
     // Acknowledged message ids with their session, waiting for the event loop's thread.
     std::mutex acknowledgedMutex;
     std::vector<std::pair<int, int>> acknowledged;

@@ -49,8 +49,16 @@ bool Text(const QJsonObject& o, const char* name, QString* out, QString* why) {
     return true;
 }
 
-bool Finite(const QJsonValue& v) {
-    return v.isDouble() && std::isfinite(v.toDouble());
+// A number a sensor's word in tenths can carry.
+bool GlossNumber(const QJsonValue& v) {
+    return v.isDouble() && v.toDouble() >= 0.0 && v.toDouble() <= glossWordMax;
+}
+
+QString Beyond(const char* what, const QJsonValue& v) {
+    return QStringLiteral("%1 %2 is beyond what a sensor sends (0-%3)")
+        .arg(QLatin1String(what),
+             v.isDouble() ? QString::number(v.toDouble()) : QStringLiteral("?"))
+        .arg(glossWordMax);
 }
 
 } // namespace
@@ -98,8 +106,12 @@ std::optional<StatusMessage> ParseStatus(const QByteArray& payload, QString* why
         const QJsonObject b = band.toObject();
         const QJsonValue gf = b.value(QLatin1String("gf"));
         const QJsonValue tol = b.value(QLatin1String("tol"));
-        if (!band.isObject() || !Finite(gf) || !Finite(tol) || tol.toDouble() < 0.0) {
-            *why = QStringLiteral("\"band\" needs numbers \"gf\" and \"tol\", tol 0 or more");
+        if (!band.isObject() || !gf.isDouble() || !tol.isDouble()) {
+            *why = QStringLiteral("\"band\" needs numbers \"gf\" and \"tol\"");
+            return std::nullopt;
+        }
+        if (!GlossNumber(gf) || !GlossNumber(tol)) {
+            *why = GlossNumber(gf) ? Beyond("\"band\" tol", tol) : Beyond("\"band\" gf", gf);
             return std::nullopt;
         }
         m.band = cli::GlossBand{gf.toDouble(), tol.toDouble()};
@@ -122,8 +134,12 @@ std::optional<DataMessage> ParseData(const QByteArray& payload, QString* why) {
     }
     m.seq = static_cast<qint64>(seqValue);
     const QJsonValue gf = o->value(QLatin1String("gf"));
-    if (!Finite(gf)) {
+    if (!gf.isDouble()) {
         *why = QStringLiteral("no number \"gf\"");
+        return std::nullopt;
+    }
+    if (!GlossNumber(gf)) {
+        *why = Beyond("\"gf\"", gf);
         return std::nullopt;
     }
     m.gf = gf.toDouble();

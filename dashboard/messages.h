@@ -49,6 +49,10 @@ struct DataMessage {
 // Longest text kept from a message.
 constexpr int textLimit = 200;
 
+// The largest gloss value, set-point or tolerance a sensor's word carries: tenths in 16
+// bits. A message with a number beyond what a sensor can send (or below 0) is refused.
+constexpr double glossWordMax = 6553.5;
+
 std::optional<StatusMessage> ParseStatus(const QByteArray& payload, QString* why);
 std::optional<DataMessage> ParseData(const QByteArray& payload, QString* why);
 

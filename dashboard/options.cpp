@@ -1,6 +1,10 @@
 #include "dashboard/options.h"
 
+#include "cli/broker.h"
 #include "cli/framejson.h"
+#include "dashboard/hostcheck.h"
+#include "dashboard/plant.h"
+#include "dashboard/serverbounds.h"
 #include "monitor/trendstatistics.h"
 
 namespace dashboard {
@@ -8,8 +12,9 @@ namespace dashboard {
 namespace {
 
 // Options that take a value.
-const char* const valued[] = {"--broker",   "--topic-prefix",  "--listen", "--trend",
-                              "--username", "--password-file", "--cafile", "--chart-js"};
+const char* const valued[] = {"--broker",     "--topic-prefix",      "--listen",  "--trend",
+                              "--username",   "--password-file",     "--cafile",  "--chart-js",
+                              "--allow-host", "--pages-per-address", "--history", "--keep-days"};
 
 bool TakesValue(const QString& name) {
     for (const char* v : valued) {
@@ -71,6 +76,33 @@ QString Option(const QString& name, const QString& value, DashboardOptions* o) {
                 .arg(trendLimit)
                 .arg(value);
         }
+    } else if (name == QLatin1String("--history")) {
+        return ParseHistoryTarget(value, &o->history);
+    } else if (name == QLatin1String("--no-history")) {
+        o->history = HistoryTarget{};
+    } else if (name == QLatin1String("--keep-days")) {
+        bool ok = false;
+        o->keepDays = value.toInt(&ok);
+        if (!ok || o->keepDays < 1 || o->keepDays > keepDaysLimit) {
+            return QStringLiteral("--keep-days needs a whole number 1-%1, not \"%2\"")
+                .arg(keepDaysLimit)
+                .arg(value);
+        }
+    } else if (name == QLatin1String("--allow-host")) {
+        if (!IsHostName(value)) {
+            return QStringLiteral("--allow-host needs a host name or address without a port, "
+                                  "not \"%1\"")
+                .arg(value);
+        }
+        o->allowHosts.append(value);
+    } else if (name == QLatin1String("--pages-per-address")) {
+        bool ok = false;
+        o->pagesPerAddress = value.toInt(&ok);
+        if (!ok || o->pagesPerAddress < 1 || o->pagesPerAddress > pagesPerAddressLimit) {
+            return QStringLiteral("--pages-per-address needs a whole number 1-%1, not \"%2\"")
+                .arg(pagesPerAddressLimit)
+                .arg(value);
+        }
     } else if (name == QLatin1String("--username")) {
         b.username = value;
         return value.isEmpty() ? QStringLiteral("--username needs a name") : QString();
@@ -96,6 +128,8 @@ QString Option(const QString& name, const QString& value, DashboardOptions* o) {
 ParsedDashboardArguments ParseDashboardArguments(const QStringList& args) {
     ParsedDashboardArguments result;
     DashboardOptions& o = result.options;
+    o.history.kind = HistoryTarget::Kind::SQLite;
+    o.history.file = DefaultHistoryFile();
     if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
         o.help = true;
         return result;
@@ -133,30 +167,67 @@ ParsedDashboardArguments ParseDashboardArguments(const QStringList& args) {
     return result;
 }
 
+QString BoundsText() {
+    const ServerBounds b;
+    return QStringLiteral(
+               "\n"
+               "Bounds, whatever clients send: a request's head %1 KiB (its line %2 KiB), no\n"
+               "body; at most %3 connections for requests, %4 from one address, each closed\n"
+               "when its request has not come whole within %5 s or its answer has not been\n"
+               "taken for %6 s; at most %7 pages following the updates; %8 MiB held for\n"
+               "clients that do not read. From the broker: messages of %9 KiB at most, %10\n"
+               "MiB of them waiting; %11 sensors, those gone over an hour or never online\n"
+               "giving way to new ones.\n")
+        .arg(b.head.head / 1024)
+        .arg(b.head.requestLine / 1024)
+        .arg(b.connections)
+        .arg(b.connectionsPerAddress)
+        .arg(b.headSeconds)
+        .arg(b.stallSeconds)
+        .arg(b.pages)
+        .arg(b.heldBytes / (1024 * 1024))
+        .arg(cli::Broker::messageLimit / 1024)
+        .arg(cli::Broker::inboxLimit / (1024 * 1024))
+        .arg(Plant::sensorLimit);
+}
+
 QString DashboardUsage() {
     return QStringLiteral(
-        "Usage: pelko-dashboard --broker HOST:PORT [options]\n"
-        "\n"
-        "The plant at a glance: every sensor that pelko-cli publish puts into the MQTT\n"
-        "broker, live on one web page (state, gloss, trend, mean, standard deviation, bad\n"
-        "parts, Cp and Cpk against the sensor's band).\n"
-        "\n"
-        "Options:\n"
-        "  --broker HOST:PORT      the MQTT broker (8883 with TLS)\n"
-        "  --topic-prefix PREFIX   topics PREFIX/NAME/status and PREFIX/NAME/data (pelko)\n"
-        "  --listen ADDR:PORT      where the page is served (127.0.0.1:8080); the page has\n"
-        "                          no access control: put it behind a reverse proxy\n"
-        "  --trend N               gloss values kept per sensor, 2-10000 (1000)\n"
-        "  --username NAME         broker user; the password from --password-file or\n"
-        "                          PELKO_MQTT_PASSWORD, never the command line\n"
-        "  --password-file FILE    the broker password, first line\n"
-        "  --cafile FILE           TLS to the broker, with this certificate authority\n"
-        "  --chart-js FILE         the chart library\n"
-        "                          (/usr/share/javascript/chart.js/chart.min.js)\n"
-        "  --help, --version\n"
-        "\n"
-        "Exit status: 0 stopped by SIGTERM or Ctrl-C, 2 a wrong command line, 6 a file\n"
-        "that cannot be read, 8 the page's address cannot be taken.\n");
+               "Usage: pelko-dashboard --broker HOST:PORT [options]\n"
+               "\n"
+               "The plant at a glance: every sensor that pelko-cli publish puts into the MQTT\n"
+               "broker, live on one web page (state, gloss, trend, mean, standard deviation, bad\n"
+               "parts, Cp and Cpk against the sensor's band).\n"
+               "\n"
+               "Options:\n"
+               "  --broker HOST:PORT      the MQTT broker (8883 with TLS)\n"
+               "  --topic-prefix PREFIX   topics PREFIX/NAME/status and PREFIX/NAME/data (pelko)\n"
+               "  --listen ADDR:PORT      where the page is served (127.0.0.1:8080); the page has\n"
+               "                          no access control: put it behind a reverse proxy\n"
+               "  --allow-host NAME       a name the page is served under besides the listen\n"
+               "                          address (the reverse proxy's); requests for other\n"
+               "                          names are refused; may be given more than once\n"
+               "  --pages-per-address N   pages following the updates from one address, 1-128\n"
+               "                          (16); behind a reverse proxy all come from the proxy\n"
+               "  --trend N               gloss values kept per sensor, 2-10000 (1000)\n"
+               "  --username NAME         broker user; the password from --password-file or\n"
+               "                          PELKO_MQTT_PASSWORD, never the command line\n"
+               "  --password-file FILE    the broker password, first line\n"
+               "  --cafile FILE           TLS to the broker, with this certificate authority\n"
+               "  --chart-js FILE         the chart library\n"
+               "                          (/usr/share/javascript/chart.js/chart.min.js)\n"
+               "  --history FILE          the plant's history, a SQLite file\n"
+               "                          (~/.local/state/pelko/dashboard-history.sqlite)\n"
+               "  --history postgresql://USER@HOST:PORT/DATABASE\n"
+               "                          the history on a PostgreSQL server; its password from\n"
+               "                          PGPASSWORD or ~/.pgpass, never the command line\n"
+               "  --no-history            keep no history\n"
+               "  --keep-days N           days of history kept, 1-3650 (90)\n"
+               "  --help, --version\n"
+               "\n"
+               "Exit status: 0 stopped by SIGTERM or Ctrl-C, 2 a wrong command line, 6 a file\n"
+               "that cannot be read, 8 the page's address cannot be taken.\n")
+        .append(BoundsText());
 }
 
 } // namespace dashboard

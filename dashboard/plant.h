@@ -18,18 +18,24 @@ namespace dashboard {
 
 class Plant {
 public:
-    Plant(QString topicPrefix, int trendLength);
+    Plant(QString topicPrefix, int trendLength, size_t limit = sensorLimit);
 
     // The topic filters to subscribe to: PREFIX/+/status and PREFIX/+/data.
     QByteArray StatusFilter() const;
     QByteArray DataFilter() const;
 
-    // One message from the broker. A message that is not a sensor's status or data, or
-    // that is refused, is counted on its sensor (or, without one, on the plant).
-    void Handle(const QByteArray& topic, const QByteArray& payload, const QDateTime& arrived);
+    // One message from the broker (retained: one it kept from before, not sent just now).
+    // A message that is not a sensor's status or data, or that is refused, is counted on
+    // its sensor (or, without one, on the plant).
+    void Handle(const QByteArray& topic, const QByteArray& payload, const QDateTime& arrived,
+                bool retained = false);
 
     // Once per update (steady clock, seconds): frames per second and figures.
     void Tick(double now);
+
+    // For the history: every sensor's seconds that ended lateMs before nowMs (frames up
+    // to that late still join their second) and the events since the last take.
+    HistoryBatch TakeHistory(qint64 nowMs, qint64 lateMs = 2000);
 
     // The sensors, worst first: offline, then line-lost, then the lowest Cpk; sensors
     // without a Cpk after those with one; by name where all that is equal.
@@ -40,28 +46,54 @@ public:
     int TrendLength() const { return trendLength; }
     // Messages on none of the sensors' topics or for a sensor beyond the limit.
     long long Ignored() const { return ignored; }
+    // Sensors set aside to make room for new ones.
+    long long SetAside() const { return setAside; }
+    // Messages the broker connection left out: larger than it takes, or beyond what may
+    // wait for the overview.
+    void SetLeftOut(long long tooLarge, long long dropped);
+    long long TooLarge() const { return tooLarge; }
+    long long Dropped() const { return dropped; }
 
     // How the broker connection stands, for the page.
     void SetBroker(bool connected, const QString& text);
     bool BrokerConnected() const { return brokerConnected; }
     const QString& BrokerText() const { return brokerText; }
+    // Whether a history is kept, for how many days, and how it stands, for the page.
+    void SetHistory(bool kept, int keepDays, const QString& text);
+    bool HistoryKept() const { return historyKept; }
+    int HistoryDays() const { return historyDays; }
+    const QString& HistoryText() const { return historyText; }
     // Something the page shows beside the sensors changed since the last TakeChanged.
     bool TakeChanged();
 
-    // Sensors kept at most; messages of further names are ignored and counted, so that a
-    // client on the broker cannot make the overview grow without end.
+    // Sensors kept at most, so that a client on the broker cannot make the overview grow
+    // without end. When all are taken, a sensor that has not been online in this run by
+    // a live message (only a status the broker kept, or none), or that has been offline
+    // or silent for longer than giveWaySeconds, gives way to a new one: the one never
+    // online first, else the one gone the longest. Where none does, messages of further
+    // names are ignored and counted.
     static constexpr size_t sensorLimit = 1000;
+    static constexpr qint64 giveWaySeconds = 3600;
 
 private:
-    Sensor* SensorFor(const QString& name);
+    Sensor* SensorFor(const QString& name, const QDateTime& arrived);
+    bool MakeRoom(const QDateTime& arrived);
     void Ignore();
 
     QByteArray prefix; // with its trailing '/'
     int trendLength;
+    size_t limit;
     std::map<QString, std::unique_ptr<Sensor>> sensors;
+    std::map<const Sensor*, QDateTime> firstHeard;
     long long ignored = 0;
+    long long setAside = 0;
+    long long tooLarge = 0;
+    long long dropped = 0;
     bool brokerConnected = false;
     QString brokerText;
+    bool historyKept = false;
+    int historyDays = 0;
+    QString historyText;
     bool plantChanged = true;
 };
 

@@ -3,8 +3,10 @@
 // What the page receives, as JSON text. Every text that came from a sensor or the broker
 // is a JSON string here and is set as text by the page, never as markup.
 //
-//   {"type":"full"|"update","time":"...","trend":1000,"ignored":0,
+//   {"type":"full"|"update","time":"...","trend":1000,"ignored":0,"setAside":0,
+//    "tooLarge":0,"dropped":0,
 //    "broker":{"connected":true,"text":"..."},
+//    "history":{"kept":true,"days":90,"text":"..."},
 //    "order":["line3","line1"],                    every sensor, worst first
 //    "sensors":[{"name":"line3","state":"online","since":"...","id":"...","line":"...",
 //                "reason":"","band":{"gf":85,"tol":5}|null,"gf":84.9|null,
@@ -13,6 +15,9 @@
 //                "badPercent":0.1|null,"cp":4.1|null,"cpk":3.9|null,"noCapability":"",
 //                "values":[...]}]}
 //
+// "setAside": sensors that gave way to new ones; "tooLarge" and "dropped": messages the
+// broker connection left out, larger than it takes or beyond what may wait. "order" names
+// every sensor kept, so a tile whose sensor is not in it is gone.
 // In "full" every sensor is there and "values" are its whole trend; in "update" only the
 // sensors that changed, and "values" are those that came since the previous update, to
 // be appended to what the page holds (which keeps the last "trend" of them).

@@ -5,7 +5,9 @@
 // taken. Pure: messages and clock readings in, state out.
 
 #include "dashboard/figures.h"
+#include "dashboard/historybatch.h"
 #include "dashboard/messages.h"
+#include "dashboard/secondaggregate.h"
 
 #include <QDateTime>
 #include <QString>
@@ -30,8 +32,30 @@ public:
     // Returns false for such a repeat.
     bool ApplyData(const DataMessage& frame, const QDateTime& arrived);
 
+    // For the history: the seconds that ended before cutoffMs, and the events since the
+    // last take (at most eventLimit of them; beyond that the oldest are dropped and
+    // counted, so that a flapping status cannot fill the memory between two takes).
+    void FinishSeconds(qint64 cutoffMs) { seconds.FinishBefore(cutoffMs); }
+    std::vector<SecondAggregate> TakeSeconds() { return seconds.TakeFinished(); }
+    std::vector<HistoryEvent> TakeEvents();
+    long long EventsDropped() const { return eventsDropped; }
+    static constexpr size_t eventLimit = 1000;
+    // How far a frame's own time may lie ahead of its arrival before the arrival is
+    // taken instead (the publisher's clock is wrong).
+    static constexpr qint64 aheadLimitMs = 60000;
+
     // A message on one of the sensor's topics that could not be taken.
     void CountBad(const QString& why);
+
+    // A message taken that the broker sent just now, not one it kept from before (a
+    // retained status): sign says that the sensor showed itself online (an online or
+    // quiet status, a frame). The plant picks by these who gives way to a new sensor.
+    void HeardLive(const QDateTime& arrived, bool sign);
+    // Online in this run by a live message.
+    bool SeenOnline() const { return seenOnline; }
+    // The arrival of the last live message, and of the status that made it offline.
+    const QDateTime& LastLive() const { return lastLive; }
+    const QDateTime& OfflineSince() const { return offlineSince; }
 
     // Once per update, on a steady clock in seconds: frames per second over the last two
     // seconds, and the figures of every sensor that changed.
@@ -61,10 +85,15 @@ public:
     bool Changed() const { return changed; }
 
 private:
+    void Record(HistoryEvent event);
+
     QString name;
     size_t capacity;
     SensorState state = SensorState::Unknown;
     QDateTime since;
+    QDateTime lastLive;
+    QDateTime offlineSince;
+    bool seenOnline = false;
     QString id;
     QString line;
     QString reason;
@@ -83,6 +112,9 @@ private:
     std::deque<std::pair<double, long long>> rateSamples; // (time, frames)
     double fps = 0.0;
     Figures figures;
+    SecondAccumulator seconds;
+    std::vector<HistoryEvent> events;
+    long long eventsDropped = 0;
     bool changed = true;
     bool figuresStale = true;
 };

@@ -4,6 +4,8 @@
 #include "program/panelhandles.h"
 #include "link/linkstate.h"
 #include "link/transactions.h"
+#include "monitor/controlchart.h"
+#include "monitor/controlchartpanel.h"
 #include "monitor/monitoring.h"
 #include "panels/chartbuffers.h"
 #include "panels/currentvalues.h"
@@ -32,19 +34,6 @@ double TeachCell(int column) {
 
 void SetBackground(int control, bool good) {
     ui::SetCtrlAttribute(Panel(), control, ui::attr::TextBgColor, good ? goodColour : badColour);
-}
-
-// The chart shows exactly the given parts, oldest at the left, on a fixed y range, with
-// room for n: with fewer parts than n the right of the chart stays empty.
-void DrawTrend(std::span<const double> values, int n, AxisRange axis) {
-    const int panel = Panel();
-    ui::SetAxisScalingMode(panel, M::GraphMonitor, ui::Axis::LeftY, ui::ScaleMode::Manual, axis.min,
-                           axis.max);
-    ui::SetCtrlAttribute(panel, M::GraphMonitor, ui::attr::PointsPerScreen, n);
-    ui::ClearStripChart(panel, M::GraphMonitor);
-    if (!values.empty()) {
-        ui::PlotStripChart(panel, M::GraphMonitor, values.data(), static_cast<int>(values.size()));
-    }
 }
 
 
@@ -102,13 +91,13 @@ void ShowMonitorData() {
     ui::SetCtrlVal(panel, M::MonitorLegend, ColourLegend(limits));
     ui::SetCtrlVal(panel, M::MonitorParts,
                    PartCountText(static_cast<int>(values.size()), panels::partHistory.total,
-                                 panels::partHistory.newestAt));
+                                 panels::NewestPartTime()));
     double gf = 0.0;
     double pp = 0.0;
     if (!panels::NewestPart(&gf, &pp)) {
         // Nothing to describe: the displays keep what RESET left, and the chart is empty.
-        DrawTrend(values, n, {resetAxisMin, resetAxisMax});
         panels::ShowPartFigures(false);
+        ShowEmptyControlChart(n, {resetAxisMin, resetAxisMax});
         return;
     }
     const TrendFigures f = EvaluateTrend(values, limits);
@@ -120,8 +109,10 @@ void ShowMonitorData() {
     SetBackground(M::DispMonitorGf, WithinBand(gf, limits));
     SetBackground(M::DispMonitorPP, PeakToPeakGood(pp, limits));
     SetBackground(M::DispGfTrend, f.meanGood);
-    DrawTrend(values, n, f.axis);
     panels::ShowPartFigures(true);
+    // The trend (with room for n: with fewer parts the right of the chart stays empty),
+    // its limits and marks, and the alarm.
+    ShowControlChart(values, panels::partHistory.total, n, limits, f);
 }
 
 void ResetMonitor() {
@@ -130,7 +121,7 @@ void ResetMonitor() {
         v = 0.0;
     }
     panels::ResetPartHistory();
-    DrawTrend({}, n, {resetAxisMin, resetAxisMax});
+    RestartControlChart();
     const int panel = Panel();
     for (int display : {M::DispMonitorGf, M::DispMonitorPP, M::DispGfTrend, M::DispStdDev}) {
         ui::SetCtrlVal(panel, display, 0.0);
@@ -140,6 +131,7 @@ void ResetMonitor() {
     }
     ui::SetCtrlVal(panel, M::MonitorParts, PartCountText(0, 0, {}));
     panels::ShowPartFigures(false);
+    ShowEmptyControlChart(n, {resetAxisMin, resetAxisMax});
 }
 
 void ChangePanelMonitor() {

@@ -24,6 +24,7 @@ using H = program::PanelHandles;
 struct ValueControl {
     int H::*panel;
     int control;
+    bool chart = false; // a history of frames rather than the last one
 };
 
 // Everything that shows the last frame's values as they come.
@@ -41,10 +42,10 @@ constexpr ValueControl valueControls[] = {
     {&H::datapanel, uir::DATAP::DispTemp},
     {&H::datapanel, uir::DATAP::DispPP},
     {&H::datapanel, uir::DATAP::LedTrig},
-    {&H::datapanel, uir::DATAP::GraphNorm},
-    {&H::datapanel, uir::DATAP::GraphInt},
-    {&H::datapanel, uir::DATAP::GraphGF},
-    {&H::datapanel, uir::DATAP::GraphRaw1},
+    {&H::datapanel, uir::DATAP::GraphNorm, true},
+    {&H::datapanel, uir::DATAP::GraphInt, true},
+    {&H::datapanel, uir::DATAP::GraphGF, true},
+    {&H::datapanel, uir::DATAP::GraphRaw1, true},
     {&H::gfpanel, uir::GFPANEL::DispGFBig},
     {&H::vecpanel, uir::VECPANEL::DispVecBig},
     {&H::calibpanel2, uir::CALIBP2::DispGfRaw},
@@ -62,7 +63,8 @@ constexpr ValueControl valueControls[] = {
 // last frame.
 constexpr int partFigures[] = {
     uir::MONITORP::DispMonitorGf, uir::MONITORP::DispMonitorPP, uir::MONITORP::DispGfTrend,
-    uir::MONITORP::DispStdDev,    uir::MONITORP::DispBad,       uir::MONITORP::GraphMonitor};
+    uir::MONITORP::DispStdDev,    uir::MONITORP::DispBad,       uir::MONITORP::GraphMonitor,
+    uir::MONITORP::DispCp,        uir::MONITORP::DispCpk};
 
 void SetPartFiguresFaded(bool faded) {
     for (int control : partFigures) {
@@ -100,9 +102,14 @@ QString VecCaption(uint16_t vec) {
 
 namespace {
 
-void SetAllFaded(bool faded) {
+// Drawn as usual only while live. A chart is a history of frames: after STOP it still
+// shows what came, in its colours; faded only before the first frame and while the values
+// are not current.
+void ShowFades() {
+    const ValuesShown shown = valueState.shown;
     for (const ValueControl& c : valueControls) {
-        SetFaded(c, faded);
+        SetFaded(c, c.chart ? shown == ValuesShown::None || shown == ValuesShown::NotCurrent
+                            : shown != ValuesShown::Live);
     }
 }
 
@@ -131,8 +138,8 @@ void ShowStateLine() {
 void LeaveLive(ValuesShown next) {
     const bool wasLive = valueState.shown == ValuesShown::Live;
     valueState.shown = next;
+    ShowFades();
     if (wasLive) {
-        SetAllFaded(true);
         TriggerLampOut();
     }
     ShowPartFigures(partHistory.count > 0);
@@ -148,8 +155,7 @@ QDateTime LastFrameTime() {
 } // namespace
 
 void ShowValueState() {
-    const bool live = valueState.shown == ValuesShown::Live;
-    SetAllFaded(!live);
+    ShowFades();
     ShowPartFigures(partHistory.count > 0);
     ShowStateLine();
 }
@@ -163,7 +169,6 @@ void MarkValuesNotCurrent() {
         v.lastFrame = LastFrameTime();
     }
     v.reason = link::LinkFailureInWords();
-    SetAllFaded(true);
     LeaveLive(ValuesShown::NotCurrent);
 }
 
@@ -175,7 +180,7 @@ void MarkValuesCurrent() {
             return; // nothing to change: the common case, frame after frame
         }
         v.shown = ValuesShown::Live;
-        SetAllFaded(false);
+        ShowFades();
         ui::SetCtrlAttribute(program::panelHandles.gfpanel, uir::GFPANEL::DispGFBigCaption,
                              ui::attr::TextColor, captionColour);
         ui::SetCtrlAttribute(program::panelHandles.vecpanel, uir::VECPANEL::DispVecBigCaption,
@@ -187,7 +192,6 @@ void MarkValuesCurrent() {
     // One frame outside a loop (the profile's, the last of a recording's tail): current
     // now, but nothing follows it; its trigger state is already past.
     v.lastFrame = QDateTime::currentDateTime();
-    SetAllFaded(true);
     TriggerLampOut();
     LeaveLive(ValuesShown::Stopped);
 }
@@ -212,7 +216,8 @@ void MarkChannelsAtLimit(const QString& channels) {
 }
 
 void ShowPartFigures(bool partsHeld) {
-    SetPartFiguresFaded(!partsHeld || valueState.shown != ValuesShown::Live);
+    // The figures are facts about the parts held: they stay as they are after STOP.
+    SetPartFiguresFaded(!partsHeld || valueState.shown == ValuesShown::NotCurrent);
 }
 
 void TriggerLampOut() {

@@ -29,14 +29,15 @@ void MarkValuesNotCurrent();
 // and a flag test per frame while live.
 void MarkValuesCurrent();
 // A loop that brought live values has ended (STOP, the end of a recording or of the
-// monitoring): the last values stay, faded, with their time; the trigger lamp goes out.
+// monitoring): the last values stay, faded, with their time (the charts keep their
+// colours: they show what came); the trigger lamp goes out.
 void MarkValuesStopped();
 // The channels of the frame just shown that are at their limit ("CH_DIR"), empty for
 // none: the live state line names them.
 void MarkChannelsAtLimit(const QString& channels);
 
 // The monitor's figures and chart describe the parts since RESET: drawn faded while there
-// is none (no measurement) and while the values on show are not current.
+// is none (no measurement) and while the values on show are not current, not after STOP.
 void ShowPartFigures(bool partsHeld);
 
 // The sensor's own sending (monitor, triggered recording) has ended: it sends a frame per

@@ -4,8 +4,9 @@
 // received yet, live (a loop brings frame after frame), stopped (the last frame stays, with
 // its time), or not current (the line was lost or the sensor did not answer, with the
 // reason). Every display that shows the last frame follows it: drawn as usual only while
-// live, faded otherwise; the scope's state line, the monitor's and the big displays'
-// captions say which state and since when.
+// live, faded otherwise (a chart, a history of frames, only before the first and while
+// not current); the scope's state line, the monitor's and the big displays' captions say
+// which state and since when.
 
 #include <QDateTime>
 #include <QString>

@@ -9,7 +9,8 @@ packages=(
   clang libclang-rt-dev lld
   xvfb xauth socat xxd fonts-dejavu-core
   libmosquitto-dev mosquitto mosquitto-clients openssl
-  qt6-httpserver-dev qt6-websockets-dev libjs-chart.js chromium poppler-utils
+  qt6-websockets-dev libjs-chart.js chromium poppler-utils
+  libqt6sql6-sqlite libqt6sql6-psql postgresql
   # The test suite's scripts and the Debian package's build (CPack reads its files' types).
   python3 file
 )

@@ -2,8 +2,8 @@
 # Makes the pictures of docs/, each from the program against the simulated sensor,
 # grabbed offscreen: main-window.png (live values on the scope), recorder.png (the
 # recorder and its graph after a short recording), monitor.png (the monitor while parts
-# pass), timeout.png (the main window and the big GF display once the sensor fell silent
-# during GO), big-gf.png (the big GF and vector displays during GO); and dashboard.png,
+# pass, with control limits and a drift the rules find), timeout.png (the main window and
+# the big GF display once the sensor fell silent during GO), big-gf.png (the big GF and vector displays during GO); and dashboard.png,
 # the plant overview in headless chromium, from simulated sensors publishing through a
 # scratch mosquitto.
 set -eu

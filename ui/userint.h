@@ -216,7 +216,8 @@ int GetAxisScalingMode(int panel, int control, Axis axis, ScaleMode* mode, doubl
 
 // Strip charts. values holds count/traces points of every trace, interleaved (point 0 of
 // trace 0, point 0 of trace 1, ...). Each point scrolls the chart by one; the chart
-// keeps PointsPerScreen points of every trace.
+// keeps PointsPerScreen points of every trace. A point that is no number (NaN) is a gap
+// in its trace (a limit not set, a part without a mark); an infinite one is refused.
 int PlotStripChart(int panel, int control, const double* values, int count);
 int ClearStripChart(int panel, int control);
 // The points of one trace now on screen, oldest first (for tests and the screenshot).

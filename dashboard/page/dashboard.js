@@ -29,7 +29,8 @@ const visible = window.IntersectionObserver
       for (const e of entries) {
         const t = e.target.tile;
         t.visible = e.isIntersecting;
-        if (t.visible && t.stale) drawTrend(t);
+        if (t.visible && t.stale) isolated(t, () => drawTrend(t));
+        if (t.visible) historyWant(t);
       }
     })
   : null;
@@ -63,7 +64,9 @@ function makeTile(name) {
   const live = element('div', 'live', t.root);
   t.gf = element('span', 'gf', live);
   t.bandText = element('span', 'band', live);
-  t.chart = makeChart(element('canvas', 'trend', element('div', 'chart', t.root)));
+  const chartBox = element('div', 'chart', t.root);
+  t.liveCanvas = element('canvas', 'trend', chartBox);
+  t.chart = makeChart(t.liveCanvas);
   const figures = element('dl', 'figures', t.root);
   t.figure = {};
   for (const [key, label] of [['mean', 'mean'], ['sd', 'sd'], ['bad', 'bad'],
@@ -76,6 +79,7 @@ function makeTile(name) {
   element('span', null, footer).textContent = ' values · last frame ';
   t.figure.last = element('span', 'last', footer);
   t.note = element('p', 'note', t.root);
+  historyTile(t, name, chartBox);
   if (visible) visible.observe(t.root);
   return t;
 }
@@ -125,17 +129,45 @@ function show(t, s, whole) {
   if (t.visible) drawTrend(t);
 }
 
+// One tile's update on its own: whatever goes wrong in it (the chart library refusing a
+// value) is shown on that tile, and the other tiles are updated all the same.
+function isolated(t, update) {
+  try {
+    update();
+    if (t.broken) {
+      t.broken = false;
+      t.root.classList.remove('broken');
+    }
+  } catch (e) {
+    t.broken = true;
+    t.root.classList.add('broken');
+    t.note.textContent = 'this tile could not be shown: ' + (e && e.message ? e.message : e);
+  }
+}
+
+function noticeText(m, broken) {
+  const parts = [];
+  if (m.ignored > 0) parts.push(m.ignored + ' messages on other topics left out');
+  if (m.setAside > 0) {
+    parts.push(m.setAside + ' sensors set aside for new ones (offline or silent over an hour, ' +
+      'or never online)');
+  }
+  if (m.tooLarge > 0) parts.push(m.tooLarge + ' messages too large left out');
+  if (m.dropped > 0) parts.push(m.dropped + ' messages left out while the dashboard was behind');
+  if (broken > 0) parts.push(broken + ' tiles could not be shown');
+  return parts.join('; ');
+}
+
 function receive(message) {
   const m = JSON.parse(message.data);
   trendLength = m.trend;
   const whole = m.type === 'full';
-  if (whole) {
-    const names = new Set(m.sensors.map(s => s.name));
-    for (const [name, t] of tiles) {
-      if (!names.has(name)) {
-        t.root.remove();
-        tiles.delete(name);
-      }
+  // Sensors no longer kept (a full state without them, or set aside for new ones).
+  const kept = new Set(whole ? m.sensors.map(s => s.name) : m.order);
+  for (const [name, t] of tiles) {
+    if (!kept.has(name)) {
+      t.root.remove();
+      tiles.delete(name);
     }
   }
   for (const s of m.sensors) {
@@ -143,8 +175,11 @@ function receive(message) {
     if (!t) {
       t = makeTile(s.name);
       tiles.set(s.name, t);
+      t.band = s.band;
+      t.rangeStale = true;
+      historyWant(t);
     }
-    show(t, s, whole);
+    isolated(t, () => show(t, s, whole));
   }
   const list = document.getElementById('tiles');
   const sorted = JSON.stringify(m.order);
@@ -159,9 +194,10 @@ function receive(message) {
   const broker = document.getElementById('broker');
   broker.textContent = m.broker.text;
   broker.className = 'broker' + (m.broker.connected ? '' : ' down');
+  historyState(m.history);
   const notice = document.getElementById('notice');
-  notice.textContent = m.ignored > 0 ? m.ignored + ' messages on other topics left out' : '';
-  notice.hidden = m.ignored === 0;
+  notice.textContent = noticeText(m, [...tiles.values()].filter(t => t.broken).length);
+  notice.hidden = notice.textContent === '';
 }
 
 function connect() {
@@ -186,4 +222,5 @@ if (!window.Chart) {
   notice.textContent = 'Trends need the chart library (Debian package libjs-chart.js).';
   notice.hidden = false;
 }
+historyControls();
 connect();

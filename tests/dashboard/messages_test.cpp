@@ -56,6 +56,10 @@ TEST(StatusMessage, RefusedWithItsReason) {
         {R"({"state":"online","band":{"gf":85}})", "\"band\""},
         {R"({"state":"online","band":{"gf":85,"tol":-1}})", "\"band\""},
         {R"({"state":"online","band":[85,5]})", "\"band\""},
+        // Beyond what a teach-table word in tenths carries: a fake, not a sensor.
+        {R"({"state":"online","band":{"gf":1.7e308,"tol":5}})", "\"band\" gf 1.7e+308 is beyond"},
+        {R"({"state":"online","band":{"gf":6553.6,"tol":5}})", "\"band\" gf 6553.6 is beyond"},
+        {R"({"state":"online","band":{"gf":85,"tol":1e300}})", "\"band\" tol 1e+300 is beyond"},
     };
     for (const auto& [payload, reason] : cases) {
         QString why;
@@ -83,7 +87,7 @@ TEST(DataMessage, FramesWithAndWithoutRun) {
          R"("gf":85.3,"pp":0.0})",
          "9f3c2a7d41b08e65", 17, 85.3},
         {R"({"seq":1,"gf":0})", "", 1, 0.0},
-        {R"({"run":42,"seq":0,"gf":-3.5})", "42", 0, -3.5},
+        {R"({"run":42,"seq":0,"gf":6553.5})", "42", 0, 6553.5},
     };
     for (const Case& c : cases) {
         QString why;
@@ -110,6 +114,11 @@ TEST(DataMessage, RefusedWithItsReason) {
         {R"({"seq":1,"gf":null})", "gf"},
         {R"({"seq":1,"gf":85.3,"run":{"id":1}})", "run"},
         {R"({"seq":1,"gf":85.3,"time":1})", "time"},
+        // What a sensor's GF word cannot carry (tenths in 16 bits, never negative).
+        {R"({"seq":1,"gf":1.7e308})", "\"gf\" 1.7e+308 is beyond what a sensor sends (0-6553.5)"},
+        {R"({"seq":1,"gf":-1.7e308})", "\"gf\" -1.7e+308 is beyond"},
+        {R"({"seq":1,"gf":6553.6})", "\"gf\" 6553.6 is beyond"},
+        {R"({"seq":1,"gf":-3.5})", "\"gf\" -3.5 is beyond"},
     };
     for (const auto& [payload, reason] : cases) {
         QString why;

@@ -119,6 +119,64 @@ TEST(Plant, SensorsBeyondTheLimitAreIgnored) {
     EXPECT_EQ(plant.Ignored(), 1);
 }
 
+// A plant of three: who gives way when a fourth comes. Offline and silence count by the
+// overview's own clock (the arrival), not by the times the messages claim.
+TEST(Plant, SensorsGoneOrNeverOnlineGiveWayToNewOnes) {
+    dashboard::Plant plant("pelko", 100, 3);
+    const QByteArray offline = R"({"state":"offline","time":"2099-01-01T00:00:00.000Z"})";
+    auto at = [](int minutes) { return t0.addSecs(60LL * minutes); };
+    plant.Handle("pelko/a/status", Online(), at(0));
+    plant.Handle("pelko/b/status", Online(), at(0), true); // only what the broker kept
+    plant.Handle("pelko/c/status", Online(), at(0));
+    plant.Handle("pelko/c/status", offline, at(10));
+    struct Step {
+        int minute;
+        const char* newcomer;
+        const char* gone; // nullptr: the newcomer is ignored
+    };
+    const Step steps[] = {
+        {20, "d", "b"},     // never online
+        {30, "e", nullptr}, // c offline for 20 min, a silent for 30: both stay
+        {75, "f", "a"},     // a silent for 75 min, c offline for 65: a went first
+        {76, "g", "c"},     // c offline for 66 min (its message's time says otherwise)
+        {77, "h", nullptr}, // d, f and g were online within the hour
+    };
+    long long ignored = 0;
+    for (const Step& step : steps) {
+        plant.Handle("pelko/" + QByteArray(step.newcomer) + "/status", Online(), at(step.minute));
+        EXPECT_EQ(plant.Find(step.newcomer) != nullptr, step.gone != nullptr) << step.newcomer;
+        if (step.gone != nullptr) {
+            EXPECT_EQ(plant.Find(step.gone), nullptr) << step.newcomer << " takes " << step.gone;
+        } else {
+            ++ignored;
+        }
+        EXPECT_EQ(plant.WorstFirst().size(), 3u) << step.newcomer;
+    }
+    EXPECT_EQ(plant.SetAside(), 3);
+    EXPECT_EQ(plant.Ignored(), ignored);
+    const QJsonObject json = Parse(dashboard::FullJson(plant, at(77)));
+    EXPECT_EQ(json.value("setAside").toInt(), 3);
+    EXPECT_EQ(json.value("order").toArray().size(), 3);
+}
+
+// A client of the broker left a thousand retained statuses; after a restart of the
+// overview they fill it, and a real sensor that comes online is taken all the same.
+TEST(Plant, RetainedFakesGiveWayToARealSensorAfterARestart) {
+    dashboard::Plant plant("pelko", 100);
+    for (size_t i = 0; i < dashboard::Plant::sensorLimit; ++i) {
+        plant.Handle("pelko/fake" + QByteArray::number(static_cast<qulonglong>(i)) + "/status",
+                     i % 2 == 0 ? Online() : R"({"state":"offline"})", t0, true);
+    }
+    plant.Handle("pelko/line3/status", Online(R"({"gf":85,"tol":5})"), t0.addSecs(1));
+    plant.Handle("pelko/line3/data", Frame("r", 1, 85.0), t0.addSecs(2));
+    const dashboard::Sensor* line3 = plant.Find("line3");
+    ASSERT_NE(line3, nullptr);
+    EXPECT_EQ(line3->Frames(), 1);
+    EXPECT_EQ(plant.WorstFirst().size(), dashboard::Plant::sensorLimit);
+    EXPECT_EQ(plant.SetAside(), 1);
+    EXPECT_EQ(plant.Ignored(), 0);
+}
+
 TEST(Sensor, RepeatsOfEarlierRunsAreLeftOut) {
     dashboard::Sensor s("line1", 1000);
     auto frame = [](const char* run, qint64 seq, double gf) {

@@ -229,7 +229,7 @@ TEST_F(MonitorTest, ASilentSensorLeavesTheTimeOfTheLastPartOnShow) {
             return false;
         }
         partsLine = Text(M(), MP::MonitorParts);
-        newestPart = panels::partHistory.newestAt;
+        newestPart = panels::NewestPartTime();
         stateWhileSilent = Text(M(), MP::MonitorState);
         Click(M(), MP::ButtonStopMonitor);
         return true;

@@ -198,7 +198,7 @@ TEST_F(MonitorPanel, ResetLeavesNoPartsAndAnEmptyChartOnZeroToTwoHundred) {
     EXPECT_EQ(Attribute(M(), MP::DispBad, ui::attr::Faded), 0);
     EXPECT_EQ(Text(M(), MP::MonitorParts),
               "1 PART SINCE RESET, LAST AT " +
-                  panels::partHistory.newestAt.toString(QStringLiteral("HH:mm:ss")));
+                  panels::NewestPartTime().toString(QStringLiteral("HH:mm:ss")));
 }
 
 // MONITOR ends a running live loop and takes the place of the main panel.

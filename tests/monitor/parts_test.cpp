@@ -119,10 +119,10 @@ TEST_P(MonitorParts, FiguresAndChartDescribeThePartsSinceResetOnly) {
     const auto [lo, hi] = YRange();
     EXPECT_DOUBLE_EQ(lo, *std::min_element(window.begin(), window.end()) - 1.0);
     EXPECT_DOUBLE_EQ(hi, *std::max_element(window.begin(), window.end()) + 1.0);
-    // A measurement while monitoring; stopped, the figures stay, faded, as the values do.
+    // A measurement while monitoring, and still after STOP: facts about the parts held.
     EXPECT_EQ(fadedWhileMonitoring, std::vector<int>({0, 0, 0}));
     for (int figure : {MP::DispGfTrend, MP::DispBad, MP::GraphMonitor}) {
-        EXPECT_EQ(Attribute(M(), figure, ui::attr::Faded), 1) << figure;
+        EXPECT_EQ(Attribute(M(), figure, ui::attr::Faded), 0) << figure;
     }
     EXPECT_TRUE(Text(M(), MP::MonitorState).startsWith("STOPPED - LAST VALUES "))
         << Text(M(), MP::MonitorState).toStdString();

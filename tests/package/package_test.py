@@ -62,7 +62,7 @@ STANDARD_PLACES = ("usr/bin/", "usr/sbin/", "usr/lib/pelko-scope/", "usr/share/a
                    "usr/share/icons/hicolor/", "usr/share/doc/pelko-scope/",
                    "usr/lib/systemd/system/")
 RUNTIME_PACKAGES = ("libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6network6",
-                    "libqt6serialport6", "libmosquitto1", "libqt6httpserver6",
+                    "libqt6serialport6", "libmosquitto1",
                     "libqt6websockets6", "libjs-chart.js")
 LIMIT = 60.0  # seconds for any one wait
 

@@ -82,6 +82,13 @@ protected:
 TEST_F(NotCurrent, ValuesAreLiveStoppedOrNotCurrentAndSaySo) {
     const std::string none(std::size(frameControls), '0');
     const std::string all(std::size(frameControls), '1');
+    std::string stopped = all;
+    for (size_t i = 0; i < std::size(frameControls); ++i) {
+        const int control = frameControls[i].control;
+        if (control == D::GraphNorm || control == uir::MONITORP::DispMonitorGf) {
+            stopped[i] = '0';
+        }
+    }
     struct Cause {
         const char* name;
         std::function<void()> lose;
@@ -116,7 +123,9 @@ TEST_F(NotCurrent, ValuesAreLiveStoppedOrNotCurrentAndSaySo) {
         RunFrames(2);
         EXPECT_EQ(fadedWhileLive, none);
         EXPECT_EQ(stateWhileLive, "LIVE");
-        EXPECT_EQ(FadedMap(), all);
+        // Stopped: the displays faded; the chart keeps what came in its colours, and so do
+        // the monitor's figures of the parts held.
+        EXPECT_EQ(FadedMap(), stopped);
         EXPECT_TRUE(StateLine().startsWith("STOPPED - LAST VALUES ")) << StateLine().toStdString();
         EXPECT_TRUE(GfCaption().startsWith("STOPPED ")) << GfCaption().toStdString();
         EXPECT_EQ(Value(h().datapanel, D::LedTrig), 0) << "LED TRIG lit after STOP";
