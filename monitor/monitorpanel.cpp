@@ -135,6 +135,8 @@ void ResetMonitor() {
 }
 
 void ChangePanelMonitor() {
+    // The main window comes back where and as large as the monitor was.
+    ui::PlacePanelLike(program::panelHandles.mainpanel, Panel());
     ui::HidePanel(Panel());
     ui::DisplayPanel(program::panelHandles.mainpanel);
 }
@@ -143,6 +145,9 @@ void OpenMonitor() {
     link::transfer.poll = 0;
     // The figures and the chart describe the parts held, whatever ran since.
     ShowMonitorData();
+    // In the main window's place and size: the operator who made it large at the line
+    // finds the monitor as large.
+    ui::PlacePanelLike(Panel(), program::panelHandles.mainpanel);
     ui::DisplayPanel(Panel());
     ui::HidePanel(program::panelHandles.mainpanel);
 }

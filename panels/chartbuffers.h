@@ -42,8 +42,9 @@ struct ScopeState {
     // The vector number the big displays' captions were last written for; -1 for none.
     int captionVec = -1;
     // The channels of the last frame at their limit, one bit each (CH_REF 1, CH_DIR 2,
-    // CH_DIF 4).
+    // CH_DIF 4), and each channel's display and bar colours from before it reached it.
     int channelsAtLimit = 0;
+    int channelColours[3][2] = {};
 };
 
 extern ScopeState scopeState;

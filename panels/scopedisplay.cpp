@@ -18,8 +18,6 @@ namespace {
 constexpr int gfGood = 0x00FF00;
 constexpr int gfBad = 0xFF0000;
 constexpr int noVector = 255;
-constexpr int displayBackground = 0xFFFFFF;
-constexpr int barFill = 0x3A7BD5;
 
 // 100 samples from the buffer and one point left from the draw before.
 constexpr int chartPointsPerScreen = chartSamples + 1;
@@ -75,8 +73,8 @@ Band BandOfChosenRow(int source) {
 }
 
 // A channel at its limit is overdriven: its display and bar turn orange, and the live
-// state line names it. Colours are written every frame (the layer draws only a change);
-// the names are made only when the set of channels at their limit changes.
+// state line names it. Only a change of the channels at their limit is written: a channel
+// reaching it keeps its display's and bar's own colours to get them back when it leaves.
 void MarkChannelLimits(int scope, const params::MeasuredData& d) {
     const struct {
         int display, bar;
@@ -86,18 +84,31 @@ void MarkChannelLimits(int scope, const params::MeasuredData& d) {
                     {uir::DATAP::DispChDif, uir::DATAP::BarChDif, d.dataChDif}};
     int atLimit = 0;
     for (size_t k = 0; k < std::size(channels); ++k) {
+        atLimit |= channels[k].value >= params::channelLimit ? 1 << k : 0;
+    }
+    ScopeState& st = scopeState;
+    if (atLimit == st.channelsAtLimit) {
+        return; // the common case, frame after frame
+    }
+    for (size_t k = 0; k < std::size(channels); ++k) {
+        const int bit = 1 << k;
+        if ((atLimit & bit) == (st.channelsAtLimit & bit)) {
+            continue;
+        }
         const auto& c = channels[k];
-        const bool limit = c.value >= params::channelLimit;
-        atLimit |= limit ? 1 << k : 0;
-        ui::SetCtrlAttribute(scope, c.display, ui::attr::TextBgColor,
-                             limit ? channelAtLimitColour : displayBackground);
-        ui::SetCtrlAttribute(scope, c.bar, ui::attr::TextBgColor,
-                             limit ? channelAtLimitColour : barFill);
+        int(&own)[2] = st.channelColours[k];
+        if (atLimit & bit) {
+            ui::GetCtrlAttribute(scope, c.display, ui::attr::TextBgColor, &own[0]);
+            ui::GetCtrlAttribute(scope, c.bar, ui::attr::TextBgColor, &own[1]);
+            ui::SetCtrlAttribute(scope, c.display, ui::attr::TextBgColor, channelAtLimitColour);
+            ui::SetCtrlAttribute(scope, c.bar, ui::attr::TextBgColor, channelAtLimitColour);
+        } else {
+            ui::SetCtrlAttribute(scope, c.display, ui::attr::TextBgColor, own[0]);
+            ui::SetCtrlAttribute(scope, c.bar, ui::attr::TextBgColor, own[1]);
+        }
     }
-    if (atLimit != scopeState.channelsAtLimit) {
-        scopeState.channelsAtLimit = atLimit;
-        MarkChannelsAtLimit(params::ChannelsAtLimit(d));
-    }
+    st.channelsAtLimit = atLimit;
+    MarkChannelsAtLimit(params::ChannelsAtLimit(d));
 }
 
 void WriteDisplays() {

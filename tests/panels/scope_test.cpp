@@ -198,6 +198,12 @@ TEST_F(Scope, AChannelAtItsLimitIsMarkedOnItsDisplayAndBar) {
     };
     const std::pair<int, int> channels[] = {
         {D::DispChRef, D::BarChRef}, {D::DispChDir, D::BarChDir}, {D::DispChDif, D::BarChDif}};
+    // Each display's and bar's own colours, to come back when the channel leaves its limit.
+    std::array<std::pair<int, int>, 3> own{};
+    for (int k = 0; k < 3; ++k) {
+        own[k] = {Attribute(h().datapanel, channels[k].first, ui::attr::TextBgColor),
+                  Attribute(h().datapanel, channels[k].second, ui::attr::TextBgColor)};
+    }
     for (const auto& f : frames) {
         SCOPED_TRACE(f.state);
         params::measuredData.dataChRef = f.ref;
@@ -208,8 +214,10 @@ TEST_F(Scope, AChannelAtItsLimitIsMarkedOnItsDisplayAndBar) {
             const auto [display, bar] = channels[k];
             const int shown = Attribute(h().datapanel, display, ui::attr::TextBgColor);
             const int fill = Attribute(h().datapanel, bar, ui::attr::TextBgColor);
-            EXPECT_EQ(shown == panels::channelAtLimitColour, f.atLimit[k]) << "display " << k;
-            EXPECT_EQ(fill == panels::channelAtLimitColour, f.atLimit[k]) << "bar " << k;
+            EXPECT_EQ(shown, f.atLimit[k] ? panels::channelAtLimitColour : own[k].first)
+                << "display " << k;
+            EXPECT_EQ(fill, f.atLimit[k] ? panels::channelAtLimitColour : own[k].second)
+                << "bar " << k;
         }
         EXPECT_EQ(Text(h().datapanel, D::DispValueState), f.state);
     }
