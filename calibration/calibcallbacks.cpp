@@ -27,6 +27,7 @@ void RegisterCalibrationCallbacks() {
     RegisterSendCallbacks();
     RegisterAxisCallbacks();
     RegisterHistoryCallbacks();
+    RegisterExportCallbacks();
     SetCalibPanels(&programPanels);
 }
 

@@ -22,5 +22,6 @@ void RegisterReferenceCallbacks();
 void RegisterGridCallbacks();
 void RegisterSendCallbacks();
 void RegisterAxisCallbacks();
+void RegisterExportCallbacks();
 
 } // namespace calibration

@@ -4,6 +4,8 @@
 #include "program/panelhandles.h"
 #include "link/linkstate.h"
 #include "link/transactions.h"
+#include "monitor/controlchart.h"
+#include "monitor/controlchartpanel.h"
 #include "monitor/monitoring.h"
 #include "panels/chartbuffers.h"
 #include "panels/currentvalues.h"
@@ -34,19 +36,6 @@ void SetBackground(int control, bool good) {
     ui::SetCtrlAttribute(Panel(), control, ui::attr::TextBgColor, good ? goodColour : badColour);
 }
 
-// The chart shows exactly the given parts, oldest at the left, on a fixed y range, with
-// room for n: with fewer parts than n the right of the chart stays empty.
-void DrawTrend(std::span<const double> values, int n, AxisRange axis) {
-    const int panel = Panel();
-    ui::SetAxisScalingMode(panel, M::GraphMonitor, ui::Axis::LeftY, ui::ScaleMode::Manual, axis.min,
-                           axis.max);
-    ui::SetCtrlAttribute(panel, M::GraphMonitor, ui::attr::PointsPerScreen, n);
-    ui::ClearStripChart(panel, M::GraphMonitor);
-    if (!values.empty()) {
-        ui::PlotStripChart(panel, M::GraphMonitor, values.data(), static_cast<int>(values.size()));
-    }
-}
-
 
 // An exchange of any panel is under way: its buttons, the monitor's start among them,
 // are dimmed for as long as it waits.
@@ -70,15 +59,18 @@ QString ColourLegend(const TrendLimits& limits) {
              number(limits.setPoint), number(limits.tolerance), number(limits.ppTolerance));
 }
 
-QString PartCountText(int shown, uint64_t total) {
+QString PartCountText(int shown, uint64_t total, const QDateTime& newestAt) {
     if (total == 0) {
         return QStringLiteral("NO PARTS SINCE RESET");
     }
+    const QString last =
+        QStringLiteral(", LAST AT %1").arg(newestAt.toString(QStringLiteral("HH:mm:ss")));
     if (static_cast<uint64_t>(shown) == total) {
-        return total == 1 ? QStringLiteral("1 PART SINCE RESET")
-                          : QStringLiteral("%1 PARTS SINCE RESET").arg(total);
+        return (total == 1 ? QStringLiteral("1 PART SINCE RESET")
+                           : QStringLiteral("%1 PARTS SINCE RESET").arg(total)) +
+               last;
     }
-    return QStringLiteral("LAST %1 OF %2 PARTS SINCE RESET").arg(shown).arg(total);
+    return QStringLiteral("LAST %1 OF %2 PARTS SINCE RESET").arg(shown).arg(total) + last;
 }
 
 TrendLimits ReadTrendLimits() {
@@ -98,13 +90,14 @@ void ShowMonitorData() {
     const int panel = Panel();
     ui::SetCtrlVal(panel, M::MonitorLegend, ColourLegend(limits));
     ui::SetCtrlVal(panel, M::MonitorParts,
-                   PartCountText(static_cast<int>(values.size()), panels::partHistory.total));
+                   PartCountText(static_cast<int>(values.size()), panels::partHistory.total,
+                                 panels::NewestPartTime()));
     double gf = 0.0;
     double pp = 0.0;
     if (!panels::NewestPart(&gf, &pp)) {
         // Nothing to describe: the displays keep what RESET left, and the chart is empty.
-        DrawTrend(values, n, {resetAxisMin, resetAxisMax});
         panels::ShowPartFigures(false);
+        ShowEmptyControlChart(n, {resetAxisMin, resetAxisMax});
         return;
     }
     const TrendFigures f = EvaluateTrend(values, limits);
@@ -116,8 +109,10 @@ void ShowMonitorData() {
     SetBackground(M::DispMonitorGf, WithinBand(gf, limits));
     SetBackground(M::DispMonitorPP, PeakToPeakGood(pp, limits));
     SetBackground(M::DispGfTrend, f.meanGood);
-    DrawTrend(values, n, f.axis);
     panels::ShowPartFigures(true);
+    // The trend (with room for n: with fewer parts the right of the chart stays empty),
+    // its limits and marks, and the alarm.
+    ShowControlChart(values, panels::partHistory.total, n, limits, f);
 }
 
 void ResetMonitor() {
@@ -126,7 +121,7 @@ void ResetMonitor() {
         v = 0.0;
     }
     panels::ResetPartHistory();
-    DrawTrend({}, n, {resetAxisMin, resetAxisMax});
+    RestartControlChart();
     const int panel = Panel();
     for (int display : {M::DispMonitorGf, M::DispMonitorPP, M::DispGfTrend, M::DispStdDev}) {
         ui::SetCtrlVal(panel, display, 0.0);
@@ -134,11 +129,14 @@ void ResetMonitor() {
     for (int display : {M::DispMonitorGf, M::DispMonitorPP, M::DispGfTrend}) {
         SetBackground(display, true);
     }
-    ui::SetCtrlVal(panel, M::MonitorParts, PartCountText(0, 0));
+    ui::SetCtrlVal(panel, M::MonitorParts, PartCountText(0, 0, {}));
     panels::ShowPartFigures(false);
+    ShowEmptyControlChart(n, {resetAxisMin, resetAxisMax});
 }
 
 void ChangePanelMonitor() {
+    // The main window comes back where and as large as the monitor was.
+    ui::PlacePanelLike(program::panelHandles.mainpanel, Panel());
     ui::HidePanel(Panel());
     ui::DisplayPanel(program::panelHandles.mainpanel);
 }
@@ -147,6 +145,9 @@ void OpenMonitor() {
     link::transfer.poll = 0;
     // The figures and the chart describe the parts held, whatever ran since.
     ShowMonitorData();
+    // In the main window's place and size: the operator who made it large at the line
+    // finds the monitor as large.
+    ui::PlacePanelLike(Panel(), program::panelHandles.mainpanel);
     ui::DisplayPanel(Panel());
     ui::HidePanel(program::panelHandles.mainpanel);
 }

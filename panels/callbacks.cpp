@@ -5,6 +5,7 @@ namespace panels {
 void RegisterPanelCallbacks() {
     RegisterMainPanelCallbacks();
     RegisterScopeCallbacks();
+    RegisterScopeExportCallbacks();
     RegisterParameterCallbacks();
 }
 

@@ -13,6 +13,7 @@ void RegisterPanelCallbacks();
 // One registration per module file.
 void RegisterMainPanelCallbacks();
 void RegisterScopeCallbacks();
+void RegisterScopeExportCallbacks();
 void RegisterParameterCallbacks();
 
 // A name and the function the panel file's callback name stands for.

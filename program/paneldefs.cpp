@@ -74,6 +74,9 @@ constexpr ui::ControlContract kDATAP[] = {
     {DATAP::ButtonProfile, "ButtonProfile", CtrlKind::Command},
     {DATAP::DispComPort, "DispComPort", CtrlKind::NumDisplay},
     {DATAP::DispIpAddress, "DispIpAddress", CtrlKind::TextDisplay},
+    {DATAP::DispValueState, "DispValueState", CtrlKind::TextDisplay},
+    {DATAP::ButtonChartPng, "ButtonChartPng", CtrlKind::Command},
+    {DATAP::ButtonChartCsv, "ButtonChartCsv", CtrlKind::Command},
 };
 constexpr ui::ControlContract kINTERFACEP[] = {
     {INTERFACEP::EditCommunicationProtocol, "EditCommunicationProtocol", CtrlKind::Ring},
@@ -131,6 +134,8 @@ constexpr ui::ControlContract kGRAPHP[] = {
     {GRAPHP::ButtonGpClose, "ButtonGpClose", CtrlKind::Command},
     {GRAPHP::PanelGraphPp, "PanelGraphPp", CtrlKind::Graph},
     {GRAPHP::DispGpPp, "DispGpPp", CtrlKind::NumDisplay},
+    {GRAPHP::ButtonGpPng, "ButtonGpPng", CtrlKind::Command},
+    {GRAPHP::ButtonGpCsv, "ButtonGpCsv", CtrlKind::Command},
 };
 constexpr ui::ControlContract kCALIBP1[] = {
     {CALIBP1::ButtonStartCalib, "ButtonStartCalib", CtrlKind::Command},
@@ -155,6 +160,8 @@ constexpr ui::ControlContract kCALIBP3[] = {
     {CALIBP3::GraphCalibBuf, "GraphCalibBuf", CtrlKind::Graph},
     {CALIBP3::ButtonSendCalibData, "ButtonSendCalibData", CtrlKind::Command},
     {CALIBP3::DispTransferProgress, "DispTransferProgress", CtrlKind::TextDisplay},
+    {CALIBP3::ButtonCalibPng, "ButtonCalibPng", CtrlKind::Command},
+    {CALIBP3::ButtonCalibCsv, "ButtonCalibCsv", CtrlKind::Command},
     {CALIBP3::DispComparisonNotice, "DispComparisonNotice", CtrlKind::TextMessage},
 };
 constexpr ui::ControlContract kGFPANEL[] = {
@@ -192,6 +199,24 @@ constexpr ui::ControlContract kMONITORP[] = {
     {MONITORP::ButtonMonitorClose, "ButtonMonitorClose", CtrlKind::Command},
     {MONITORP::MonitorLegend, "MonitorLegend", CtrlKind::TextMessage},
     {MONITORP::MonitorParts, "MonitorParts", CtrlKind::TextMessage},
+    {MONITORP::MonitorState, "MonitorState", CtrlKind::TextDisplay},
+    {MONITORP::DispMonitorStatus, "DispMonitorStatus", CtrlKind::TextDisplay},
+    {MONITORP::ButtonMonitorPng, "ButtonMonitorPng", CtrlKind::Command},
+    {MONITORP::ButtonMonitorCsv, "ButtonMonitorCsv", CtrlKind::Command},
+    {MONITORP::ButtonMonitorReport, "ButtonMonitorReport", CtrlKind::Command},
+    {MONITORP::DispCp, "DispCp", CtrlKind::NumDisplay},
+    {MONITORP::DispCpk, "DispCpk", CtrlKind::NumDisplay},
+    {MONITORP::ButtonSetLimits, "ButtonSetLimits", CtrlKind::Command},
+    {MONITORP::MonitorLimits, "MonitorLimits", CtrlKind::TextMessage},
+    {MONITORP::MonitorAlarm, "MonitorAlarm", CtrlKind::TextMessage},
+    {MONITORP::CheckRule1, "CheckRule1", CtrlKind::CheckBox},
+    {MONITORP::CheckRule2, "CheckRule2", CtrlKind::CheckBox},
+    {MONITORP::CheckRule3, "CheckRule3", CtrlKind::CheckBox},
+    {MONITORP::CheckRule4, "CheckRule4", CtrlKind::CheckBox},
+    {MONITORP::CheckRule5, "CheckRule5", CtrlKind::CheckBox},
+    {MONITORP::CheckRule6, "CheckRule6", CtrlKind::CheckBox},
+    {MONITORP::CheckRule7, "CheckRule7", CtrlKind::CheckBox},
+    {MONITORP::CheckRule8, "CheckRule8", CtrlKind::CheckBox},
 };
 constexpr ui::ControlContract kPASSWORDP[] = {
     {PASSWORDP::StringEnterPW, "StringEnterPW", CtrlKind::String},

@@ -85,6 +85,9 @@ constexpr int GraphProfile = 20;
 constexpr int ButtonProfile = 21;
 constexpr int DispComPort = 22;
 constexpr int DispIpAddress = 23;
+constexpr int DispValueState = 31;
+constexpr int ButtonChartPng = 25;
+constexpr int ButtonChartCsv = 26;
 } // namespace DATAP
 
 // connection settings (held in program::panelHandles.interfacepanel)
@@ -153,6 +156,8 @@ constexpr int DispGpTemp = 15;
 constexpr int ButtonGpClose = 16;
 constexpr int PanelGraphPp = 17;
 constexpr int DispGpPp = 18;
+constexpr int ButtonGpPng = 19;
+constexpr int ButtonGpCsv = 20;
 } // namespace GRAPHP
 
 // reference calibration (held in program::panelHandles.calibpanel1)
@@ -187,6 +192,8 @@ constexpr int Resource = 3;
 constexpr int GraphCalibBuf = 1;
 constexpr int ButtonSendCalibData = 2;
 constexpr int DispTransferProgress = 3;
+constexpr int ButtonCalibPng = 4;
+constexpr int ButtonCalibCsv = 5;
 constexpr int DispComparisonNotice = 31;
 } // namespace CALIBP3
 
@@ -236,6 +243,26 @@ constexpr int DispID = 13;
 constexpr int ButtonMonitorClose = 14;
 constexpr int MonitorLegend = 15;
 constexpr int MonitorParts = 31;
+constexpr int MonitorState = 32;
+constexpr int DispMonitorStatus = 33;
+constexpr int ButtonMonitorPng = 40;
+constexpr int ButtonMonitorCsv = 41;
+constexpr int ButtonMonitorReport = 42;
+constexpr int DispCp = 60;
+constexpr int DispCpk = 61;
+constexpr int ButtonSetLimits = 62;
+constexpr int MonitorLimits = 63;
+constexpr int MonitorAlarm = 65;
+// The run rules' check boxes: rule r is CheckRule1 + r - 1.
+constexpr int CheckRule1 = 67;
+constexpr int CheckRule2 = 68;
+constexpr int CheckRule3 = 69;
+constexpr int CheckRule4 = 70;
+constexpr int CheckRule5 = 71;
+constexpr int CheckRule6 = 72;
+constexpr int CheckRule7 = 73;
+constexpr int CheckRule8 = 74;
+static_assert(CheckRule8 - CheckRule1 == 7, "one check box a rule, in the rules' order");
 } // namespace MONITORP
 
 // factory password entry (held in program::panelHandles.passwordpanel)

@@ -14,10 +14,19 @@ QString StampedFileName(const QString& base, const QString& extension, const QDa
 
 bool ChooseFileToSave(const QString& title, const QString& kind, const QString& extension,
                       const QString& defaultName, QString* path) {
+    return ChooseFileToSave(title, kind, QStringList{extension}, defaultName, path);
+}
+
+bool ChooseFileToSave(const QString& title, const QString& kind, const QStringList& extensions,
+                      const QString& defaultName, QString* path) {
+    QStringList patterns;
+    for (const QString& e : extensions) {
+        patterns << QStringLiteral("*.") + e;
+    }
     ui::FileSelectRequest request;
     request.defaultDirectory = programPaths.exportFileName;
     request.defaultName = defaultName;
-    request.filter = QStringLiteral("*.") + extension;
+    request.filter = patterns.join(QLatin1Char(';'));
     request.title = title;
     request.filterName = kind;
     request.buttonLabel = QStringLiteral("Save");

@@ -19,5 +19,9 @@ QString StampedFileName(const QString& base, const QString& extension,
 // ("PNG pictures"), extension without its dot.
 bool ChooseFileToSave(const QString& title, const QString& kind, const QString& extension,
                       const QString& defaultName, QString* path);
+// The same for a file of one of several kinds, told by the extension the operator gives
+// (the first when none of them).
+bool ChooseFileToSave(const QString& title, const QString& kind, const QStringList& extensions,
+                      const QString& defaultName, QString* path);
 
 } // namespace program

@@ -10,6 +10,7 @@
 #include "panels/helpcallback.h"
 #include "panels/helptexts.h"
 #include "panels/panelswitch.h"
+#include "recorder/graphexport.h"
 #include "recorder/graphpanel.h"
 #include "recorder/recorderhelp.h"
 #include "recorder/recorderstate.h"
@@ -128,6 +129,7 @@ constexpr panels::CallbackBinding bindings[] = {
 } // namespace
 
 void RegisterRecorderCallbacks() {
+    RegisterGraphExportCallbacks();
     for (const panels::CallbackBinding& b : bindings) {
         ui::RegisterCallback(QString::fromLatin1(b.name), b.function);
     }

@@ -1,5 +1,6 @@
 #include "sim/control.h"
 
+#include "sim/controlclient.h"
 #include "sim/faults.h"
 #include "sim/framelog.h"
 #include "sim/protocol.h"
@@ -378,21 +379,17 @@ void ControlServer::OnClient() {
     while (server_->hasPendingConnections()) {
         QTcpSocket* socket = server_->nextPendingConnection();
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
-            while (socket->canReadLine()) {
-                const QString line = QString::fromUtf8(socket->readLine());
-                const QString answer = interpreter_->Execute(line);
-                if (!answer.isEmpty())
-                    socket->write((answer + '\n').toUtf8());
-            }
-            // Out at once: a client that sends its command and closes its side straight
-            // away still reads the answer, which would otherwise wait in the socket's
-            // buffer and be thrown away when the socket sees the end of its input.
-            socket->flush();
-            if (socket->bytesAvailable() > 65536)
-                socket->abort(); // a line that never ends is not a command
-        });
+        new ControlClient(interpreter_, socket);
     }
+}
+
+quint64 ControlServer::AnswersWaiting() const {
+    quint64 waiting = 0;
+    if (server_) {
+        for (const QTcpSocket* socket : server_->findChildren<QTcpSocket*>())
+            waiting += static_cast<quint64>(socket->bytesToWrite());
+    }
+    return waiting;
 }
 
 } // namespace sim

@@ -58,6 +58,8 @@ public:
     // Listens for control clients (several at once) on loopback; 0 = any free port.
     bool Listen(quint16 port);
     quint16 Port() const;
+    // Bytes of answers not yet taken by the control clients.
+    quint64 AnswersWaiting() const;
 
 signals:
     // Standard input has ended.

@@ -99,6 +99,16 @@ QString StartDirectory(const QString& defaultDirectory) {
     return {};
 }
 
+bool HasExtensionOf(const QString& path, const QString& filter) {
+    for (const QString& p : filter.split(u';', Qt::SkipEmptyParts)) {
+        const QString pattern = p.trimmed();
+        if (pattern.startsWith(QStringLiteral("*.")) && path.endsWith(pattern.mid(1), Qt::CaseInsensitive)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 QStringList NameFilters(const FileSelectRequest& request) {
     QStringList filters;
     const QString patterns = request.filter.split(u';', Qt::SkipEmptyParts).join(u' ');
@@ -153,7 +163,7 @@ int WidgetPopups::FileSelect(const FileSelectRequest& request, QString* path) {
             continue;
         }
         if (request.restrictExtension && pattern.startsWith(QStringLiteral("*.")) &&
-            !chosen.endsWith(pattern.mid(1), Qt::CaseInsensitive)) {
+            !HasExtensionOf(chosen, request.filter)) {
             chosen += pattern.mid(1);
         }
         if (path != nullptr) {

@@ -25,4 +25,7 @@ QString StartDirectory(const QString& defaultDirectory);
 // offered too unless the extension is restricted.
 QStringList NameFilters(const FileSelectRequest& request);
 
+// Whether path ends in the extension of one of the filter's patterns ("*.pdf;*.csv").
+bool HasExtensionOf(const QString& path, const QString& filter);
+
 } // namespace ui

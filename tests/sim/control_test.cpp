@@ -1,15 +1,20 @@
 // The control channel's commands and the command line of pelko-sim.
 
 #include "sim/control.h"
+#include "sim/controlclient.h"
 #include "sim/options.h"
 #include "sim/protocol.h"
 #include "sim/sensor.h"
 
 #include "tests/sim/tcpfixture.h"
 
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <QProcess>
+
+#include <algorithm>
 
 using namespace simtest;
 
@@ -329,6 +334,160 @@ TEST(Program, HelpAndBadOptions) {
     ASSERT_TRUE(bad.waitForFinished(5000));
     EXPECT_EQ(bad.exitCode(), 2);
     EXPECT_TRUE(bad.readAllStandardError().contains("unknown fault"));
+}
+
+// A control client of its own socket, outside Qt: the test decides when it reads, and its
+// receive buffer is small, so the server's answers pile up on the server's side.
+class RawControlClient {
+public:
+    explicit RawControlClient(quint16 port) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int small = 16384;
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
+    }
+    ~RawControlClient() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    RawControlClient(const RawControlClient&) = delete;
+    RawControlClient& operator=(const RawControlClient&) = delete;
+
+    bool Connected() const { return connected_; }
+
+    // Sends what the system takes now of what is left; true once all is sent.
+    bool SendSome(const QByteArray& all) {
+        while (sent_ < all.size()) {
+            const ssize_t n = ::send(fd_, all.constData() + sent_,
+                                     static_cast<size_t>(all.size() - sent_), MSG_DONTWAIT);
+            if (n <= 0)
+                break;
+            sent_ += n;
+        }
+        return sent_ == all.size();
+    }
+
+    // Takes what has arrived and hands on its whole lines.
+    void ReceiveLines(const std::function<void(const QByteArray&)>& take) {
+        char buffer[65536];
+        for (ssize_t n; (n = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT)) > 0;) {
+            partial_.append(buffer, static_cast<qsizetype>(n));
+            qsizetype at = 0;
+            for (qsizetype end; (end = partial_.indexOf('\n', at)) >= 0; at = end + 1)
+                take(partial_.mid(at, end - at));
+            partial_.remove(0, at);
+        }
+    }
+
+private:
+    int fd_ = -1;
+    bool connected_ = false;
+    qsizetype sent_ = 0;
+    QByteArray partial_;
+};
+
+// A control client that sends commands and does not read: the answers kept for it stay
+// within the bound; once it reads, every command is answered, once and in order.
+TEST(Control, AClientThatReadsLateIsAnsweredWithinABoundAndInOrder) {
+    sim::Sensor sensor(Quiet());
+    sim::ControlInterpreter control(&sensor);
+    sim::ControlServer server(&control);
+    ASSERT_TRUE(server.Listen(0));
+    // More answers than the system's buffers of both sockets can hold: long ones (help),
+    // with a numbered command now and then whose answer names it, to see the order.
+    const qsizetype answer = control.Execute("help").toUtf8().size() + 1;
+    const qsizetype helps = (32 << 20) / answer + 1;
+    const qsizetype every = 100;
+    QByteArray all;
+    for (qsizetype i = 0; i < helps; ++i) {
+        all += "help\n";
+        if (i % every == 0)
+            all += "c" + QByteArray::number(i / every) + '\n';
+    }
+    const qsizetype numbered = (helps + every - 1) / every;
+    const quint64 bound = static_cast<quint64>(sim::controlAnswerBacklog + answer);
+
+    RawControlClient client(server.Port());
+    ASSERT_TRUE(client.Connected());
+    // The client's socket is no event of the loop: WaitFor looks at it between events.
+    quint64 most = 0;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            client.SendSome(all);
+            most = std::max(most, server.AnswersWaiting());
+            return most >= static_cast<quint64>(sim::controlAnswerBacklog);
+        },
+        30000))
+        << "the server never held answers back";
+    EXPECT_LE(most, bound);
+
+    qsizetype oks = 0;
+    QList<QByteArray> errors;
+    const auto take = [&](const QByteArray& line) {
+        if (line == "ok")
+            ++oks;
+        else if (line.startsWith("error"))
+            errors.append(line);
+    };
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const bool allSent = client.SendSome(all);
+            most = std::max(most, server.AnswersWaiting());
+            client.ReceiveLines(take);
+            return allSent && oks >= helps && errors.size() >= numbered;
+        },
+        30000))
+        << oks << " of " << helps << " answered";
+    EXPECT_LE(most, bound);
+    EXPECT_EQ(oks, helps);
+    ASSERT_EQ(errors.size(), numbered);
+    for (qsizetype i = 0; i < numbered; ++i)
+        EXPECT_EQ(errors[i],
+                  "error: unknown command \"c" + QByteArray::number(i) + "\" (try help)");
+}
+
+// A line is a command up to its limit; a longer one cuts the client off, and the other
+// clients are served on.
+TEST(Control, ALineBeyondTheLimitCutsTheClientOff) {
+    sim::Sensor sensor(Quiet());
+    sim::ControlInterpreter control(&sensor);
+    sim::ControlServer server(&control);
+    ASSERT_TRUE(server.Listen(0));
+    struct Case {
+        qsizetype length;
+        bool answered;
+    };
+    for (const Case& c :
+         {Case{sim::controlLineLimit, true}, Case{sim::controlLineLimit + 1, false}}) {
+        SCOPED_TRACE(c.length);
+        QTcpSocket client;
+        QByteArray got;
+        QObject::connect(&client, &QTcpSocket::readyRead, [&] { got += client.readAll(); });
+        client.connectToHost(QHostAddress::LocalHost, server.Port());
+        ASSERT_TRUE(WaitFor([&] { return client.state() == QAbstractSocket::ConnectedState; }));
+        // A word the interpreter does not know, sent in pieces as a slow client would.
+        const QByteArray line = QByteArray("x").repeated(c.length);
+        for (qsizetype at = 0; at < line.size(); at += 10000) {
+            client.write(line.mid(at, 10000));
+            ASSERT_TRUE(WaitFor([&] { return client.bytesToWrite() == 0; }));
+        }
+        client.write("\nstatus\n");
+        ASSERT_TRUE(WaitFor([&] {
+            return got.endsWith("ok\n") || client.state() == QAbstractSocket::UnconnectedState;
+        }));
+        if (c.answered) {
+            EXPECT_TRUE(got.startsWith("error: unknown command \"xxx"))
+                << got.left(40).toStdString();
+            EXPECT_TRUE(got.contains("\nrequests "));
+        } else {
+            EXPECT_EQ(client.state(), QAbstractSocket::UnconnectedState);
+            EXPECT_EQ(got, QByteArray());
+        }
+    }
 }
 
 } // namespace
