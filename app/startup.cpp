@@ -9,6 +9,7 @@
 #include "calibration/calibcallbacks.h"
 #include "link/addresslist.h"
 #include "link/linkstate.h"
+#include "monitor/controlchartpanel.h"
 #include "monitor/monitorcallbacks.h"
 #include "panels/callbacks.h"
 #include "recorder/recordercallbacks.h"
@@ -133,6 +134,8 @@ void InitAll(const QString& projectDirectory) {
     panels::GetPanelValues();
 
     FillAddressList();
+    // The control limits stay in force from run to run until set again.
+    monitor::ShowControlChartSettings();
 
     ConnectAtStart();
 }

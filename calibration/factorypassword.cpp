@@ -16,8 +16,6 @@
 
 #include <algorithm>
 
-#include <sys/stat.h>
-
 namespace calibration {
 
 namespace {
@@ -80,21 +78,10 @@ bool SameBytes(const QByteArray& a, const QByteArray& b) {
     return difference == 0;
 }
 
-// Whether path is a file (or directory) of owner that nobody else may change: not a
-// symbolic link, no write permission for group or others.
-bool OwnedAndClosed(const QString& path, uid_t owner, bool directory) {
-    struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
-        return false;
-    }
-    const bool rightKind = directory ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
-    return rightKind && st.st_uid == owner && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
-
 QString ReadSystemFile(const FactoryPasswordSource& source) {
     const QFileInfo info(source.systemFile);
-    if (!OwnedAndClosed(info.absolutePath(), source.trustedOwner, true) ||
-        !OwnedAndClosed(info.absoluteFilePath(), source.trustedOwner, false)) {
+    if (!OnlyTrustedMayChange(info.absolutePath(), source.trustedOwner, true) ||
+        !OnlyTrustedMayChange(info.absoluteFilePath(), source.trustedOwner, false)) {
         return {};
     }
     QFile file(source.systemFile);
@@ -127,14 +114,7 @@ bool SaveSystemFactoryPassword(const QString& file, const QString& stored, QStri
         }
         return true;
     }
-    const QFileDevice::Permissions everyoneEnters =
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-        QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
-        QFileDevice::ExeOther;
-    // Set after making it too: the caller's umask must not keep the users out.
-    if (!info.dir().exists() && (!QDir().mkdir(info.absolutePath(), everyoneEnters) ||
-                                 !QFile::setPermissions(info.absolutePath(), everyoneEnters))) {
-        *error = QStringLiteral("The directory %1 cannot be made.").arg(info.absolutePath());
+    if (!MakeSystemDirectory(info.absolutePath(), error)) {
         return false;
     }
     QString reason;

@@ -5,17 +5,20 @@
 // PBKDF2-HMAC-SHA256 hash of it is kept, in the stored form
 //   pbkdf2-sha256$<iterations>$<salt, base64>$<key, base64>
 // set by the maintainer command pelko-factory-password. An installed program (the
-// package's marker beside it) reads it only from a file only root may change
-// (systemFactoryPasswordFile), so that no user can put a password of their own in; a
+// package's marker beside it) reads it only from a file only root (on Windows the
+// administrators) may change (SystemFactoryPasswordFile()), so that no user can put a
+// password of their own in; a
 // program run from a build tree or a copied folder reads it from its own settings file
 // (PelkoScope.ini, beside ComSettings.cfg) as
 //   [Calibration]
 //   factoryPassword=<stored form>
 // Without a stored form in force the factory table cannot be sent.
 
+#include "calibration/systemfile.h"
+
 #include <QString>
 
-#include <sys/types.h>
+#include <cstdint>
 
 namespace calibration {
 
@@ -28,29 +31,28 @@ constexpr int factoryPasswordMaxLength = 20;
 // PelkoScope.ini in the given settings directory.
 QString FactoryPasswordFile(const QString& settingsDirectory);
 
-// Where an installed program keeps the stored form, one line; set by
-// pelko-factory-password --system as root.
-inline constexpr char systemFactoryPasswordFile[] = "/etc/pelko/factory-password";
-
 // Where the stored form in force comes from.
 struct FactoryPasswordSource {
     bool installed = false; // the program is installed for all users
-    QString systemFile = QString::fromLatin1(systemFactoryPasswordFile);
+    // One line, set by pelko-factory-password --system as root (as administrator).
+    QString systemFile = SystemFactoryPasswordFile();
     QString settingsDirectory; // of a program that is not installed
-    uid_t trustedOwner = 0;    // who must own the system file and its directory: root
+    // Who must own the system file and its directory: root's user id. Windows asks for
+    // the administrators instead (systemfile.h).
+    uint32_t trustedOwner = 0;
     int leastIterations = factoryPasswordIterations;
 };
 
 // The stored form in force; empty when none is set up. For an installed program only the
 // system file counts, and only while it and its directory belong to trustedOwner and
-// nobody else may write to them; for one that is not installed PelkoScope.ini of its
+// nobody else may write to them (OnlyTrustedMayChange); for one that is not installed PelkoScope.ini of its
 // settings directory. A stored form that is malformed or made with fewer than
 // leastIterations iterations (quick to guess, or pasted in by a user) counts as none.
 QString FactoryPasswordInForce(const FactoryPasswordSource& source);
 
 // Writes the stored form as the system file (an empty one removes the file), readable by
-// every user and writable by its owner only, in a directory made if missing. False with
-// the reason in *error.
+// every user and writable by its owner only, in a directory made if missing
+// (MakeSystemDirectory). False with the reason in *error.
 bool SaveSystemFactoryPassword(const QString& file, const QString& stored, QString* error);
 
 // The stored form of password: a fresh random salt, the key derived with iterations.

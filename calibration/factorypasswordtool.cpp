@@ -39,7 +39,7 @@ QString FactoryPasswordToolUsage() {
                "Reads the new factory password from standard input (1 to %1 characters, no\n"
                "control characters; asked twice on a terminal) and stores only a salted\n"
                "PBKDF2 hash of it (%2 iterations).\n"
-               "  --system        run as root, for the program installed for all users: the\n"
+               "  --system        run as %4, for the program installed for all users: the\n"
                "                  hash goes to %3, the only place the\n"
                "                  installed program reads it from\n"
                "  --settings DIR  for the program run from a build tree or a copied folder:\n"
@@ -48,10 +48,10 @@ QString FactoryPasswordToolUsage() {
                "  --clear         remove the password: the factory table cannot be sent\n"
                "Exit status: 0 done; 1 nothing was changed (no password given, one that\n"
                "cannot be used, the two entries differ, the file cannot be written, --system\n"
-               "not run as root); 2 wrong command line.\n")
+               "not run as %4); 2 wrong command line.\n")
         .arg(factoryPasswordMaxLength)
         .arg(factoryPasswordIterations)
-        .arg(QString::fromLatin1(systemFactoryPasswordFile));
+        .arg(SystemFactoryPasswordFile(), SystemFileWriter());
 }
 
 int RunFactoryPasswordTool(const QStringList& arguments, const PasswordToolPlace& place,
@@ -87,8 +87,8 @@ int RunFactoryPasswordTool(const QStringList& arguments, const PasswordToolPlace
         return exitUsage;
     }
     if (system && !place.root) {
-        io.error(QStringLiteral("--system must be run as root: only root may write %1.\n")
-                     .arg(place.systemFile));
+        io.error(QStringLiteral("--system must be run as %1: only %1 may write %2.\n")
+                     .arg(SystemFileWriter(), place.systemFile));
         return exitNotChanged;
     }
     if (!system && directory.isEmpty()) {

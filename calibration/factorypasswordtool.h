@@ -34,8 +34,8 @@ struct PasswordToolIo {
 struct PasswordToolPlace {
     QString settingsDirectory; // the program's own; empty when it has none
     bool installed = false;    // the program is installed for all users
-    QString systemFile = QString::fromLatin1(systemFactoryPasswordFile);
-    bool root = false; // run by root, who alone may write the system file
+    QString systemFile = SystemFactoryPasswordFile();
+    bool root = false; // run by root (an administrator), who alone may write the system file
     int iterations = factoryPasswordIterations;
 };
 

@@ -145,7 +145,14 @@ bool DiskQueue::Peek(QByteArray* record) {
             }
             reader = std::move(file);
         }
-        const QByteArray line = reader->readLine();
+        QByteArray line = reader->readLine();
+        if (!line.endsWith('\n') && reader->error() == QFileDevice::NoError &&
+            reader->seek(sendOffset)) {
+            // The reader met the end of the segment before (the frames before this one
+            // were sent as they came): on Windows the run-time then reports the end
+            // without looking again until the position is set anew.
+            line = reader->readLine();
+        }
         if (!line.endsWith('\n')) {
             SetAsideAtSend(reader->error() != QFileDevice::NoError
                                ? reader->errorString()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QSocketNotifier>
+#include <QObject>
 #include <QTimer>
 
 #include <memory>
@@ -13,6 +13,8 @@ class Output;
 // STOP button does (poll = 0) instead of ending the process, so that a recording stops
 // the sensor's automatic sending and every line taken is printed. The signal reaches the
 // loop through the event loop its waits sleep in. Outside, the signals keep their default.
+// On Windows the same holds for Ctrl-C, Ctrl-Break and the console window being closed
+// (interrupt_unix.cpp, interrupt_win.cpp).
 class StopOnSignal {
 public:
     StopOnSignal();
@@ -24,7 +26,7 @@ public:
     bool Caught() const { return caught; }
 
 private:
-    std::unique_ptr<QSocketNotifier> notifier;
+    std::unique_ptr<QObject> notifier; // watches what the handler signals to the event loop
     bool caught = false;
 };
 

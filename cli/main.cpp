@@ -1,27 +1,26 @@
 // pelko-cli: the sensor from a shell, on the program's own link, without a display.
 
+#include "cli/headless.h"
 #include "cli/run.h"
+#include "cli/stdstreams.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 
-#include <csignal>
-#include <memory>
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char** argv) {
     // A reader that goes away (a pipe into head) must not end the process before it has
-    // stopped the sensor's automatic sending: the write sees EPIPE instead and the command
-    // ends with its message. Qt's network module ignores the signal for TCP lines anyway;
-    // this makes the serial line behave the same.
-    std::signal(SIGPIPE, SIG_IGN);
+    // stopped the sensor's automatic sending: the write fails instead and the command
+    // ends with its message.
+    cli::PrepareStandardStreams();
     // A certificate's text is laid out with the fonts of a GUI application; without a
-    // display it uses the offscreen platform. Every other command needs no GUI.
+    // display it uses the offscreen platform (Windows needs none). Every other command
+    // needs no GUI.
     std::unique_ptr<QCoreApplication> application;
     if (cli::NeedsFonts(argc, argv)) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        }
+        cli::ChooseHeadlessPlatform();
         // The platform's notes (no runtime directory, fonts looked up) are no business of
         // the command's: its standard error holds its one error line.
         qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {

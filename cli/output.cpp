@@ -1,9 +1,9 @@
 #include "cli/output.h"
 
+#include "cli/stdstreams.h"
+
 #include <cerrno>
 #include <cstring>
-#include <poll.h>
-#include <unistd.h>
 
 namespace cli {
 
@@ -32,8 +32,7 @@ bool Output::Write(const QByteArray& bytes) {
     const int fd = fileno(stream);
     qsizetype done = 0;
     while (done < bytes.size()) {
-        const ssize_t n =
-            ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        const int64_t n = WriteSome(fd, bytes.constData() + done, bytes.size() - done);
         if (n >= 0) {
             done += n;
             continue;
@@ -42,8 +41,7 @@ bool Output::Write(const QByteArray& bytes) {
             continue;
         }
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            pollfd room{fd, POLLOUT, 0};
-            ::poll(&room, 1, roomWaitMs);
+            WaitForRoom(fd, roomWaitMs);
             continue;
         }
         Fail(errno);
@@ -72,10 +70,7 @@ bool Output::ReaderGone() {
     if (Failed()) {
         return true;
     }
-    // A pipe whose reader has closed reports an error, a socket or terminal a hang-up;
-    // a file never does.
-    pollfd state{fileno(stream), 0, 0};
-    if (::poll(&state, 1, 0) == 1 && (state.revents & (POLLERR | POLLHUP)) != 0) {
+    if (ReaderClosed(fileno(stream))) {
         Fail(EPIPE);
         return true;
     }

@@ -19,6 +19,7 @@
 #include "link/transactions.h"
 #include "params/conversions.h"
 #include "params/sensorparameters.h"
+#include "program/userdirs.h"
 #include "ui/eventwait.h"
 #include "ui/timer.h"
 
@@ -56,9 +57,7 @@ QString DefaultSensorName(const Session& session) {
 }
 
 QString DefaultQueueDirectory(const QString& name) {
-    const QString state =
-        qEnvironmentVariable("XDG_STATE_HOME", QDir::homePath() + QStringLiteral("/.local/state"));
-    return state + QStringLiteral("/pelko/queue/") + name;
+    return program::UserStateBase() + QStringLiteral("/pelko/queue/") + name;
 }
 
 class PublishRun {

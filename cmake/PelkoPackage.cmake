@@ -88,6 +88,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Not linked, so not found by dpkg-shlibdeps: the chart library pelko-dashboard serves
 # from where Debian installs it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libjs-chart.js")
+# The dashboard's history: Qt SQL's drivers are plugins, which the shared-library scan
+# does not see; SQLite is the default, PostgreSQL for a plant that chooses it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libjs-chart.js, libqt6sql6-sqlite")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libqt6sql6-psql")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 include(CPack)

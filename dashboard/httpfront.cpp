@@ -2,6 +2,7 @@
 
 #include "dashboard/socketclose.h"
 
+#include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -134,6 +135,10 @@ quint16 HttpFront::Listen(const QHostAddress& address, int port, QString* error)
 
 void HttpFront::Get(const QByteArray& path, Handler handler) {
     routes[path] = std::move(handler);
+}
+
+void HttpFront::GetLater(const QByteArray& path, LaterHandler handler) {
+    laterRoutes[path] = std::move(handler);
 }
 
 void HttpFront::WebSocket(const QByteArray& path, Upgrade upgrade) {
@@ -281,13 +286,28 @@ void HttpFront::Dispatch(Connection* c, const HttpHead& head) {
         Answer(c, r, true, close);
         return;
     }
+    if (const auto later = laterRoutes.find(head.path); later != laterRoutes.end()) {
+        // Nothing more is read from the connection until the answer has gone.
+        c->phase = Connection::Phase::Answer;
+        c->timer.start(Milliseconds(bounds.stallSeconds));
+        QPointer<Connection> waiting(c);
+        later->second(request, [this, waiting, get, close](HttpResponse response) {
+            if (waiting) {
+                Held(waiting, std::move(response), get, close);
+            }
+        });
+        return;
+    }
     const auto route = routes.find(head.path);
     if (route == routes.end()) {
         Answer(c, HttpResponse::Text(404, "no such place"), get, close);
         return;
     }
+    Held(c, route->second(request), get, close);
+}
+
+void HttpFront::Held(Connection* c, HttpResponse response, bool get, bool close) {
     const qint64 elsewhere = heldElsewhere ? heldElsewhere() : 0;
-    HttpResponse response = route->second(request);
     if (!response.resident && get &&
         HeldBytes() + elsewhere + response.body.size() > bounds.heldBytes) {
         response = HttpResponse::Text(503, "the server holds all it may for clients that have "

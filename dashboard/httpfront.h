@@ -58,6 +58,12 @@ QByteArray StatusText(int status);
 class HttpFront {
 public:
     using Handler = std::function<HttpResponse(const HttpRequest&)>;
+    // An answer that is made elsewhere (a database's thread): the handler gets the request
+    // and a reply to call once, on the server's thread. The connection waits for it as
+    // for a client that does not take its answer: after stallSeconds it is closed, and a
+    // reply that comes later is dropped.
+    using Reply = std::function<void(HttpResponse)>;
+    using LaterHandler = std::function<void(const HttpRequest&, Reply)>;
     // A place for WebSockets: check answers a request it refuses (Origin, version), or
     // nothing; take then gets the connection with the request's head still unread.
     struct Upgrade {
@@ -86,6 +92,7 @@ public:
 
     // GET (and HEAD, which answers the same without the body) of path.
     void Get(const QByteArray& path, Handler handler);
+    void GetLater(const QByteArray& path, LaterHandler handler);
     void WebSocket(const QByteArray& path, Upgrade upgrade);
     // Fields every answer carries (the page's security policy).
     void SetCommonFields(HeaderFields fields);
@@ -108,6 +115,8 @@ private:
     void ReadHead(Connection* c);
     void Dispatch(Connection* c, const HttpHead& head);
     void Answer(Connection* c, const HttpResponse& response, bool withBody, bool close);
+    // A route's answer, held to heldBytes.
+    void Held(Connection* c, HttpResponse response, bool get, bool close);
     void Pump(Connection* c);
     void Answered(Connection* c);
     void Linger(Connection* c);
@@ -120,6 +129,7 @@ private:
     QTcpServer listener;
     QElapsedTimer clock;
     std::map<QByteArray, Handler> routes;
+    std::map<QByteArray, LaterHandler> laterRoutes;
     std::map<QByteArray, Upgrade> upgrades;
     HeaderFields common;
     std::vector<Connection*> open;

@@ -12,9 +12,9 @@ namespace dashboard {
 namespace {
 
 // Options that take a value.
-const char* const valued[] = {"--broker",     "--topic-prefix",     "--listen", "--trend",
-                              "--username",   "--password-file",    "--cafile", "--chart-js",
-                              "--allow-host", "--pages-per-address"};
+const char* const valued[] = {"--broker",     "--topic-prefix",      "--listen",  "--trend",
+                              "--username",   "--password-file",     "--cafile",  "--chart-js",
+                              "--allow-host", "--pages-per-address", "--history", "--keep-days"};
 
 bool TakesValue(const QString& name) {
     for (const char* v : valued) {
@@ -76,6 +76,18 @@ QString Option(const QString& name, const QString& value, DashboardOptions* o) {
                 .arg(trendLimit)
                 .arg(value);
         }
+    } else if (name == QLatin1String("--history")) {
+        return ParseHistoryTarget(value, &o->history);
+    } else if (name == QLatin1String("--no-history")) {
+        o->history = HistoryTarget{};
+    } else if (name == QLatin1String("--keep-days")) {
+        bool ok = false;
+        o->keepDays = value.toInt(&ok);
+        if (!ok || o->keepDays < 1 || o->keepDays > keepDaysLimit) {
+            return QStringLiteral("--keep-days needs a whole number 1-%1, not \"%2\"")
+                .arg(keepDaysLimit)
+                .arg(value);
+        }
     } else if (name == QLatin1String("--allow-host")) {
         if (!IsHostName(value)) {
             return QStringLiteral("--allow-host needs a host name or address without a port, "
@@ -116,6 +128,8 @@ QString Option(const QString& name, const QString& value, DashboardOptions* o) {
 ParsedDashboardArguments ParseDashboardArguments(const QStringList& args) {
     ParsedDashboardArguments result;
     DashboardOptions& o = result.options;
+    o.history.kind = HistoryTarget::Kind::SQLite;
+    o.history.file = DefaultHistoryFile();
     if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
         o.help = true;
         return result;
@@ -202,6 +216,13 @@ QString DashboardUsage() {
                "  --cafile FILE           TLS to the broker, with this certificate authority\n"
                "  --chart-js FILE         the chart library\n"
                "                          (/usr/share/javascript/chart.js/chart.min.js)\n"
+               "  --history FILE          the plant's history, a SQLite file\n"
+               "                          (~/.local/state/pelko/dashboard-history.sqlite)\n"
+               "  --history postgresql://USER@HOST:PORT/DATABASE\n"
+               "                          the history on a PostgreSQL server; its password from\n"
+               "                          PGPASSWORD or ~/.pgpass, never the command line\n"
+               "  --no-history            keep no history\n"
+               "  --keep-days N           days of history kept, 1-3650 (90)\n"
                "  --help, --version\n"
                "\n"
                "Exit status: 0 stopped by SIGTERM or Ctrl-C, 2 a wrong command line, 6 a file\n"

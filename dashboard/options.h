@@ -4,10 +4,12 @@
 //   pelko-dashboard --broker HOST:PORT [--topic-prefix PREFIX] [--listen ADDR:PORT]
 //                   [--trend N] [--username NAME] [--password-file FILE] [--cafile FILE]
 //                   [--chart-js FILE] [--allow-host NAME]... [--pages-per-address N]
+//                   [--history FILE|postgresql://...|--no-history] [--keep-days N]
 // Options as "--name VALUE" or "--name=VALUE". The broker's address, credentials and TLS
 // are taken as pelko-cli publish takes them.
 
 #include "cli/options.h"
+#include "dashboard/historytarget.h"
 
 #include <QHostAddress>
 #include <QString>
@@ -32,6 +34,9 @@ struct DashboardOptions {
     int pagesPerAddress = 16;
     // The chart library, where Debian's libjs-chart.js puts it.
     QString chartJs = QStringLiteral("/usr/share/javascript/chart.js/chart.min.js");
+    // The plant's history: a SQLite file in the user's state directory unless told.
+    HistoryTarget history;
+    int keepDays = 90; // days of history kept; older is deleted
 };
 
 struct ParsedDashboardArguments {
@@ -41,6 +46,8 @@ struct ParsedDashboardArguments {
 
 // Longest trend: a hundred sensors at ten times the monitor's longest stay a few MB.
 constexpr int trendLimit = 10000;
+// Longest retention: ten years.
+constexpr int keepDaysLimit = 3650;
 // Most pages from one address: all the pages the server follows.
 constexpr int pagesPerAddressLimit = 128;
 

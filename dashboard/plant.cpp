@@ -128,6 +128,20 @@ void Plant::Tick(double now) {
     }
 }
 
+HistoryBatch Plant::TakeHistory(qint64 nowMs, qint64 lateMs) {
+    HistoryBatch batch;
+    for (auto& [name, sensor] : sensors) {
+        sensor->FinishSeconds(nowMs - lateMs);
+        for (const SecondAggregate& a : sensor->TakeSeconds()) {
+            batch.seconds.push_back({name, a});
+        }
+        for (HistoryEvent& e : sensor->TakeEvents()) {
+            batch.events.push_back({name, std::move(e)});
+        }
+    }
+    return batch;
+}
+
 std::vector<const Sensor*> Plant::WorstFirst() const {
     std::vector<const Sensor*> order;
     order.reserve(sensors.size());
@@ -171,6 +185,15 @@ void Plant::SetBroker(bool connected, const QString& text) {
     if (connected != brokerConnected || text != brokerText) {
         brokerConnected = connected;
         brokerText = text;
+        plantChanged = true;
+    }
+}
+
+void Plant::SetHistory(bool kept, int keepDays, const QString& text) {
+    if (kept != historyKept || keepDays != historyDays || text != historyText) {
+        historyKept = kept;
+        historyDays = keepDays;
+        historyText = text;
         plantChanged = true;
     }
 }

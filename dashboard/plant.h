@@ -33,6 +33,10 @@ public:
     // Once per update (steady clock, seconds): frames per second and figures.
     void Tick(double now);
 
+    // For the history: every sensor's seconds that ended lateMs before nowMs (frames up
+    // to that late still join their second) and the events since the last take.
+    HistoryBatch TakeHistory(qint64 nowMs, qint64 lateMs = 2000);
+
     // The sensors, worst first: offline, then line-lost, then the lowest Cpk; sensors
     // without a Cpk after those with one; by name where all that is equal.
     std::vector<const Sensor*> WorstFirst() const;
@@ -54,6 +58,11 @@ public:
     void SetBroker(bool connected, const QString& text);
     bool BrokerConnected() const { return brokerConnected; }
     const QString& BrokerText() const { return brokerText; }
+    // Whether a history is kept, for how many days, and how it stands, for the page.
+    void SetHistory(bool kept, int keepDays, const QString& text);
+    bool HistoryKept() const { return historyKept; }
+    int HistoryDays() const { return historyDays; }
+    const QString& HistoryText() const { return historyText; }
     // Something the page shows beside the sensors changed since the last TakeChanged.
     bool TakeChanged();
 
@@ -82,6 +91,9 @@ private:
     long long dropped = 0;
     bool brokerConnected = false;
     QString brokerText;
+    bool historyKept = false;
+    int historyDays = 0;
+    QString historyText;
     bool plantChanged = true;
 };
 

@@ -81,7 +81,11 @@ QByteArray Head(const Plant& plant, const char* type, const QDateTime& now) {
     json += ",\"dropped\":" + QByteArray::number(plant.Dropped());
     json += ",\"broker\":{\"connected\":";
     json += plant.BrokerConnected() ? "true" : "false";
-    json += ",\"text\":" + Text(plant.BrokerText()) + "},\"order\":[";
+    json += ",\"text\":" + Text(plant.BrokerText()) + '}';
+    json += ",\"history\":{\"kept\":";
+    json += plant.HistoryKept() ? "true" : "false";
+    json += ",\"days\":" + QByteArray::number(plant.HistoryDays());
+    json += ",\"text\":" + Text(plant.HistoryText()) + "},\"order\":[";
     bool first = true;
     for (const Sensor* s : plant.WorstFirst()) {
         json += (first ? "" : ",") + Text(s->Name());

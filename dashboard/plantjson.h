@@ -6,6 +6,7 @@
 //   {"type":"full"|"update","time":"...","trend":1000,"ignored":0,"setAside":0,
 //    "tooLarge":0,"dropped":0,
 //    "broker":{"connected":true,"text":"..."},
+//    "history":{"kept":true,"days":90,"text":"..."},
 //    "order":["line3","line1"],                    every sensor, worst first
 //    "sensors":[{"name":"line3","state":"online","since":"...","id":"...","line":"...",
 //                "reason":"","band":{"gf":85,"tol":5}|null,"gf":84.9|null,

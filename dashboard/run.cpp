@@ -4,6 +4,8 @@
 #include "cli/commands.h"
 #include "cli/exitcodes.h"
 #include "cli/interrupt.h"
+#include "dashboard/historyroutes.h"
+#include "dashboard/historystore.h"
 #include "dashboard/options.h"
 #include "dashboard/pageserver.h"
 #include "dashboard/plant.h"
@@ -13,6 +15,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <QTimer>
+
+#include <memory>
 
 namespace dashboard {
 
@@ -32,6 +36,37 @@ QByteArray ChartLibrary(const QString& path, FILE* err) {
         return {};
     }
     return file.readAll();
+}
+
+// Says what changed in the history's health: a problem, its end, seconds dropped.
+void SayHistory(FILE* err, const HistoryStore& store, const HistoryHealth& now,
+                const HistoryHealth& before) {
+    if (now.problem != before.problem) {
+        Say(err, now.problem.isEmpty()
+                     ? QStringLiteral("history: writing again")
+                     : QStringLiteral("history: %1; trying again, the seconds wait (at most %2)")
+                           .arg(now.problem)
+                           .arg(store.Limits().seconds));
+    }
+    if (now.secondsDropped != before.secondsDropped || now.eventsDropped != before.eventsDropped) {
+        Say(err, QStringLiteral("history: %1 seconds and %2 events dropped so far (the "
+                                "database did not take them in time)")
+                     .arg(now.secondsDropped)
+                     .arg(now.eventsDropped));
+    }
+}
+
+QString HistoryText(const HistoryStore& store, const HistoryHealth& h) {
+    if (!h.problem.isEmpty()) {
+        return QStringLiteral("history not written: %1").arg(h.problem);
+    }
+    QString text = QStringLiteral("history in %1").arg(store.Target().Describe());
+    if (h.secondsDropped > 0 || h.eventsDropped > 0) {
+        text += QStringLiteral(" (%1 seconds and %2 events dropped)")
+                    .arg(h.secondsDropped)
+                    .arg(h.eventsDropped);
+    }
+    return text;
 }
 
 } // namespace
@@ -64,11 +99,28 @@ int RunDashboard(const QStringList& arguments, FILE* out, FILE* err) {
     const QString brokerName =
         QStringLiteral("broker %1:%2").arg(brokerOptions.host).arg(brokerOptions.port);
 
+    std::unique_ptr<HistoryStore> history;
+    if (o.history.kind != HistoryTarget::Kind::None) {
+        history = std::make_unique<HistoryStore>(o.history, o.keepDays);
+        if (!history->Start(&error)) {
+            Say(err, QStringLiteral("the history cannot be kept: %1 (--history FILE for "
+                                    "another place, --no-history for none)")
+                         .arg(error));
+            return cli::EXIT_FILE;
+        }
+        Say(err, error.isEmpty()
+                     ? QStringLiteral("history in %1, %2 days kept")
+                           .arg(o.history.Describe())
+                           .arg(o.keepDays)
+                     : QStringLiteral("history: %1; trying again").arg(error));
+    }
+
     Plant plant(o.broker.topicPrefix, o.trend);
     ServerBounds bounds;
     bounds.pagesPerAddress = o.pagesPerAddress;
     PageServer server(plant, ChartLibrary(o.chartJs, err), bounds,
                       HostAllowList(o.listenAddress, o.allowHosts));
+    HistoryRoutes historyRoutes(server.Http(), history.get(), o.keepDays);
     const quint16 port = server.Listen(o.listenAddress, o.listenPort, &error);
     if (port == 0) {
         Say(err, error);
@@ -109,6 +161,22 @@ int RunDashboard(const QStringList& arguments, FILE* out, FILE* err) {
         Say(err, text);
     };
 
+    // Once a second the finished seconds and the events go to the history.
+    QTimer historyTimer;
+    HistoryHealth healthSaid;
+    if (history) {
+        healthSaid = history->Health();
+        plant.SetHistory(true, o.keepDays, HistoryText(*history, healthSaid));
+        QObject::connect(&historyTimer, &QTimer::timeout, &historyTimer, [&] {
+            history->Write(plant.TakeHistory(QDateTime::currentMSecsSinceEpoch()));
+            const HistoryHealth h = history->Health();
+            SayHistory(err, *history, h, healthSaid);
+            healthSaid = h;
+            plant.SetHistory(true, o.keepDays, HistoryText(*history, h));
+        });
+        historyTimer.start(1000);
+    }
+
     // What the broker connection left out, for the page.
     QTimer leftOut;
     QObject::connect(&leftOut, &QTimer::timeout, &leftOut, [&] {
@@ -124,6 +192,12 @@ int RunDashboard(const QStringList& arguments, FILE* out, FILE* err) {
         ui::WaitUntil([&] { return stop.Caught(); }, 3600.0);
     }
     broker.Stop();
+    if (history) {
+        // What the broker brought last, the second under way included.
+        history->Write(plant.TakeHistory(QDateTime::currentMSecsSinceEpoch(), -1000));
+        history->Stop(5.0);
+        SayHistory(err, *history, history->Health(), healthSaid);
+    }
     Say(err, QStringLiteral("stopped"));
     return cli::EXIT_OK;
 }

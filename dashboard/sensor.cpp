@@ -1,5 +1,7 @@
 #include "dashboard/sensor.h"
 
+#include "cli/framejson.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -23,6 +25,11 @@ Sensor::Sensor(QString name_, int trendLength)
 void Sensor::ApplyStatus(const StatusMessage& status, const QDateTime& arrived) {
     if (status.state != state || !since.isValid()) {
         since = status.time.isValid() ? status.time : arrived;
+    }
+    if (status.state != state) {
+        Record({since.toMSecsSinceEpoch(), "status",
+                "{\"state\":" + cli::JsonString(StateWord(status.state)) +
+                    ",\"reason\":" + cli::JsonString(status.reason) + '}'});
     }
     // By the overview's own clock: the time in the message is the sensor's word.
     if (status.state == SensorState::Offline &&
@@ -75,12 +82,28 @@ bool Sensor::ApplyData(const DataMessage& frame, const QDateTime& arrived) {
         ring[head] = frame.gf;
         head = (head + 1) % capacity;
     }
+    const qint64 arrivedMs = arrived.toMSecsSinceEpoch();
+    const std::optional<qint64> sent = FrameTimeMs(frame.time);
+    seconds.Add(sent && *sent <= arrivedMs + aheadLimitMs ? *sent : arrivedMs, frame.gf,
+                band && !InBand(frame.gf, *band));
     ++taken;
     ++frames;
     lastFrameTime = frame.time.isEmpty() ? arrived.toUTC().toString(Qt::ISODateWithMs) : frame.time;
     changed = true;
     figuresStale = true;
     return true;
+}
+
+void Sensor::Record(HistoryEvent event) {
+    if (events.size() >= eventLimit) {
+        events.erase(events.begin());
+        ++eventsDropped;
+    }
+    events.push_back(std::move(event));
+}
+
+std::vector<HistoryEvent> Sensor::TakeEvents() {
+    return std::exchange(events, {});
 }
 
 void Sensor::HeardLive(const QDateTime& arrived, bool sign) {

@@ -5,7 +5,9 @@
 // taken. Pure: messages and clock readings in, state out.
 
 #include "dashboard/figures.h"
+#include "dashboard/historybatch.h"
 #include "dashboard/messages.h"
+#include "dashboard/secondaggregate.h"
 
 #include <QDateTime>
 #include <QString>
@@ -29,6 +31,18 @@ public:
     // taken (a publisher delivers at least once, so a restart may send a frame twice).
     // Returns false for such a repeat.
     bool ApplyData(const DataMessage& frame, const QDateTime& arrived);
+
+    // For the history: the seconds that ended before cutoffMs, and the events since the
+    // last take (at most eventLimit of them; beyond that the oldest are dropped and
+    // counted, so that a flapping status cannot fill the memory between two takes).
+    void FinishSeconds(qint64 cutoffMs) { seconds.FinishBefore(cutoffMs); }
+    std::vector<SecondAggregate> TakeSeconds() { return seconds.TakeFinished(); }
+    std::vector<HistoryEvent> TakeEvents();
+    long long EventsDropped() const { return eventsDropped; }
+    static constexpr size_t eventLimit = 1000;
+    // How far a frame's own time may lie ahead of its arrival before the arrival is
+    // taken instead (the publisher's clock is wrong).
+    static constexpr qint64 aheadLimitMs = 60000;
 
     // A message on one of the sensor's topics that could not be taken.
     void CountBad(const QString& why);
@@ -71,6 +85,8 @@ public:
     bool Changed() const { return changed; }
 
 private:
+    void Record(HistoryEvent event);
+
     QString name;
     size_t capacity;
     SensorState state = SensorState::Unknown;
@@ -96,6 +112,9 @@ private:
     std::deque<std::pair<double, long long>> rateSamples; // (time, frames)
     double fps = 0.0;
     Figures figures;
+    SecondAccumulator seconds;
+    std::vector<HistoryEvent> events;
+    long long eventsDropped = 0;
     bool changed = true;
     bool figuresStale = true;
 };

@@ -8,7 +8,8 @@
 inline namespace pelko {
 namespace link {
 
-bool RequestLowLatency(int fd) {
+bool RequestLowLatency(intptr_t nativeHandle) {
+    const int fd = static_cast<int>(nativeHandle);
 #if defined(__linux__)
     if (fd < 0) {
         return false;

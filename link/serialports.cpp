@@ -1,13 +1,12 @@
 #include "link/serialports.h"
 #include "params/smallfile.h"
 
+#include "link/serialdevices.h"
 #include "program/programpaths.h"
 #include "params/inifile.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QRegularExpression>
-#include <QSerialPortInfo>
 #include <QSettings>
 
 #include <algorithm>
@@ -19,13 +18,6 @@ namespace {
 
 constexpr int highestPortNumber = 65535;
 const char* const portGroup = "SerialPorts";
-
-// A port the system lists, with the path the program keeps for it.
-struct FoundPort {
-    QString keptPath;    // /dev/serial/by-id/... where there is one, else the device node
-    QString canonical;   // the device node the path leads to
-    QString description; // e.g. "FT232R USB UART (FTDI, A10K3XYZ)"
-};
 
 // Compares names with runs of digits taken as numbers: ttyUSB2 before ttyUSB10. (Qt's
 // collator only does this where the system has ICU.)
@@ -60,51 +52,11 @@ bool NaturalLess(const QString& a, const QString& b) {
     return a.size() - i < b.size() - j;
 }
 
-QString Canonical(const QString& path) {
-    const QString resolved = QFileInfo(path).canonicalFilePath();
-    return resolved.isEmpty() ? path : resolved;
-}
-
-QString Describe(const QSerialPortInfo& info) {
-    QStringList extra;
-    if (!info.manufacturer().isEmpty()) {
-        extra << info.manufacturer();
-    }
-    if (!info.serialNumber().isEmpty()) {
-        extra << info.serialNumber();
-    }
-    QString text = info.description();
-    if (!extra.isEmpty()) {
-        text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + QStringLiteral("(") +
-                extra.join(QStringLiteral(", ")) + QStringLiteral(")");
-    }
-    return text;
-}
-
-QList<FoundPort> PortsOnMachine() {
-    // The by-id links name a USB adapter by its maker and serial number, so they survive
-    // replugging and a changed order of enumeration; ttyUSB0 does not.
-    QMap<QString, QString> byId; // device node -> by-id link
-    const QDir idDir(QStringLiteral("/dev/serial/by-id"));
-    for (const QFileInfo& link : idDir.entryInfoList(QDir::System | QDir::Files, QDir::Name)) {
-        byId.insert(Canonical(link.filePath()), link.filePath());
-    }
-    QList<FoundPort> found;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-        FoundPort port;
-        port.canonical = Canonical(info.systemLocation());
-        port.keptPath = byId.value(port.canonical, info.systemLocation());
-        port.description = Describe(info);
-        found.append(port);
-    }
-    return found;
-}
-
 // Numbers the ports of the machine that have none yet. Returns whether the map changed.
 bool NumberNewPorts(PortMap& map, const QList<FoundPort>& found) {
     QStringList knownNodes;
     for (const QString& path : map) {
-        knownNodes << Canonical(path);
+        knownNodes << CanonicalDevice(path);
     }
     QMap<QString, const FoundPort*> byNode;
     for (const FoundPort& port : found) {
@@ -118,14 +70,15 @@ bool NumberNewPorts(PortMap& map, const QList<FoundPort>& found) {
     }
     bool changed = false;
     for (const QString& node : NaturalPortOrder(fresh)) {
-        changed |= AssignPortNumber(map, byNode.value(node)->keptPath) > 0;
+        const FoundPort* port = byNode.value(node);
+        changed |= AssignPortNumber(map, port->keptPath, port->preferredNumber) > 0;
     }
     return changed;
 }
 
 } // namespace
 
-int AssignPortNumber(PortMap& map, const QString& path) {
+int AssignPortNumber(PortMap& map, const QString& path, int preferred) {
     if (path.isEmpty()) {
         return 0;
     }
@@ -133,6 +86,10 @@ int AssignPortNumber(PortMap& map, const QString& path) {
         if (it.value() == path) {
             return it.key();
         }
+    }
+    if (preferred >= 1 && preferred <= highestPortNumber && !map.contains(preferred)) {
+        map.insert(preferred, path);
+        return preferred;
     }
     for (int number = 1; number <= highestPortNumber; ++number) {
         if (!map.contains(number)) {
@@ -157,17 +114,6 @@ QStringList NaturalPortOrder(QStringList paths) {
         return NaturalLess(a, b);
     });
     return paths;
-}
-
-QString NormalisedDevicePath(const QString& typed) {
-    const QString path = typed.trimmed();
-    if (path.isEmpty()) {
-        return {};
-    }
-    if (!path.startsWith(QLatin1Char('/'))) {
-        return QStringLiteral("/dev/") + path;
-    }
-    return QDir::cleanPath(path);
 }
 
 QString PortSettingsFile() {
@@ -213,13 +159,13 @@ QList<SerialPortEntry> SerialPortList() {
         SerialPortEntry entry;
         entry.number = static_cast<uint16_t>(it.key());
         entry.path = it.value();
-        const QString node = Canonical(entry.path);
+        const QString node = CanonicalDevice(entry.path);
         for (const FoundPort& port : found) {
             if (port.canonical == node) {
                 entry.description = port.description;
             }
         }
-        entry.present = QFileInfo::exists(entry.path);
+        entry.present = DevicePresent(entry.path);
         list.append(entry);
     }
     return list;

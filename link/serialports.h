@@ -18,7 +18,10 @@ namespace link {
 // time (ttyS0 first, then the others by name); a USB adapter is kept under its
 // /dev/serial/by-id name where the system has one, so it keeps its number when it is
 // plugged into another socket. A device given by path (a simulator's pseudo-terminal, a
-// symlink) is added the same way.
+// symlink) is added the same way. On Windows a port is kept by its name, COM3, and asks
+// for its own number first (port 3 is COM3); a USB adapter is kept under its maker's,
+// product's and serial number (link/comports.h). The system's side is in
+// link/serialdevices.h.
 
 // One port for the port selector.
 struct SerialPortEntry {
@@ -33,16 +36,18 @@ using PortMap = QMap<int, QString>;
 
 // --- Pure rules ----------------------------------------------------------------------
 
-// The number of path in map; gives it the lowest free number (from 1) if it has none.
-// Returns 0 for an empty path or when all numbers up to 65535 are taken.
-int AssignPortNumber(PortMap& map, const QString& path);
+// The number of path in map; gives it preferred if it has none and that number is free,
+// else the lowest free number (from 1). Returns 0 for an empty path or when all numbers
+// up to 65535 are taken.
+int AssignPortNumber(PortMap& map, const QString& path, int preferred = 0);
 
 // Orders device paths for first numbering: /dev/ttyS<n> by n first, then every other
 // path by name, with runs of digits compared as numbers (ttyUSB2 before ttyUSB10).
 QStringList NaturalPortOrder(QStringList paths);
 
 // A device path as the operator may type it: "ttyUSB0" means /dev/ttyUSB0; blanks around
-// it are dropped. Empty when nothing usable is left.
+// it are dropped. Empty when nothing usable is left. On Windows a port name
+// (NormalisedComName: "com3" and "3" mean COM3).
 QString NormalisedDevicePath(const QString& typed);
 
 // --- Operations on the settings file --------------------------------------------------

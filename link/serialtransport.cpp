@@ -3,8 +3,7 @@
 #include "link/devicewrite.h"
 #include "link/lowlatency.h"
 #include "link/openerrors.h"
-
-#include <QFileInfo>
+#include "link/serialdevices.h"
 
 inline namespace pelko {
 namespace link {
@@ -32,7 +31,7 @@ int SerialTransport::Open(const QString& devicePath, qint32 baud) {
     if (devicePath.isEmpty()) {
         return SER_INVALID_PORT;
     }
-    port.setPortName(devicePath);
+    port.setPortName(SystemPortName(devicePath));
     port.setBaudRate(baud);
     port.setDataBits(QSerialPort::Data8);
     port.setParity(QSerialPort::NoParity);
@@ -46,7 +45,7 @@ int SerialTransport::Open(const QString& devicePath, qint32 baud) {
         port.clearError();
         return code;
     }
-    lowLatency = RequestLowLatency(static_cast<int>(port.handle()));
+    lowLatency = RequestLowLatency(NativeHandleValue(port.handle()));
     port.clear(QSerialPort::AllDirections);
     presenceCheck.start();
     return 0;
@@ -115,7 +114,7 @@ void SerialTransport::FlushOutput() {
 }
 
 int SerialTransport::Handle() const {
-    return port.isOpen() ? static_cast<int>(port.handle()) : 0;
+    return port.isOpen() ? static_cast<int>(NativeHandleValue(port.handle())) : 0;
 }
 
 void SerialTransport::OnError(QSerialPort::SerialPortError error) {
@@ -128,7 +127,7 @@ void SerialTransport::OnError(QSerialPort::SerialPortError error) {
 }
 
 void SerialTransport::CheckDevicePresent() {
-    if (port.isOpen() && !QFileInfo::exists(path)) {
+    if (port.isOpen() && DevicePathGone(path)) {
         Lose();
     }
 }

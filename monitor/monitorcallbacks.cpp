@@ -2,10 +2,12 @@
 
 #include "monitor/monitorcallbacks.h"
 
+#include "program/paneldefs.h"
 #include "program/panelhandles.h"
 #include "ui/callbacks.h"
 #include "ui/userint.h"
 #include "link/linkstate.h"
+#include "monitor/controlchartpanel.h"
 #include "monitor/monitorexport.h"
 #include "monitor/monitorhelp.h"
 #include "monitor/monitoring.h"
@@ -13,6 +15,7 @@
 #include "panels/callbacks.h"
 #include "panels/helpcallback.h"
 #include "panels/helptexts.h"
+#include "spc/rules.h"
 
 namespace monitor {
 
@@ -133,6 +136,34 @@ int CBF_EditTrendValues(int, int, int event, void*, int, int) {
     return 0;
 }
 
+int CBF_ButtonSetLimits(int, int, int event, void*, int, int) {
+    switch (event) {
+    case EVENT_COMMIT:
+        SetLimitsFromChart();
+        break;
+    case EVENT_RIGHT_CLICK:
+        ShowHelp(InfoButtonSetLimits);
+        break;
+    }
+    return 0;
+}
+
+// The eight rules' check boxes share one callback; the control tells the rule.
+int CBF_CheckRule(int, int control, int event, void*, int, int) {
+    const int rule = control - uir::MONITORP::CheckRule1 + 1;
+    switch (event) {
+    case EVENT_COMMIT:
+        ChooseRulesOnPanel();
+        break;
+    case EVENT_RIGHT_CLICK:
+        if (rule >= 1 && rule <= spc::ruleCount) {
+            ShowHelp(InfoCheckRule[rule - 1]);
+        }
+        break;
+    }
+    return 0;
+}
+
 constexpr panels::CallbackBinding bindings[] = {
     {"CBF_ButtonMonitor", CBF_ButtonMonitor},
     {"CBF_MONITORP", CBF_MONITORP},
@@ -147,6 +178,10 @@ constexpr panels::CallbackBinding bindings[] = {
     {"CBF_DispGfTrend", panels::HelpOnlyCallback<InfoDispGfTrend>},
     {"CBF_DispStdDev", panels::HelpOnlyCallback<InfoDispStdDev>},
     {"CBF_DispBad", panels::HelpOnlyCallback<InfoDispBad>},
+    {"CBF_ButtonSetLimits", CBF_ButtonSetLimits},
+    {"CBF_CheckRule", CBF_CheckRule},
+    {"CBF_DispCp", panels::HelpOnlyCallback<InfoDispCp>},
+    {"CBF_DispCpk", panels::HelpOnlyCallback<InfoDispCpk>},
 };
 
 } // namespace

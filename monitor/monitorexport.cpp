@@ -5,6 +5,7 @@
 #include "monitor/monitorreport.h"
 #include "panels/callbacks.h"
 #include "panels/chartsave.h"
+#include "panels/helpcallback.h"
 #include "panels/exporthelp.h"
 #include "program/paneldefs.h"
 #include "program/panelhandles.h"
@@ -31,7 +32,12 @@ void SavePicture() {
 
 void SaveData() {
     panels::SaveChartData(MonitorPanel(), M::GraphMonitor, QStringLiteral("Monitor-GF-trend"),
-                          {QStringLiteral("PART"), {QStringLiteral("GF [GU]")}});
+                          {QStringLiteral("PART"),
+                           {QStringLiteral("GF [GU]"), QStringLiteral("UPPER BAND [GU]"),
+                            QStringLiteral("LOWER BAND [GU]"), QStringLiteral("CENTRE [GU]"),
+                            QStringLiteral("UCL [GU]"), QStringLiteral("LCL [GU]"),
+                            // the part's GF where it broke a chosen rule, else empty
+                            QStringLiteral("RULE BROKEN [GU]")}});
 }
 
 void SaveReport() {
@@ -55,10 +61,10 @@ void SaveReport() {
 }
 
 constexpr panels::CallbackBinding exportBindings[] = {
-    {"CBF_ButtonMonitorPng", panels::SaveButtonCallback<SavePicture, panels::InfoButtonChartPng>},
-    {"CBF_ButtonMonitorCsv", panels::SaveButtonCallback<SaveData, panels::InfoButtonChartCsv>},
+    {"CBF_ButtonMonitorPng", panels::ActionCallback<SavePicture, panels::InfoButtonChartPng>},
+    {"CBF_ButtonMonitorCsv", panels::ActionCallback<SaveData, panels::InfoButtonChartCsv>},
     {"CBF_ButtonMonitorReport",
-     panels::SaveButtonCallback<SaveReport, panels::InfoButtonMonitorReport>},
+     panels::ActionCallback<SaveReport, panels::InfoButtonMonitorReport>},
 };
 
 } // namespace

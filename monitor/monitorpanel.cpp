@@ -4,6 +4,8 @@
 #include "program/panelhandles.h"
 #include "link/linkstate.h"
 #include "link/transactions.h"
+#include "monitor/controlchart.h"
+#include "monitor/controlchartpanel.h"
 #include "monitor/monitoring.h"
 #include "panels/chartbuffers.h"
 #include "panels/currentvalues.h"
@@ -32,19 +34,6 @@ double TeachCell(int column) {
 
 void SetBackground(int control, bool good) {
     ui::SetCtrlAttribute(Panel(), control, ui::attr::TextBgColor, good ? goodColour : badColour);
-}
-
-// The chart shows exactly the given parts, oldest at the left, on a fixed y range, with
-// room for n: with fewer parts than n the right of the chart stays empty.
-void DrawTrend(std::span<const double> values, int n, AxisRange axis) {
-    const int panel = Panel();
-    ui::SetAxisScalingMode(panel, M::GraphMonitor, ui::Axis::LeftY, ui::ScaleMode::Manual, axis.min,
-                           axis.max);
-    ui::SetCtrlAttribute(panel, M::GraphMonitor, ui::attr::PointsPerScreen, n);
-    ui::ClearStripChart(panel, M::GraphMonitor);
-    if (!values.empty()) {
-        ui::PlotStripChart(panel, M::GraphMonitor, values.data(), static_cast<int>(values.size()));
-    }
 }
 
 
@@ -103,8 +92,8 @@ void ShowMonitorData() {
     double pp = 0.0;
     if (!panels::NewestPart(&gf, &pp)) {
         // Nothing to describe: the displays keep what RESET left, and the chart is empty.
-        DrawTrend(values, n, {resetAxisMin, resetAxisMax});
         panels::ShowPartFigures(false);
+        ShowEmptyControlChart(n, {resetAxisMin, resetAxisMax});
         return;
     }
     const TrendFigures f = EvaluateTrend(values, limits);
@@ -116,8 +105,10 @@ void ShowMonitorData() {
     SetBackground(M::DispMonitorGf, WithinBand(gf, limits));
     SetBackground(M::DispMonitorPP, PeakToPeakGood(pp, limits));
     SetBackground(M::DispGfTrend, f.meanGood);
-    DrawTrend(values, n, f.axis);
     panels::ShowPartFigures(true);
+    // The trend (with room for n: with fewer parts the right of the chart stays empty),
+    // its limits and marks, and the alarm.
+    ShowControlChart(values, panels::partHistory.total, n, limits, f);
 }
 
 void ResetMonitor() {
@@ -126,7 +117,7 @@ void ResetMonitor() {
         v = 0.0;
     }
     panels::ResetPartHistory();
-    DrawTrend({}, n, {resetAxisMin, resetAxisMax});
+    RestartControlChart();
     const int panel = Panel();
     for (int display : {M::DispMonitorGf, M::DispMonitorPP, M::DispGfTrend, M::DispStdDev}) {
         ui::SetCtrlVal(panel, display, 0.0);
@@ -136,9 +127,12 @@ void ResetMonitor() {
     }
     ui::SetCtrlVal(panel, M::MonitorParts, PartCountText(0, 0));
     panels::ShowPartFigures(false);
+    ShowEmptyControlChart(n, {resetAxisMin, resetAxisMax});
 }
 
 void ChangePanelMonitor() {
+    // The main window comes back where and as large as the monitor was.
+    ui::PlacePanelLike(program::panelHandles.mainpanel, Panel());
     ui::HidePanel(Panel());
     ui::DisplayPanel(program::panelHandles.mainpanel);
 }
@@ -147,6 +141,9 @@ void OpenMonitor() {
     link::transfer.poll = 0;
     // The figures and the chart describe the parts held, whatever ran since.
     ShowMonitorData();
+    // In the main window's place and size: the operator who made it large at the line
+    // finds the monitor as large.
+    ui::PlacePanelLike(Panel(), program::panelHandles.mainpanel);
     ui::DisplayPanel(Panel());
     ui::HidePanel(program::panelHandles.mainpanel);
 }

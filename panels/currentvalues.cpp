@@ -53,7 +53,8 @@ constexpr ValueControl valueControls[] = {
 // last frame.
 constexpr int partFigures[] = {
     uir::MONITORP::DispMonitorGf, uir::MONITORP::DispMonitorPP, uir::MONITORP::DispGfTrend,
-    uir::MONITORP::DispStdDev,    uir::MONITORP::DispBad,       uir::MONITORP::GraphMonitor};
+    uir::MONITORP::DispStdDev,    uir::MONITORP::DispBad,       uir::MONITORP::GraphMonitor,
+    uir::MONITORP::DispCp,        uir::MONITORP::DispCpk};
 
 void SetPartFiguresFaded(bool faded) {
     for (int control : partFigures) {

@@ -5,6 +5,8 @@
 // last RESET of the gloss monitor. The monitor's figures and chart describe these parts
 // and nothing else: the values of the live loop are not parts, and RESET leaves none.
 
+#include <QtGlobal>
+
 #include <cstdint>
 #include <span>
 
@@ -29,11 +31,14 @@ extern PartHistory partHistory;
 // Puts the history back to no parts (RESET, and every test's start).
 void ResetPartHistory();
 
-// One part: its frame's GF and PP (in GF units, the sensor's tenths divided by 10).
+// One part: its frame's GF and PP (in GF units, the sensor's tenths divided by 10), come
+// now.
 void AddPart(double gf, double pp);
 
 // The gloss factors of the newest parts, at most n of them, oldest first.
 std::span<const double> LastPartGlossFactors(int n);
+// When the same parts came, milliseconds since the epoch.
+std::span<const qint64> LastPartArrivals(int n);
 
 // When the newest parts arrived, at most n of them, oldest first (ms since 1970, UTC).
 std::span<const int64_t> LastPartTimes(int n);

@@ -245,6 +245,21 @@ constexpr int MonitorParts = 31;
 constexpr int ButtonMonitorPng = 40;
 constexpr int ButtonMonitorCsv = 41;
 constexpr int ButtonMonitorReport = 42;
+constexpr int DispCp = 60;
+constexpr int DispCpk = 61;
+constexpr int ButtonSetLimits = 62;
+constexpr int MonitorLimits = 63;
+constexpr int MonitorAlarm = 65;
+// The run rules' check boxes: rule r is CheckRule1 + r - 1.
+constexpr int CheckRule1 = 67;
+constexpr int CheckRule2 = 68;
+constexpr int CheckRule3 = 69;
+constexpr int CheckRule4 = 70;
+constexpr int CheckRule5 = 71;
+constexpr int CheckRule6 = 72;
+constexpr int CheckRule7 = 73;
+constexpr int CheckRule8 = 74;
+static_assert(CheckRule8 - CheckRule1 == 7, "one check box a rule, in the rules' order");
 } // namespace MONITORP
 
 // factory password entry (held in program::panelHandles.passwordpanel)

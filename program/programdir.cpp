@@ -1,9 +1,10 @@
 #include "program/programdir.h"
 
+#include "program/userdirs.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace program {
 
@@ -40,7 +41,7 @@ QString SettingsDirectory(const QString& programDirectory, const QString& config
 }
 
 QString SettingsDirectory(const QString& programDirectory, SettingsUse use) {
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString config = UserConfigBase();
     if (config.isEmpty()) {
         return SettingsDirectory(programDirectory, QString(), use);
     }

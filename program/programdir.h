@@ -5,15 +5,16 @@
 namespace program {
 
 // The name the program's own files go by in the user's configuration directory
-// (~/.config/PelkoScope). The operator program and the command-line tool share it, so
-// both find the same connection settings.
+// (~/.config/PelkoScope; on Windows %APPDATA%\PelkoScope). The operator program and the
+// command-line tool share it, so both find the same connection settings.
 inline constexpr char configDirectoryName[] = "PelkoScope";
 
 // The directory of the executable (symbolic links resolved): the panel file is read from
 // there.
 QString ProgramDirectory();
 
-// The file that marks a system-wide install: the package puts it beside the programs.
+// The file that marks a system-wide install: the package (on Windows the setup program)
+// puts it beside the programs.
 // Root can write into any directory, so writability alone does not tell an installed
 // program from one run in its build tree or a copied folder.
 inline constexpr char systemInstallMarker[] = "system-wide-install";

@@ -1,38 +1,11 @@
 #include "recorder/disksync.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTimer>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace recorder {
-
-namespace {
-
-QString SystemReason(int errorNumber) {
-    return QString::fromLocal8Bit(std::strerror(errorNumber));
-}
-
-bool SyncDescriptor(int fd, QString* reason) {
-    while (::fdatasync(fd) != 0) {
-        if (errno == EINVAL) {
-            return true; // a pipe or a device: nothing of it waits for a disk
-        }
-        if (errno != EINTR) {
-            *reason = SystemReason(errno);
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
 
 DiskSync::DiskSync(double boundSeconds) : boundMs(static_cast<qint64>(boundSeconds * 1000.0)) {}
 
@@ -54,7 +27,7 @@ bool DiskSync::Written(int fd, const QString& path, QString* reason) {
     if (!sinceSync.isValid() || sinceSync.elapsed() >= boundMs) {
         // Nothing was synced for a bound: this write goes now, while its file is open.
         QString why;
-        if (!SyncDescriptor(fd, &why)) {
+        if (!SyncFileData(fd, &why)) {
             failure = why;
         }
         pending = false;
@@ -100,17 +73,9 @@ bool DiskSync::SyncPending() {
     QString reason;
     bool ok = true;
     if (pendingFd >= 0) {
-        ok = SyncDescriptor(pendingFd, &reason);
+        ok = SyncFileData(pendingFd, &reason);
     } else {
-        const int fd = ::open(QFile::encodeName(pendingPath).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd >= 0) {
-            ok = SyncDescriptor(fd, &reason);
-            ::close(fd);
-        } else if (errno != ENOENT) {
-            // A file that is gone has nothing left to bring to the disk.
-            ok = false;
-            reason = SystemReason(errno);
-        }
+        ok = SyncFileAt(pendingPath, &reason);
     }
     if (!ok) {
         failure = reason;
@@ -138,11 +103,6 @@ void DiskSync::Forget() {
     if (timer) {
         timer->stop();
     }
-}
-
-bool IsRegularFile(int fd) {
-    struct stat s {};
-    return ::fstat(fd, &s) == 0 && S_ISREG(s.st_mode);
 }
 
 } // namespace recorder

@@ -1,10 +1,12 @@
 #pragma once
 
 // Bounded durability for files that grow line by line (record files, the broker queue):
-// what was written reaches the disk (fdatasync) at most a bound after the write, and at
+// what was written reaches the disk (fdatasync, FlushFileBuffers on Windows) at most a bound after the write, and at
 // once at the end, without a sync per line. A file that takes hundreds of lines a second
 // is synced about once a second; a line after a quiet spell is synced at once. A power cut
 // thus loses at most the last second of lines.
+
+#include "recorder/filesync.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -58,8 +60,5 @@ private:
     QString failure;
     int64_t syncs = 0;
 };
-
-// Whether fd is a regular file (a pipe, a terminal or a socket has no disk to reach).
-bool IsRegularFile(int fd);
 
 } // namespace recorder

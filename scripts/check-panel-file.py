@@ -87,6 +87,7 @@ SHARED_CALLBACKS = {
     "AnaOutBeg": "CBF_AnaOutBegEnd", "AnaOutEnd": "CBF_AnaOutBegEnd",
     "ProfileBeg": "CBF_ProfileBegEnd", "ProfileEnd": "CBF_ProfileBegEnd",
     "GraphNorm": "CBF_GraphNormInt", "GraphInt": "CBF_GraphNormInt",
+    **{f"CheckRule{r}": "CBF_CheckRule" for r in range(1, 9)},
     **{n: "CBF_EditScaleAxis" for n in ("ScaleYMax", "ScaleYMin", "ScaleXMax", "ScaleXMin")},
     **{"PanelGraph" + s: "CBF_PanelGraphGraph"
        for s in ("ChRef", "ChDir", "ChDif", "Norm", "Int", "Gf", "Temp", "Pp")},
@@ -106,7 +107,8 @@ NO_CALLBACK = {
     "CALIBP2": {"DispGfRaw"},
     "CALIBP3": {"DispTransferProgress", "DispComparisonNotice"},
     "GFPANEL": {"DispID", "DispGFBigCaption"}, "VECPANEL": {"DispID", "DispVecBigCaption"},
-    "MONITORP": {"DispID", "DispMonitorGf", "DispMonitorPP", "MonitorLegend", "MonitorParts"},
+    "MONITORP": {"DispID", "DispMonitorGf", "DispMonitorPP", "MonitorLegend", "MonitorParts",
+                 "MonitorLimits", "MonitorAlarm"},
     "CALIBHISTP": {"DispHistoryNote"},
 }
 
@@ -216,10 +218,11 @@ def CheckControlValues(c, where, errors):
     elif kind == "stripchart":
         traces = c.get("traces", [])
         if not traces or not all(isinstance(t, dict) and COLOUR_RE.match(str(t.get("color")))
-                                 and set(t) <= {"color", "label", "dashed", "emptyAtZero"}
+                                 and set(t) <= {"color", "label", "dashed", "emptyAtZero",
+                                                "marks"}
                                  for t in traces):
             errors.append(f"{where}: strip chart needs traces with colours (and only the "
-                          "keys color, label, dashed, emptyAtZero)")
+                          "keys color, label, dashed, emptyAtZero, marks)")
         if c.get("pointsPerScreen", 2) < 2:
             errors.append(f"{where}: pointsPerScreen below 2")
     elif kind == "graph":
@@ -579,13 +582,22 @@ def CheckContent(doc):
             errors.append("RECP: the interval must start at 0 and the count at 1 or more")
         if interval.get("max", 2**31) * count.get("max", 2**31) > 2**31 - 1:
             errors.append("RECP: largest interval x count exceeds a signed 32-bit value")
-    # signal traces must be told apart; the band's lines (dashed) share one colour of their own
+    # Signal traces (and marks) must be told apart. Dashed lines come in sets: a labelled one
+    # (the band, the control limits) and the unlabelled ones after it, all in one colour of
+    # their own, unlike every other set and every signal.
     for (const, name), c in byName.items():
         if c["kind"] != "stripchart":
             continue
         signal = [t.get("color", "").upper() for t in c.get("traces", []) if not t.get("dashed")]
-        band = {t.get("color", "").upper() for t in c.get("traces", []) if t.get("dashed")}
-        if len(set(signal)) != len(signal) or band & set(signal) or len(band) > 1:
+        sets = []
+        for t in c.get("traces", []):
+            if t.get("dashed"):
+                if t.get("label") or not sets:
+                    sets.append(set())
+                sets[-1].add(t.get("color", "").upper())
+        lines = [next(iter(s)) for s in sets if len(s) == 1]
+        if len(set(signal)) != len(signal) or len(lines) != len(sets) or \
+                len(set(lines)) != len(lines) or set(lines) & set(signal):
             errors.append(f"{const}/{name}: trace colours not distinct from each other or the band")
     return errors
 

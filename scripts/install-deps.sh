@@ -10,6 +10,7 @@ packages=(
   xvfb xauth socat xxd fonts-dejavu-core
   libmosquitto-dev mosquitto mosquitto-clients openssl
   qt6-websockets-dev libjs-chart.js chromium poppler-utils
+  libqt6sql6-sqlite libqt6sql6-psql postgresql
   # The test suite's scripts and the Debian package's build (CPack reads its files' types).
   python3 file
 )

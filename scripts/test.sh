@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds PELKO-Scope with warnings as errors and runs the whole
 # test suite; then builds again with AddressSanitizer (leak checks included) and
-# UndefinedBehaviorSanitizer and runs the suite once more.
+# UndefinedBehaviorSanitizer and runs the suite once more. Last, the Windows part:
+# PelkoScope and pelko-cli cross-built for Windows and tested under Wine
+# (scripts/test-windows.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -57,5 +59,7 @@ fi
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp":print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$sanitizer_tests"
+
+./scripts/test-windows.sh
 
 echo "All tests passed."

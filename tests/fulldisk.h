@@ -6,31 +6,36 @@
 // Pipes and terminals (the test's own output) are not files and are not held. Given some
 // room, a file may grow to that many bytes and is cut there: a disk that fills up in the
 // middle of a file.
+//
+// Windows has no such limit for a process (fulldisk_win.cpp): there a test that needs a
+// full disk skips with the reason, SKIP_WITHOUT_FULL_DISK().
 
-#include <csignal>
-#include <sys/resource.h>
+#include <cstdint>
 
 namespace testfs {
 
 class FullDisk {
 public:
-    explicit FullDisk(rlim_t room = 0) {
-        getrlimit(RLIMIT_FSIZE, &saved);
-        previous = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit none = saved;
-        none.rlim_cur = room;
-        setrlimit(RLIMIT_FSIZE, &none);
-    }
-    ~FullDisk() {
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previous);
-    }
+    explicit FullDisk(uint64_t room = 0);
+    ~FullDisk();
     FullDisk(const FullDisk&) = delete;
     FullDisk& operator=(const FullDisk&) = delete;
 
+    // Why this system cannot fill the disk for a test; empty where it can.
+    static const char* Unavailable();
+
 private:
-    rlimit saved{};
-    void (*previous)(int) = SIG_DFL;
+    uint64_t savedCurrent = 0;
+    uint64_t savedMaximum = 0;
+    void (*previous)(int) = nullptr;
 };
 
 } // namespace testfs
+
+// Skips the test, with the reason, where no full disk can be made.
+#define SKIP_WITHOUT_FULL_DISK()                                                             \
+    do {                                                                                     \
+        if (*testfs::FullDisk::Unavailable() != '\0') {                                      \
+            GTEST_SKIP() << testfs::FullDisk::Unavailable();                                 \
+        }                                                                                    \
+    } while (false)

@@ -12,6 +12,7 @@
 #include "branding/logo.h"
 #include "calibration/calibstate.h"
 #include "link/linkstate.h"
+#include "monitor/controlchart.h"
 #include "monitor/monitoring.h"
 #include "panels/chartbuffers.h"
 #include "panels/parthistory.h"
@@ -31,6 +32,7 @@ inline void ResetProgramState() {
     calibration::ResetCalibrationState();
     recorder::ResetRecorderState();
     monitor::ResetMonitorState();
+    monitor::ResetControlChart();
     ui::ResetUserInterface();
     ui::ClearCallbacks();
     ui::ClearPanelContracts();

@@ -16,6 +16,17 @@ bool AllFinite(const double* v, int count) {
     return true;
 }
 
+// A strip chart's point may be no number (NaN): a gap in its trace. An infinite one has no
+// place on any axis.
+bool NumbersOrGaps(const double* v, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (std::isinf(v[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 int SetAxis(AxisScale* axis, ScaleMode scaleMode, double min, double max) {
     if (scaleMode == ScaleMode::Manual) {
         if (!(min < max) || !std::isfinite(min) || !std::isfinite(max)) {
@@ -46,7 +57,7 @@ void StripChartControl::ApplyOwnLabel(const QString& text) {
 }
 
 int StripChartControl::Plot(const double* values, int count) {
-    if (count < 0 || (count > 0 && (values == nullptr || !AllFinite(values, count))) ||
+    if (count < 0 || (count > 0 && (values == nullptr || !NumbersOrGaps(values, count))) ||
         !view->data.Append(values, count)) {
         return UIE_BAD_VALUE;
     }

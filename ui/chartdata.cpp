@@ -3,6 +3,8 @@
 #include "uitypes.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace ui {
 
@@ -75,13 +77,19 @@ bool StripData::Range(double* lo, double* hi) const {
     if (count == 0) {
         return false;
     }
-    double a = At(0, 0), b = a;
+    // A point that is not a number (a limit not set, a part without a mark) has no place.
+    double a = std::numeric_limits<double>::infinity(), b = -a;
     for (int s = 0; s < count; ++s) {
         for (int t = 0; t < traces; ++t) {
             const double v = At(t, s);
-            a = std::min(a, v);
-            b = std::max(b, v);
+            if (std::isfinite(v)) {
+                a = std::min(a, v);
+                b = std::max(b, v);
+            }
         }
+    }
+    if (a > b) {
+        return false;
     }
     *lo = a;
     *hi = b;

@@ -29,7 +29,8 @@ public:
     int Count() const { return count; }     // samples on screen
     double At(int trace, int sample) const; // sample 0 is the oldest on screen
     QList<double> Trace(int trace) const;
-    // Lowest and highest value of all traces; false when the chart is empty.
+    // Lowest and highest number of all traces (a point that is not a number has none);
+    // false when the chart holds no number.
     bool Range(double* lo, double* hi) const;
 
 private:

@@ -1,5 +1,7 @@
 #include "chartframe.h"
 
+#include "tracemarks.h"
+
 #include "chartmath.h"
 
 #include <QFontMetrics>
@@ -151,8 +153,12 @@ void ChartFrame::Draw() {
         p.setPen(ink);
         p.drawText(QRect(x, 2, w, fm.height()), Qt::AlignVCenter, e.label);
         x -= 20;
-        p.setPen(QPen(e.colour, 2, e.dashed ? Qt::DashLine : Qt::SolidLine, Qt::FlatCap));
-        p.drawLine(x, 2 + fm.height() / 2, x + 16, 2 + fm.height() / 2);
+        if (e.marks) {
+            DrawMarkSample(p, e.colour, QPointF(x + 8, 2 + fm.height() / 2.0));
+        } else {
+            p.setPen(QPen(e.colour, 2, e.dashed ? Qt::DashLine : Qt::SolidLine, Qt::FlatCap));
+            p.drawLine(x, 2 + fm.height() / 2, x + 16, 2 + fm.height() / 2);
+        }
         x -= 10;
     }
 }

@@ -19,6 +19,7 @@ struct LegendEntry {
     QColor colour;
     QString label;
     bool dashed = false;
+    bool marks = false; // a ring instead of a line
     bool operator==(const LegendEntry&) const = default;
 };
 

@@ -32,7 +32,9 @@ struct TraceDesc {
     int color = NO_COLOUR;
     QString label;
     bool dashed = false;      // drawn dashed (a limit rather than a signal)
-    bool emptyAtZero = false; // all its points at zero: nothing to show, left out of the legend
+    // All its points on screen at zero or no number: nothing to show, left out of the legend.
+    bool emptyAtZero = false;
+    bool marks = false; // drawn as a ring around each point, not as a line
 };
 
 // Numeric, numeric display, slide and bar.

@@ -252,6 +252,7 @@ void ReadTraces(JsonReader& r, const char* key, const char* item, bool required,
         if (lineKeys) {
             t.dashed = tr.Bool("dashed", false);
             t.emptyAtZero = tr.Bool("emptyAtZero", false);
+            t.marks = tr.Bool("marks", false);
         }
         tr.RejectUnread();
         c.chart.traces.append(t);

@@ -1,12 +1,14 @@
 #include "chartctrl.h"
 
 #include "chartmath.h"
+#include "tracemarks.h"
 #include "tracestroke.h"
 
 #include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace ui {
 
@@ -32,7 +34,7 @@ StripChartView::StripChartView(const ControlDesc& desc, QWidget* parent)
         const TraceDesc& t = desc.chart.traces[i];
         const QColor c = t.color != NO_COLOUR ? ToQColor(t.color) : kTraceColours[i % 4];
         colours.append(c);
-        texts.legend.append({c, t.label, t.dashed});
+        texts.legend.append({c, t.label, t.dashed, t.marks});
     }
     if (colours.isEmpty()) {
         colours.append(kTraceColours[0]);
@@ -67,7 +69,8 @@ quint32 StripChartView::EmptyTraces() const {
         }
         bool zero = true;
         for (int i = 0; i < data.Count() && zero; ++i) {
-            zero = data.At(t, i) == 0.0;
+            const double v = data.At(t, i);
+            zero = v == 0.0 || !std::isfinite(v);
         }
         empty |= zero ? quint32(1) << t : 0;
     }
@@ -117,31 +120,42 @@ void StripChartView::paintEvent(QPaintEvent* event) {
     painter.setClipRect(area.adjusted(1, 1, -1, -1));
     const int count = data.Count();
     for (int t = 0; t < data.Traces(); ++t) {
-        // A level run (a band line, a steady signal) becomes one segment: the raster
-        // engine's cost is per segment, and a scope chart is redrawn with every frame.
+        const QColor c = colours[std::min<qsizetype>(t, colours.size() - 1)];
+        const QColor ink = faded ? FadedInk() : isEnabled() ? c : c.lighter(150);
+        const bool marks = t < traceLooks.size() && traceLooks[t].marks;
+        const bool dashed = t < traceLooks.size() && traceLooks[t].dashed;
+        const QPen pen = TracePen(ink, dashed ? Qt::DashLine : Qt::SolidLine);
+        // A point that is not a number is a gap: the line ends before it and starts anew
+        // after it. A level run (a band line, a steady signal) becomes one segment: the
+        // raster engine's cost is per segment, and a scope chart is redrawn with every frame.
         line.resize(0);
+        const auto stroke = [&] {
+            if (marks) {
+                DrawTraceMarks(painter, ink, line.constData(), int(line.size()));
+            } else if (line.size() == 1) {
+                painter.setPen(pen);
+                painter.drawPoint(line[0]);
+            } else if (line.size() > 1) {
+                StrokeTrace(painter, pen, line.constData(), int(line.size()), across);
+            }
+            line.resize(0);
+        };
         for (int i = 0; i < count; ++i) {
+            const double v = data.At(t, i);
+            if (!std::isfinite(v)) {
+                stroke();
+                continue;
+            }
             const QPointF p(MapToPixel(i, 0, xHi, area.left(), area.right()),
-                            MapToPixel(data.At(t, i), lo, hi, area.bottom(), area.top()));
+                            MapToPixel(v, lo, hi, area.bottom(), area.top()));
             const qsizetype n = line.size();
-            if (n >= 2 && line[n - 1].y() == p.y() && line[n - 2].y() == p.y()) {
+            if (!marks && n >= 2 && line[n - 1].y() == p.y() && line[n - 2].y() == p.y()) {
                 line[n - 1] = p;
             } else {
                 line.append(p);
             }
         }
-        const QColor c = colours[std::min<qsizetype>(t, colours.size() - 1)];
-        const bool dashed = t < traceLooks.size() && traceLooks[t].dashed;
-        const QPen pen = TracePen(faded         ? FadedInk()
-                                  : isEnabled() ? c
-                                                : c.lighter(150),
-                                  dashed ? Qt::DashLine : Qt::SolidLine);
-        if (line.size() == 1) {
-            painter.setPen(pen);
-            painter.drawPoint(line[0]);
-        } else {
-            StrokeTrace(painter, pen, line.constData(), int(line.size()), across);
-        }
+        stroke();
     }
 }
 

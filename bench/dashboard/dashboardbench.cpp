@@ -3,7 +3,9 @@
 // are taken by a WebSocket client as the browser takes them. Measured in one run: the
 // dashboard's CPU as a share of one core (goal <= 25 %), and the time from a frame's
 // publication to the page update that carries it (p99 goal <= 0.5 s).
-// Run by hand: build/bin/dashboard_bench [SECONDS].
+// With its history (a SQLite file, as by default) unless --no-history; the history's
+// growth per sensor and day is measured from the file the run leaves.
+// Run by hand: build/bin/dashboard_bench [SECONDS] [--no-history].
 
 #include "bench/dashboard/syntheticplant.h"
 #include "tests/cli/brokerfixture.h"
@@ -12,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -55,7 +58,14 @@ struct Heard {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const double seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toDouble() : 20.0;
+    const QStringList args = app.arguments().mid(1);
+    const bool history = !args.contains(QStringLiteral("--no-history"));
+    double seconds = 20.0;
+    for (const QString& a : args) {
+        if (!a.startsWith(QLatin1String("--"))) {
+            seconds = a.toDouble();
+        }
+    }
     const double warmUp = 3.0;
     QTemporaryDir dir;
     mqtttest::MosquittoBroker broker(dir.path());
@@ -64,8 +74,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     QProcess dashboard;
-    const QString page = planttest::StartDashboardProcess(dashboard, broker.Address(),
-                                                          dir.filePath("dashboard.log"));
+    const QString historyFile = dir.filePath(QStringLiteral("history.sqlite"));
+    const QString page = planttest::StartDashboardProcess(
+        dashboard, broker.Address(), dir.filePath("dashboard.log"),
+        history ? QStringList{"--history", historyFile} : QStringList{"--no-history"});
     if (page.isEmpty()) {
         std::fprintf(stderr, "pelko-dashboard did not start\n");
         return 1;
@@ -99,6 +111,7 @@ int main(int argc, char** argv) {
     }
     ui::WaitUntil([&] { return !heard.empty(); }, 10.0); // the whole state comes first
 
+    const auto runStart = bench::SyntheticPlant::Clock::now();
     plant.Start();
     ui::WaitUntil([] { return false; }, warmUp);
     const long long firstFrame = plant.Frames() + 1;
@@ -134,7 +147,12 @@ int main(int argc, char** argv) {
         missing += std::max(0LL, lastFrame - std::max(counted[s], firstFrame - 1));
     }
     dashboard.terminate();
-    dashboard.waitForFinished(10000);
+    dashboard.waitForFinished(20000);
+    // The history's size once the dashboard has closed it (its log folded in), per
+    // sensor-second of the whole run.
+    const double runSeconds =
+        std::chrono::duration<double>(bench::SyntheticPlant::Clock::now() - runStart).count();
+    const double historyBytes = history ? static_cast<double>(QFileInfo(historyFile).size()) : 0.0;
     if (latency.empty()) {
         std::fprintf(stderr, "no update reached the page\n");
         return 1;
@@ -149,6 +167,12 @@ int main(int argc, char** argv) {
                 static_cast<double>(heard.size() - firstHeard) / elapsed);
     std::printf("  dashboard CPU %.1f %% of one core: ratio %.2f to the goal of 25 %% (<= 1 met)\n",
                 100.0 * share, share / cpuGoal);
+    if (history) {
+        std::printf("  history (SQLite): %.0f bytes after %.0f s of %d sensors: %.2f MB per "
+                    "sensor-day\n",
+                    historyBytes, runSeconds, sensors,
+                    historyBytes / (runSeconds * sensors) * 86400.0 / 1e6);
+    }
     std::printf("  publication -> page p50 %.3f s, p99 %.3f s, max %.3f s: p99 ratio %.2f to the "
                 "goal of 0.5 s (<= 1 met)\n",
                 latency[n / 2], p99, latency.back(), p99 / latencyGoal);

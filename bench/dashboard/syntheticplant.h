@@ -8,6 +8,7 @@
 #include <mosquitto.h>
 
 #include <QByteArray>
+#include <QDateTime>
 
 #include <atomic>
 #include <chrono>
@@ -89,9 +90,11 @@ private:
             // Each sensor's frame of this period, spread evenly over the period.
             for (int s = 0; s < sensors && running; ++s) {
                 std::this_thread::sleep_until(due + period * s / sensors);
+                // The frame's time as a publisher writes it: the history files it by that.
                 const QByteArray json =
-                    R"({"run":"bench","seq":)" + QByteArray::number(seq) +
-                    R"(,"time":"2026-12-15T14:00:00.000Z","ch_ref":3000,"ch_dir":3187,)"
+                    R"({"run":"bench","seq":)" + QByteArray::number(seq) + R"(,"time":")" +
+                    QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toLatin1() +
+                    R"(","ch_ref":3000,"ch_dir":3187,)"
                     R"("ch_dif":225,"norm":934,"int":1706,"gf":)" +
                     QByteArray::number(gloss(noise), 'f', 1) +
                     R"(,"pp":0.0,"vector":255,"temp":34})";

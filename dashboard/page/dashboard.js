@@ -30,6 +30,7 @@ const visible = window.IntersectionObserver
         const t = e.target.tile;
         t.visible = e.isIntersecting;
         if (t.visible && t.stale) isolated(t, () => drawTrend(t));
+        if (t.visible) historyWant(t);
       }
     })
   : null;
@@ -63,7 +64,9 @@ function makeTile(name) {
   const live = element('div', 'live', t.root);
   t.gf = element('span', 'gf', live);
   t.bandText = element('span', 'band', live);
-  t.chart = makeChart(element('canvas', 'trend', element('div', 'chart', t.root)));
+  const chartBox = element('div', 'chart', t.root);
+  t.liveCanvas = element('canvas', 'trend', chartBox);
+  t.chart = makeChart(t.liveCanvas);
   const figures = element('dl', 'figures', t.root);
   t.figure = {};
   for (const [key, label] of [['mean', 'mean'], ['sd', 'sd'], ['bad', 'bad'],
@@ -76,6 +79,7 @@ function makeTile(name) {
   element('span', null, footer).textContent = ' values · last frame ';
   t.figure.last = element('span', 'last', footer);
   t.note = element('p', 'note', t.root);
+  historyTile(t, name, chartBox);
   if (visible) visible.observe(t.root);
   return t;
 }
@@ -171,6 +175,9 @@ function receive(message) {
     if (!t) {
       t = makeTile(s.name);
       tiles.set(s.name, t);
+      t.band = s.band;
+      t.rangeStale = true;
+      historyWant(t);
     }
     isolated(t, () => show(t, s, whole));
   }
@@ -187,6 +194,7 @@ function receive(message) {
   const broker = document.getElementById('broker');
   broker.textContent = m.broker.text;
   broker.className = 'broker' + (m.broker.connected ? '' : ' down');
+  historyState(m.history);
   const notice = document.getElementById('notice');
   notice.textContent = noticeText(m, [...tiles.values()].filter(t => t.broken).length);
   notice.hidden = notice.textContent === '';
@@ -214,4 +222,5 @@ if (!window.Chart) {
   notice.textContent = 'Trends need the chart library (Debian package libjs-chart.js).';
   notice.hidden = false;
 }
+historyControls();
 connect();

@@ -6,6 +6,7 @@
 #include "program/paneldefs.h"
 #include "program/panelhandles.h"
 #include "link/linkstate.h"
+#include "link/serialdevices.h"
 #include "ui/popups.h"
 #include "ui/userint.h"
 
@@ -78,11 +79,9 @@ void FillComPortSelector() {
 }
 
 void AskForSerialDevice() {
-    QString path = QStringLiteral("/dev/");
-    const int answered = ui::PromptPopup(
-        QStringLiteral("SERIAL PORT!"),
-        QStringLiteral("Path of the serial device, \ne.g. /dev/ttyUSB0 or /dev/serial/by-id/..."),
-        &path);
+    QString path = DevicePromptStart();
+    const int answered =
+        ui::PromptPopup(QStringLiteral("SERIAL PORT!"), DevicePromptQuestion(), &path);
     int number = 0;
     QString reason;
     const QString device = NormalisedDevicePath(path);

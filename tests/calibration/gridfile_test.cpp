@@ -122,6 +122,7 @@ TEST(GridFile, SaveThatCannotBeMadeIsSaidSo) {
 // The disk fills up in the middle of the new file: the save says so with the system's
 // reason, and the earlier file stays whole, so the next load still takes it.
 TEST(GridFile, AFullDiskLeavesTheEarlierFileWhole) {
+    SKIP_WITHOUT_FULL_DISK();
     QTemporaryDir dir;
     const QString path = dir.filePath("CalibData.cfg");
     Grid earlier = SampleGrid();

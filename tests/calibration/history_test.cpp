@@ -108,7 +108,7 @@ TEST_F(History, ARecordTheDiskCannotTakeWhollyIsNotKeptAtAll) {
         CalibrationRecord r = Made("B", RecordOutcome::Success);
         QString reason;
         {
-            const testfs::FullDisk full(static_cast<rlim_t>(room));
+            const testfs::FullDisk full(static_cast<uint64_t>(room));
             EXPECT_FALSE(AppendRecord(Path(), r, &reason));
         }
         EXPECT_FALSE(reason.isEmpty());

@@ -145,7 +145,7 @@ TEST_F(CalibrationRecords, ARecordTheDiskRefusesIsToldAndNotHalfKept) {
     ASSERT_FALSE(before.isEmpty());
     popups.clear();
     {
-        const testfs::FullDisk full(static_cast<rlim_t>(before.size() + 40));
+        const testfs::FullDisk full(static_cast<uint64_t>(before.size() + 40));
         SendTableForAnotherSystem();
     }
     const QList<QString> messages = popups.messageTexts();

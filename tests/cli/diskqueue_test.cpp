@@ -237,7 +237,22 @@ TEST_F(DiskQueueTest, ARecordCutOffOrZeroedByACrashIsNeverHandedOut) {
     }
 }
 
+// As a publisher runs: each frame is queued and sent before the next one comes, so the
+// segment is read up to its end again and again while it is still written.
+TEST_F(DiskQueueTest, RecordsAppendedAfterTheReaderReachedTheEndAreReadToo) {
+    cli::DiskQueue queue(dir.path(), 1000, 100);
+    ASSERT_TRUE(queue.Open(&error, &notes));
+    QList<QByteArray> taken;
+    for (int i = 1; i <= 5; ++i) {
+        Push(queue, i, i);
+        taken += Drain(queue);
+    }
+    EXPECT_EQ(taken, Records(1, 5));
+    EXPECT_EQ(queue.TakeNotes(), QStringList()) << "no segment was set aside";
+}
+
 TEST_F(DiskQueueTest, AFullDiskRefusesARecordWithTheSystemsReasonAndTakesTheNextOnes) {
+    SKIP_WITHOUT_FULL_DISK();
     cli::DiskQueue queue(dir.path(), 1000, 2);
     ASSERT_TRUE(queue.Open(&error, &notes));
     Push(queue, 1, 3);

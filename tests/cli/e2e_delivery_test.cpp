@@ -137,11 +137,10 @@ TEST_P(KilledPublisher, TheNextRunSendsEveryFrameTheKilledOneHadTaken) {
     case Moment::BrokerAwayAcrossSegments:
         broker->Stop();
         Start({"--queue-frames", "160"}); // segments of 20 frames
-        // The kill is to find the queue across segments: what the sensor has sent may
-        // still be on its way to the queue, on a busy machine a good part of it.
+        // The queue's own files, not the sensor's count: a loaded publisher lags behind.
         ASSERT_TRUE(ui::WaitUntil(
             [&] { return QDir(dir.filePath("queue")).entryList({"*.q"}).size() >= 3; }, 20.0))
-            << "the queue never reached a third segment";
+            << "the queue never reached its third segment";
         break;
     case Moment::FramesUnacknowledged:
         Start();
@@ -162,6 +161,7 @@ TEST_P(KilledPublisher, TheNextRunSendsEveryFrameTheKilledOneHadTaken) {
     ASSERT_TRUE(WaitEnd());
     const QList<QByteArray> queued = QueueRecords(dir.filePath("queue"));
     if (moment == Moment::BrokerAwayAcrossSegments) {
+        EXPECT_GE(QDir(dir.filePath("queue")).entryList({"*.q"}).size(), 3);
         ASSERT_TRUE(broker->Start());
     } else {
         broker->Signal(SIGCONT);

@@ -242,7 +242,7 @@ TEST_F(QueueTrustTest, ADiskFullInTheMiddleOfAFrameGivesTheSystemsReason) {
     const qint64 used = QFileInfo(Path("queue/000000000001.q")).size();
     QString why;
     {
-        const testfs::FullDisk full(static_cast<rlim_t>(used + 4));
+        const testfs::FullDisk full(static_cast<uint64_t>(used + 4));
         EXPECT_FALSE(queue.Push(Record(3), &why));
     }
     EXPECT_TRUE(why.contains("File too large") || why.contains("No space")) << why.toStdString();

@@ -150,6 +150,7 @@ TEST(ComSettingsFile, MissingOrUnusablePaths) {
 // A write that fails part-way (here: the disk is full) leaves the old file whole and no
 // half-written file beside it.
 TEST(ComSettingsFile, FailedWriteKeepsTheOldFile) {
+    SKIP_WITHOUT_FULL_DISK();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath("ComSettings.cfg");

@@ -67,7 +67,7 @@ public:
         // The browser tells its DevTools port and path in this file once it listens.
         QFile active(QDir(dir).filePath(QStringLiteral("profile/DevToolsActivePort")));
         QStringList lines;
-        ui::WaitUntil(
+        PollUntil(
             [&] {
                 if (active.open(QIODevice::ReadOnly)) {
                     lines = QString::fromUtf8(active.readAll()).split('\n', Qt::SkipEmptyParts);
@@ -127,17 +127,13 @@ public:
         return r.value("result").toObject().value("value");
     }
 
-    // Waits until the expression is true in the page, asking every 100 ms.
+    // Waits until the expression is true in the page, asking every 100 ms (a timer wakes
+    // the wait: a test process may have nothing else that would).
     bool WaitFor(const QString& expression, double limitSeconds) {
+        QTimer tick;
+        tick.start(100);
         return ui::WaitUntil(
-            [&] {
-                if (Evaluate(expression).value_or(QJsonValue()).toBool()) {
-                    return true;
-                }
-                ui::Pause(0.1);
-                return false;
-            },
-            limitSeconds);
+            [&] { return Evaluate(expression).value_or(QJsonValue()).toBool(); }, limitSeconds);
     }
 
     // The page as it shows, as PNG.

@@ -6,7 +6,9 @@
 #include "tests/dashboard/browser.h"
 #include "ui/eventwait.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
@@ -14,13 +16,18 @@
 namespace planttest {
 
 // Starts it against the broker at brokerAddress (HOST:PORT), its messages into logPath,
-// and waits until it serves and follows the broker. The page's address
+// its history beside the log unless `more` names one (--history, --no-history), and
+// waits until it serves and follows the broker. The page's address
 // ("http://127.0.0.1:PORT/"), or empty when that did not happen within 20 s each.
 inline QString StartDashboardProcess(QProcess& dashboard, const QString& brokerAddress,
                                      const QString& logPath, const QStringList& more = {}) {
     dashboard.setStandardErrorFile(logPath);
-    dashboard.start(QStringLiteral(PELKO_DASHBOARD),
-                    QStringList{"--broker", brokerAddress, "--listen", "127.0.0.1:0"} + more);
+    QStringList args{"--broker", brokerAddress, "--listen", "127.0.0.1:0"};
+    if (!more.contains(QStringLiteral("--history")) &&
+        !more.contains(QStringLiteral("--no-history"))) {
+        args << "--history" << QFileInfo(logPath).dir().filePath(QStringLiteral("history.sqlite"));
+    }
+    dashboard.start(QStringLiteral(PELKO_DASHBOARD), args + more);
     QByteArray out;
     ui::WaitUntil(
         [&] {

@@ -26,6 +26,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <cmath>
+
 namespace {
 
 using namespace programtest;
@@ -123,8 +125,14 @@ protected:
             ASSERT_EQ(rows[r + 1].size(), header.size()) << "row " << r;
             EXPECT_DOUBLE_EQ(rows[r + 1][0].toDouble(), xFirst + double(r)) << "row " << r;
             for (qsizetype t = 0; t < traces.size(); ++t) {
-                EXPECT_DOUBLE_EQ(rows[r + 1][t + 1].toDouble(), traces[t][r])
-                    << "row " << r << ", trace " << t;
+                // A point that is no number (a limit not set, a part without a mark) is
+                // an empty field.
+                if (std::isnan(traces[t][r])) {
+                    EXPECT_EQ(rows[r + 1][t + 1], QString()) << "row " << r << ", trace " << t;
+                } else {
+                    EXPECT_DOUBLE_EQ(rows[r + 1][t + 1].toDouble(), traces[t][r])
+                        << "row " << r << ", trace " << t;
+                }
             }
         }
     }
@@ -269,8 +277,15 @@ TEST_F(ChartExport, TheMonitorsTrendIsSavedWithItsParts) {
     SaveData(h().monitorpanel, uir::MONITORP::ButtonMonitorCsv, Path("trend.csv"));
     // The last four parts, numbered as the PART axis numbers them.
     const QList<QStringList> rows = Rows(Path("trend.csv"));
-    ExpectStripCsv(rows, h().monitorpanel, uir::MONITORP::GraphMonitor, {"PART", "GF [GU]"}, 1.0);
-    EXPECT_EQ(rows.mid(1), (QList<QStringList>{{"1", "100.5"}, {"2", "101"}, {"3", "98.2"}, {"4", "100.1"}}));
+    ExpectStripCsv(rows, h().monitorpanel, uir::MONITORP::GraphMonitor,
+                   {"PART", "GF [GU]", "UPPER BAND [GU]", "LOWER BAND [GU]", "CENTRE [GU]",
+                    "UCL [GU]", "LCL [GU]", "RULE BROKEN [GU]"},
+                   1.0);
+    // No band taught, no control limits set: the band at 0, the limits and marks empty.
+    EXPECT_EQ(rows.mid(1), (QList<QStringList>{{"1", "100.5", "0", "0", "", "", "", ""},
+                                               {"2", "101", "0", "0", "", "", "", ""},
+                                               {"3", "98.2", "0", "0", "", "", "", ""},
+                                               {"4", "100.1", "0", "0", "", "", "", ""}}));
     const QImage shown = Shown(h().monitorpanel, uir::MONITORP::GraphMonitor);
     SavePicture(h().monitorpanel, uir::MONITORP::ButtonMonitorPng,
                 QStringLiteral("%1 x %2").arg(shown.width()).arg(shown.height()), Path("trend.png"));

@@ -4,6 +4,7 @@
 
 #include "recorder/disksync.h"
 #include "recorder/linewriter.h"
+#include "tests/pipeends.h"
 #include "ui/eventwait.h"
 
 #include <QElapsedTimer>
@@ -25,7 +26,11 @@ protected:
         fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         ASSERT_GE(fd, 0);
     }
-    void TearDown() override { ::close(fd); }
+    void TearDown() override {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
     bool WriteLine(recorder::DiskSync& sync, const QString& byPath = {}) {
         const ssize_t n = ::write(fd, "line\n", 5);
         QString reason;
@@ -87,15 +92,19 @@ TEST_F(DiskSyncTest, ADeferredSyncThatFailedIsReportedForItsOwnFileOnly) {
     EXPECT_TRUE(sync.Finish(&reason)) << reason.toStdString();
     ::close(b);
 
-    // A record file removed before its sync came: nothing is left to sync.
+    // A record file removed before its sync came: nothing is left to sync. Its writer has
+    // closed it, as the record writer does after every line (Windows removes no file that
+    // is open).
     ASSERT_TRUE(WriteLine(sync, path));
+    ::close(fd);
+    fd = -1;
     ASSERT_TRUE(QFile::remove(path));
     EXPECT_TRUE(sync.Finish(&reason)) << reason.toStdString();
 }
 
 TEST_F(DiskSyncTest, OnlyRegularFilesHaveADiskToReach) {
     int pipeEnds[2];
-    ASSERT_EQ(::pipe(pipeEnds), 0);
+    ASSERT_TRUE(testfs::MakePipe(pipeEnds));
     EXPECT_FALSE(recorder::IsRegularFile(pipeEnds[1]));
     EXPECT_TRUE(recorder::IsRegularFile(fd));
     // Syncing a pipe is no failure: nothing of it waits for a disk.

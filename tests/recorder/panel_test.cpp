@@ -454,7 +454,7 @@ TEST_F(RecorderPanel, TheGraphPanelShowsTheChosenSignal) {
 }
 
 // A signal has one colour wherever it is drawn: the recorder's graphs, the scope's charts
-// and the monitor's trend.
+// and bars, and the monitor's trend.
 TEST(SignalColours, OneColourPerSignalAcrossScopeRecorderAndMonitor) {
     ui::PanelFileDesc file;
     QString error;
@@ -489,6 +489,18 @@ TEST(SignalColours, OneColourPerSignalAcrossScopeRecorderAndMonitor) {
     for (const auto& d : drawn) {
         EXPECT_EQ(traceColour(d.resource, d.chart, d.trace), recorder::ColourOfSignal(d.signal))
             << "signal " << d.signal << ", chart " << d.chart;
+    }
+    // The scope's bars fill in their channel's colour too.
+    const ui::PanelDesc* scope = file.FindResource(uir::DATAP::Resource);
+    ASSERT_NE(scope, nullptr);
+    const struct {
+        int signal, bar;
+    } bars[] = {{recorder::SIGNAL_CH_REF, uir::DATAP::BarChRef},
+                {recorder::SIGNAL_CH_DIR, uir::DATAP::BarChDir},
+                {recorder::SIGNAL_CH_DIF, uir::DATAP::BarChDif}};
+    for (const auto& b : bars) {
+        ASSERT_NE(scope->FindControl(b.bar), nullptr);
+        EXPECT_EQ(scope->FindControl(b.bar)->color, recorder::ColourOfSignal(b.signal)) << "bar " << b.bar;
     }
 }
 

@@ -122,19 +122,25 @@ TEST_F(LineWriter, FailuresAreReportedWithTheSystemsReason) {
     struct Case {
         const char* name;
         QString path;
-        const char* reason;
+        const char* ownReason; // the writer's own words; else the system's
     };
     QDir(dir.path()).mkdir(QStringLiteral("adir"));
     const Case cases[] = {
-        {"directory gone", Path("gone/RecordFile.dat"), "No such file or directory"},
-        {"a directory", Path("adir"), "Is a directory"},
+        {"directory gone", Path("gone/RecordFile.dat"), nullptr}, // "No such file or directory"
+        {"a directory", Path("adir"), nullptr},                   // "Is a directory"
         {"no name", QString(), "No file name"},
     };
     for (const Case& c : cases) {
+        // The system's own words for the failure, in its language, as Qt has them.
+        QFile same(c.path);
+        ASSERT_FALSE(same.open(QIODevice::WriteOnly | QIODevice::Append)) << c.name;
+        const QString systemReason =
+            c.ownReason != nullptr ? QString::fromLatin1(c.ownReason) : same.errorString();
+        ASSERT_NE(systemReason, QStringLiteral("Unknown error")) << c.name;
         QString reason;
         EXPECT_FALSE(recorder::AppendWholeLine(c.path, "a\r\n", &reason)) << c.name;
-        EXPECT_TRUE(reason.contains(QLatin1String(c.reason)))
-            << c.name << ": " << reason.toStdString();
+        EXPECT_TRUE(reason.contains(systemReason))
+            << c.name << ": " << reason.toStdString() << " lacks " << systemReason.toStdString();
         reason.clear();
         EXPECT_FALSE(recorder::StartFileWith(c.path, "H\r\n", &reason)) << c.name;
         EXPECT_FALSE(reason.isEmpty()) << c.name;
@@ -151,6 +157,7 @@ TEST_F(LineWriter, AFullDiskIsReportedNotTakenForSuccess) {
 }
 
 TEST_F(LineWriter, StartingAfreshFailsWithoutTouchingTheOldFile) {
+    SKIP_WITHOUT_FULL_DISK();
     const QString path = Path("RecordFile.dat");
     QString reason;
     ASSERT_TRUE(recorder::StartFileWith(path, "H\r\n", &reason));

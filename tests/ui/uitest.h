@@ -52,7 +52,7 @@ enum : int { TeachTable = 1, ButtonChild };
 } // namespace CHILDF
 namespace CHARTF {
 constexpr int Resource = 3;
-enum : int { GraphNorm = 1, GraphCalib };
+enum : int { GraphNorm = 1, GraphCalib, GraphMarks };
 } // namespace CHARTF
 namespace SCALEF {
 constexpr int Resource = 5;

@@ -65,8 +65,10 @@ TEST_F(Charts, StripChartKeepsPointsPerScreenOfEveryTrace) {
     EXPECT_EQ(Trace(0), QList<double>({601, 602, 603}));
 
     EXPECT_EQ(ui::PlotStripChart(panel, S, first, 4), ui::UIE_BAD_VALUE); // not whole samples
-    const double bad[] = {1, NAN, 3};
+    const double bad[] = {1, INFINITY, 3};
     EXPECT_EQ(ui::PlotStripChart(panel, S, bad, 3), ui::UIE_BAD_VALUE);
+    const double negative[] = {1, 2, -INFINITY};
+    EXPECT_EQ(ui::PlotStripChart(panel, S, negative, 3), ui::UIE_BAD_VALUE);
     EXPECT_EQ(Trace(0), QList<double>({601, 602, 603}));
     QList<double> none;
     EXPECT_EQ(ui::GetStripChartTrace(panel, S, 3, &none), ui::UIE_INDEX);
@@ -174,6 +176,72 @@ TEST_F(Charts, LegendsNameWhatIsShown) {
     ASSERT_EQ(ui::GetChartLegend(panel, G, &legend), 0);
     EXPECT_EQ(legend, QStringList({"TABLE", "IDENTITY"}));
     EXPECT_EQ(ui::GetChartLegend(panel, 99, &legend), ui::UIE_NO_CONTROL);
+}
+
+// A point that is no number is a gap in its trace, and a trace of marks is drawn as a
+// ring around each of its points: the monitor's parts with the control limits (none set)
+// and a mark on the one part that broke a rule.
+TEST_F(Charts, GapsAndMarks) {
+    constexpr int M = CHARTF::GraphMarks;
+    QWidget* w = ui::ControlWidget(panel, M);
+    const int header = w->fontMetrics().height() + 6;
+    std::vector<double> samples;
+    for (int k = 0; k < 10; ++k) {
+        const double signal = k == 4 || k == 5 ? NAN : 50.0;
+        samples.insert(samples.end(), {signal, NAN, k == 8 ? 50.0 : NAN});
+    }
+    ASSERT_EQ(ui::PlotStripChart(panel, M, samples.data(), 24), 0); // up to the mark
+    QStringList legend;
+    ui::GetChartLegend(panel, M, &legend);
+    EXPECT_EQ(legend, QStringList({"SIGNAL"})) << "no limit and no mark on screen";
+    ASSERT_EQ(ui::PlotStripChart(panel, M, samples.data() + 24, 6), 0);
+    ui::GetChartLegend(panel, M, &legend);
+    EXPECT_EQ(legend, QStringList({"SIGNAL", "MARK"}));
+    QList<double> points;
+    ui::GetStripChartTrace(panel, M, 0, &points);
+    ASSERT_EQ(points.size(), 10);
+    EXPECT_TRUE(std::isnan(points[4]) && std::isnan(points[5]));
+
+    const QImage drawn = Picture(w).copy(0, header, w->width(), w->height() - header);
+    // The signal: two runs of columns with a gap between, where the two points are missing.
+    QList<int> signalColumns;
+    int markLeft = drawn.width(), markRight = -1, markTop = drawn.height(), markBottom = -1;
+    for (int x = 0; x < drawn.width(); ++x) {
+        for (int y = 0; y < drawn.height(); ++y) {
+            const QColor c = drawn.pixelColor(x, y);
+            if (c == QColor(Qt::blue) && (signalColumns.isEmpty() || signalColumns.last() != x)) {
+                signalColumns << x;
+            }
+            // The ring is drawn smoothly: its pixels are red mixed with the background.
+            if (c.red() > 200 && c.green() < 120 && c.blue() < 120) {
+                markLeft = std::min(markLeft, x);
+                markRight = std::max(markRight, x);
+                markTop = std::min(markTop, y);
+                markBottom = std::max(markBottom, y);
+            }
+        }
+    }
+    // Left of the ring (which covers the line where it lies on it).
+    int runs = 0;
+    for (qsizetype i = 0; i < signalColumns.size() && signalColumns[i] < markLeft; ++i) {
+        runs += i == 0 || signalColumns[i] != signalColumns[i - 1] + 1 ? 1 : 0;
+    }
+    EXPECT_EQ(runs, 2) << "the line stops at the gap and starts again after it";
+    // One ring, about 2 x 4.5 pixels across, around the point of part 8 at the middle.
+    ASSERT_GE(markRight, 0) << "no mark drawn";
+    EXPECT_GE(markRight - markLeft, 7);
+    EXPECT_LE(markRight - markLeft, 13);
+    EXPECT_GE(markBottom - markTop, 7);
+    EXPECT_LE(markBottom - markTop, 13);
+    EXPECT_NEAR((markTop + markBottom) / 2.0 + header, w->height() / 2.0, w->height() / 6.0);
+    EXPECT_GT((markLeft + markRight) / 2, signalColumns.value(signalColumns.size() / 2));
+
+    // A range fitted to the points leaves the gaps out.
+    ui::SetAxisScalingMode(panel, M, ui::Axis::LeftY, ui::ScaleMode::AutoScale, 0, 0);
+    ui::ScaleMode mode = ui::ScaleMode::Manual;
+    double lo = NAN, hi = NAN;
+    ui::GetAxisScalingMode(panel, M, ui::Axis::LeftY, &mode, &lo, &hi);
+    EXPECT_TRUE(std::isfinite(lo) && std::isfinite(hi) && lo < 50 && hi > 50) << lo << " " << hi;
 }
 
 TEST_F(Charts, GraphPlotsAccumulateUntilDeleted) {

@@ -19,10 +19,12 @@ Wakeup::Wakeup() {
     fallback.setTimerType(Qt::PreciseTimer);
     connect(&fallback, &QTimer::timeout, this, [this] { Fired(); });
 #if defined(__linux__)
-    fd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-    if (fd >= 0) {
-        notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-        connect(notifier, &QSocketNotifier::activated, this, [this] { Fired(); });
+    alarm = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (alarm >= 0) {
+        auto* socketNotifier =
+            new QSocketNotifier(static_cast<qintptr>(alarm), QSocketNotifier::Read, this);
+        connect(socketNotifier, &QSocketNotifier::activated, this, [this] { Fired(); });
+        notifier = socketNotifier;
     }
 #endif
 }
@@ -30,8 +32,8 @@ Wakeup::Wakeup() {
 Wakeup::~Wakeup() {
     delete notifier;
 #if defined(__linux__)
-    if (fd >= 0) {
-        ::close(fd);
+    if (alarm >= 0) {
+        ::close(static_cast<int>(alarm));
     }
 #endif
 }
@@ -41,13 +43,13 @@ void Wakeup::At(double at) {
     // A wait of years is as good as for ever; the cap keeps the arithmetic whole.
     const double delay = std::clamp(at - Timer(), 0.0, 1.0e9);
 #if defined(__linux__)
-    if (fd >= 0) {
+    if (alarm >= 0) {
         // A zero time would disarm the timer: the shortest real alarm is 1 ns.
         const auto ns = std::max<int64_t>(1, static_cast<int64_t>(std::ceil(delay * 1e9)));
-        itimerspec alarm{};
-        alarm.it_value.tv_sec = static_cast<time_t>(ns / 1000000000);
-        alarm.it_value.tv_nsec = static_cast<long>(ns % 1000000000);
-        ::timerfd_settime(fd, 0, &alarm, nullptr);
+        itimerspec expiry{};
+        expiry.it_value.tv_sec = static_cast<time_t>(ns / 1000000000);
+        expiry.it_value.tv_nsec = static_cast<long>(ns % 1000000000);
+        ::timerfd_settime(static_cast<int>(alarm), 0, &expiry, nullptr);
         return;
     }
 #endif
@@ -56,10 +58,11 @@ void Wakeup::At(double at) {
 
 void Wakeup::Fired() {
 #if defined(__linux__)
-    if (fd >= 0) {
+    if (alarm >= 0) {
         // Reading takes the expiry, so the descriptor stops waking the loop.
         uint64_t expirations = 0;
-        [[maybe_unused]] const ssize_t n = ::read(fd, &expirations, sizeof expirations);
+        [[maybe_unused]] const ssize_t n =
+            ::read(static_cast<int>(alarm), &expirations, sizeof expirations);
         return;
     }
 #endif

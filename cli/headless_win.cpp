@@ -1,0 +1,7 @@
+#include "cli/headless.h"
+
+namespace cli {
+
+void ChooseHeadlessPlatform() {}
+
+} // namespace cli
