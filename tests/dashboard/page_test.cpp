@@ -7,6 +7,7 @@
 #include "dashboard/pageserver.h"
 #include "tests/dashboard/browser.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -49,7 +50,8 @@ protected:
     // they have.
     void TearDown() override {
         browser.reset();
-        EXPECT_TRUE(browsertest::PollUntil([&] { return dir.remove(); }, 20.0));
+        EXPECT_TRUE(browsertest::PollUntil(
+            [&] { return QDir(dir.path()).removeRecursively() && dir.remove(); }, 20.0));
     }
 
     bool Open() {

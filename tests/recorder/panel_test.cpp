@@ -4,6 +4,8 @@
 
 #include "tests/recorder/recorderfixture.h"
 
+#include "panels/valuestate.h"
+
 #include "recorder/graphpanel.h"
 #include "sim/framelog.h"
 #include "tests/fulldisk.h"
@@ -388,6 +390,47 @@ TEST_F(RecorderPanel, ManualRecordingBeforeAnyFrameWritesZeros) {
     // Nothing was asked of the sensor, and every press added a point to the graphs.
     EXPECT_TRUE(sensor->Log().Requests().isEmpty());
     EXPECT_EQ(recorder::recorderGraphs.traces[recorder::SIGNAL_CH_REF].Count(), 2u);
+}
+
+// RECORD ONE FRAME takes the values last received, whenever they came: while GO runs it
+// says nothing; before any frame, and after STOP, it tells the operator what the line holds.
+TEST_F(RecorderPanel, ManualRecordingSaysWhenTheValuesAreNotLive) {
+    Connect();
+    OpenRecorder();
+    Choose(Rec(), R::EditSelectDataRec, recorder::MODE_MANUAL);
+    const auto record = [&] {
+        popups.clear();
+        Click(Rec(), R::ButtonManualRecord);
+        Flush();
+        return popups.shown();
+    };
+    const auto before = record();
+    ASSERT_EQ(before.size(), 1);
+    EXPECT_EQ(before.first().title, attention);
+    EXPECT_TRUE(before.first().text.startsWith("No values have been received yet"))
+        << before.first().text.toStdString();
+
+    QList<ui::ScriptedPopups::Shown> whileLive{{}};
+    const WhileBusy duringGo([&] {
+        if (sensor->Log().RequestOrders().size() < 3) {
+            return false;
+        }
+        whileLive = record();
+        Click(h().mainpanel, uir::MAINP::ButtonStop);
+        return true;
+    });
+    Click(h().mainpanel, uir::MAINP::ButtonGo);
+    Flush();
+    EXPECT_TRUE(whileLive.isEmpty());
+
+    const auto after = record();
+    ASSERT_EQ(after.size(), 1);
+    EXPECT_TRUE(after.first().text.startsWith(
+        "The line holds the values received at " +
+        panels::valueState.lastFrame.toString(QStringLiteral("HH:mm:ss"))))
+        << after.first().text.toStdString();
+    EXPECT_TRUE(after.first().text.contains("no values are coming in now"));
+    EXPECT_EQ(FileLines().size(), 3); // each press wrote its line
 }
 
 TEST_F(RecorderPanel, TheGraphPanelShowsTheChosenSignal) {
