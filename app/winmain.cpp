@@ -11,6 +11,7 @@
 #include "panels/panelswitch.h"
 #include "panels/programlinkpanels.h"
 #include "ui/eventloop.h"
+#include "ui/uifont.h"
 #include "ui/userint.h"
 #include "ui/widgetpopups.h"
 
@@ -74,6 +75,8 @@ int WinMain(int argc, char** argv) {
     const QtMessageHandler previous = qInstallMessageHandler(EndOnFatalStartupMessage);
     QApplication application(argc, argv);
     qInstallMessageHandler(previous);
+    // Before the first panel: every control takes its font from the application's.
+    ui::UseReadableFont();
     ui::WidgetPopups popups;
     ui::SetPopupService(&popups);
 

@@ -1,7 +1,7 @@
 """PelkoScope for Windows under Wine on Xvfb against the Linux simulator over TCP, driven
 through its keys as an operator drives it: the connection check at start, GO (F11) and
 STOP (F12), SEND (F9) and GET (F10) with RAM chosen; each checked on the simulator's frame
-log.
+log. The number fields are read off the screen: each shows its number whole.
 
 Usage: pelkoscope_test.py BIN_WIN BIN_LINUX"""
 
@@ -13,6 +13,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from screenfields import PanelFile, ShownPanel  # noqa: E402
 from winetest import (Simulator, Timeout, Xserver, order_pattern,  # noqa: E402
                       start_windows, temporary_directory, wait_until)
 
@@ -22,6 +23,10 @@ TITLE = "PELKO-Scope V4.7"
 # windows, made with the X display of the test (the prefix's own desktop was made
 # without one) and given the keys.
 DESKTOP = "PelkoScope"
+# Number fields an operator reads from the start: entries of the parameters (the width of
+# their arrows, in the file's units, left out) and displays of the data panel.
+NUMBER_FIELDS = [("PARAP", "EditAverage", 20), ("PARAP", "EditIntlim", 20),
+                 ("DATAP", "DispNorm", 0), ("DATAP", "DispTemp", 0)]
 
 
 def program_folder(directory):
@@ -43,7 +48,7 @@ class PelkoScopeUnderWine(unittest.TestCase):
         self.dir = temporary_directory(self)
         self.sim = Simulator(os.path.join(BIN_LINUX, "pelko-sim"), self.dir)
         self.addCleanup(self.sim.stop)
-        self.x = Xserver()
+        self.x = Xserver(framebuffer_dir=self.dir)
         self.addCleanup(self.x.stop)
         self.folder = program_folder(self.dir)
         # ComSettings.cfg: TCP/IP, port 1, 19200 baud, the simulator's address and port.
@@ -59,6 +64,27 @@ class PelkoScopeUnderWine(unittest.TestCase):
         found = self.xdotool("search", "--name", "^%s$" % title)
         ids = found.stdout.split()
         return ids[0] if found.returncode == 0 and ids else None
+
+    def assert_numbers_shown(self):
+        """Each of NUMBER_FIELDS shows its number inside the field, neither missing nor
+        cut at an edge (as with a stand-in font that drew outside its lines)."""
+        panel_file = PanelFile(os.path.join(self.folder, "PelkoV47.uir"))
+        seen = []
+
+        def readable():
+            shown = ShownPanel(self.x.screen(), panel_file)
+            if not shown.found():
+                seen[:] = ["the main panel's banner is not on the screen"]
+            else:
+                seen[:] = [p for p in (shown.text_problem(*f) for f in NUMBER_FIELDS) if p]
+            return not seen
+
+        try:
+            wait_until(readable, 30, "number fields showing their numbers")
+            return
+        except Timeout:
+            pass
+        self.fail("; ".join(seen))
 
     def press(self, desktop, key):
         # As an operator: the program's window has the focus, then the key.
@@ -97,6 +123,7 @@ class PelkoScopeUnderWine(unittest.TestCase):
         self.assertEqual(order_pattern(start),
                          "ORD_AUTOSEND ORD_GETVERSION ORD_GETPARA ORD_GETVEC")
         self.assertEqual(start.count("ORD_GETVEC"), rows)
+        self.assert_numbers_shown()
 
         # GO: data frames one after another, until STOP.
         before = len(start)

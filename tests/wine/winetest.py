@@ -15,6 +15,8 @@ import subprocess
 import tempfile
 import time
 
+from screenfields import Screen
+
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 WINE_RUN = os.path.join(REPO, "scripts", "wine-run.sh")
 
@@ -176,12 +178,15 @@ class Broker(Process):
 
 
 class Xserver(Process):
-    """Xvfb on a display it picks itself."""
+    """Xvfb on a display it picks itself. With a directory its screen is kept in a file
+    there, which screen() reads (tests/wine/screenfields.py)."""
 
-    def __init__(self):
+    def __init__(self, framebuffer_dir=None):
         read, write = os.pipe()
+        self.framebuffer_dir = framebuffer_dir
+        keep = ["-fbdir", framebuffer_dir] if framebuffer_dir else []
         super().__init__(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
-                          "-nolisten", "tcp"], pass_fds=(write,),
+                          "-nolisten", "tcp", *keep], pass_fds=(write,),
                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write)
         number = b""
@@ -195,6 +200,9 @@ class Xserver(Process):
             number += chunk
         os.close(read)
         self.display = ":" + number.decode().strip()
+
+    def screen(self):
+        return Screen(os.path.join(self.framebuffer_dir, "Xvfb_screen0"))
 
 
 def wine_env(display=None):
