@@ -10,7 +10,7 @@
 //    "active":true,"limits":LIMITS}
 //
 // and once it cleared, with "active":false and
-//    "cleared":{"part":431,"time":"...","why":"10 parts in a row without it"}
+//    "cleared":{"part":431,"time":"...","why":"12 parts in a row and 64 s without it"}
 //
 // LIMITS is the limits message's object (spc/limitsmessage.h) with where the limits came
 // from: {"centre":...,"ucl":...,"lcl":...,"sigma":...,"n":100,"rules":[1,2,5,6],

@@ -80,14 +80,17 @@ void RuleWatch::Judge(const WatchedPart& part) {
         return; // no number: no part for the rules
     }
     verdict.part = parts;
-    const QTime clock = QDateTime::fromMSecsSinceEpoch(part.ms).time();
-    for (const int rule : inForce->rules.Numbers()) {
+    for (int rule = 1; rule <= spc::ruleCount; ++rule) {
+        if (!inForce->rules.Has(rule)) {
+            continue;
+        }
         std::optional<RuleAlarm>& alarm = latest[Slot(rule)];
         const bool going = alarm && alarm->active;
         if (verdict.broken.Has(rule)) {
             quiet[Slot(rule)] = 0;
             if (going) {
                 alarm->lastPart = parts;
+                alarm->lastMs = part.ms;
                 continue;
             }
             // The alarm names this rule alone: each rule's alarm is one of its own.
@@ -100,17 +103,20 @@ void RuleWatch::Judge(const WatchedPart& part) {
             a.seq = part.seq;
             a.ms = part.ms;
             a.value = part.value;
-            a.text = spc::AlarmText(one, clock);
+            a.text = spc::AlarmText(one, QDateTime::fromMSecsSinceEpoch(part.ms).time());
             a.limits = *inForce;
             a.lastPart = parts;
+            a.lastMs = part.ms;
             alarm = a;
             Change(true, a);
-        } else if (going && ++quiet[Slot(rule)] >= clearAfterParts) {
+        } else if (going && ++quiet[Slot(rule)] >= clearAfterParts &&
+                   part.ms - alarm->lastMs >= clearAfterMs) {
             alarm->active = false;
             alarm->clearedPart = parts;
             alarm->clearedMs = part.ms;
-            alarm->clearedWhy =
-                QStringLiteral("%1 parts in a row without it").arg(clearAfterParts);
+            alarm->clearedWhy = QStringLiteral("%1 parts in a row and %2 s without it")
+                                    .arg(quiet[Slot(rule)])
+                                    .arg((part.ms - alarm->lastMs) / 1000);
             Change(false, *alarm);
         }
     }

@@ -7,8 +7,12 @@
 //
 // An alarm of a rule starts at the part that breaks the rule while that rule has no alarm
 // going. It goes on while the rule keeps being broken and clears once clearAfterParts
-// parts in a row have not broken it: a pattern that holds with gaps (rules 5 and 6 in a
-// shift find it at some parts and not at others) is one alarm, not one per part. New
+// parts in a row and clearAfterMs by the parts' times have passed without it: a pattern
+// that holds with gaps (rules 5 and 6 in a shift find it at some parts and not at others)
+// is one alarm, not one per part, and an alarm stays long enough for an operator's glance
+// however fast parts come. So each rule starts an alarm at most once a minute, and a
+// steady process on a fast line, whose false alarms come every few seconds, shows them as
+// one alarm going on rather than filling the broker and the history with them. New
 // limits, limits cleared and a rule no longer chosen clear the alarms they concern at
 // once.
 //
@@ -58,6 +62,7 @@ struct RuleAlarm {
     LimitsInForce limits;  // what it was judged against
     bool active = true;
     qint64 lastPart = 0;   // the latest part that broke the rule
+    qint64 lastMs = 0;     // and its time
     qint64 clearedPart = 0; // with clearedMs and clearedWhy once cleared
     qint64 clearedMs = 0;
     QString clearedWhy;
@@ -108,8 +113,10 @@ public:
     // Something the page shows changed (the baseline's progress included).
     bool TakeShownChanged();
 
-    // Parts in a row without the rule that clear its alarm.
+    // Parts in a row, and the time since the last part that broke the rule, that clear
+    // its alarm.
     static constexpr int clearAfterParts = 10;
+    static constexpr qint64 clearAfterMs = 60000;
     // Changes kept between takes at most (the caller takes them after every part).
     static constexpr size_t changesLimit = 256;
 

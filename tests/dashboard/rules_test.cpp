@@ -42,22 +42,28 @@ QByteArray Limits(double centre, double sigma, std::initializer_list<int> rules,
     return spc::LimitsMessage(p);
 }
 
-// A watch fed parts one a second from t0, numbered as the frames of run "r".
+// A watch fed parts from t0 on, one every msPerPart, numbered as the frames of run "r".
 class Feeder {
 public:
-    explicit Feeder(dashboard::RuleWatch& w) : watch(w) {}
-    std::vector<dashboard::AlarmChange> Parts(std::initializer_list<double> values) {
+    explicit Feeder(dashboard::RuleWatch& w, qint64 msPerPart_ = 10000)
+        : watch(w), msPerPart(msPerPart_) {}
+    std::vector<dashboard::AlarmChange> Parts(std::vector<double> values) {
         std::vector<dashboard::AlarmChange> all;
         for (double v : values) {
             ++seq;
-            watch.AddPart({v, QStringLiteral("r"), seq, t0.addSecs(seq).toMSecsSinceEpoch()});
+            watch.AddPart({v, QStringLiteral("r"), seq, At(seq)});
             for (dashboard::AlarmChange& c : watch.TakeChanges()) {
                 all.push_back(std::move(c));
             }
         }
         return all;
     }
+    qint64 At(qint64 part) const { return t0.toMSecsSinceEpoch() + part * msPerPart; }
+    QString Clock(qint64 part) const {
+        return QDateTime::fromMSecsSinceEpoch(At(part)).time().toString(QStringLiteral("HH:mm:ss"));
+    }
     dashboard::RuleWatch& watch;
+    qint64 msPerPart;
     qint64 seq = 0;
 };
 
@@ -82,7 +88,7 @@ TEST(RuleWatch, LimitsFromTheFirstPartsThenOneAlarmPerBreak) {
     EXPECT_EQ(watch.InForce()->limits, expected);
     EXPECT_EQ(watch.InForce()->source, dashboard::LimitsSource::FirstParts);
     EXPECT_EQ(watch.InForce()->rules, spc::RuleSet::Default());
-    EXPECT_EQ(watch.InForce()->setMs, t0.addSecs(10).toMSecsSinceEpoch());
+    EXPECT_EQ(watch.InForce()->setMs, feed.At(10));
     EXPECT_TRUE(watch.TakeStateChanged());
 
     // Part 11 lies beyond the upper limit: an alarm of rule 1, named as the monitor names
@@ -95,13 +101,14 @@ TEST(RuleWatch, LimitsFromTheFirstPartsThenOneAlarmPerBreak) {
     EXPECT_EQ(c[0].alarm.part, 11);
     EXPECT_EQ(c[0].alarm.seq, 11);
     EXPECT_EQ(c[0].alarm.value, wild);
-    EXPECT_EQ(c[0].alarm.ms, t0.addSecs(11).toMSecsSinceEpoch());
+    EXPECT_EQ(c[0].alarm.ms, feed.At(11));
     EXPECT_EQ(c[0].alarm.text,
-              "rule 1: 1 part above the upper control limit, part 11, " + Clock(11));
+              "rule 1: 1 part above the upper control limit, part 11, " + feed.Clock(11));
     EXPECT_EQ(watch.WorstActive(), 1);
 
-    // Another wild part within ten parts is the same alarm; ten quiet parts in a row clear
-    // it, and the next wild part is an alarm of its own.
+    // Another wild part within ten parts is the same alarm; ten quiet parts in a row (over
+    // a minute, one part every 10 s) clear it, and the next wild part is an alarm of its
+    // own.
     EXPECT_TRUE(feed.Parts({85.1, 84.9, 85.1, 84.9, 85.1, wild}).empty());
     EXPECT_EQ(watch.Latest()[0]->lastPart, 17);
     EXPECT_TRUE(feed.Parts({84.9, 85.1, 84.9, 85.1, 84.9, 85.1, 84.9, 85.1, 84.9}).empty());
@@ -110,13 +117,33 @@ TEST(RuleWatch, LimitsFromTheFirstPartsThenOneAlarmPerBreak) {
     EXPECT_FALSE(c[0].started);
     EXPECT_EQ(c[0].alarm.part, 11);
     EXPECT_EQ(c[0].alarm.clearedPart, 27);
-    EXPECT_EQ(c[0].alarm.clearedMs, t0.addSecs(27).toMSecsSinceEpoch());
-    EXPECT_EQ(c[0].alarm.clearedWhy, "10 parts in a row without it");
+    EXPECT_EQ(c[0].alarm.clearedMs, feed.At(27));
+    EXPECT_EQ(c[0].alarm.clearedWhy, "10 parts in a row and 100 s without it");
     EXPECT_EQ(watch.WorstActive(), 0);
     c = feed.Parts({wild});
     ASSERT_EQ(c.size(), 1u);
     EXPECT_TRUE(c[0].started);
     EXPECT_EQ(c[0].alarm.part, 28);
+}
+
+// Ten parts a second: an alarm stays for a minute after its rule was last broken, so
+// the false alarms of a steady fast line are one alarm going on, not one a second.
+TEST(RuleWatch, OnAFastLineAnAlarmStaysAMinuteAfterItsRuleWasLastBroken) {
+    dashboard::RuleWatch watch(2, spc::RuleSet().With(1));
+    Feeder feed(watch, 100);
+    feed.Parts({85.0, 85.2});
+    ASSERT_TRUE(watch.InForce());
+    const double wild = watch.InForce()->limits.Ucl() + 1.0;
+    const std::vector<double> quiet(599, 85.1);
+    EXPECT_EQ(feed.Parts({wild}).size(), 1u);
+    EXPECT_TRUE(feed.Parts(quiet).empty());
+    EXPECT_TRUE(feed.Parts({wild}).empty()) << "the same alarm, 60 s after it began";
+    EXPECT_TRUE(feed.Parts(quiet).empty()) << "59.9 s after its rule was last broken";
+    const std::vector<dashboard::AlarmChange> c = feed.Parts({85.1});
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_FALSE(c[0].started);
+    EXPECT_EQ(c[0].alarm.clearedPart, 3 + 599 + 1 + 599 + 1);
+    EXPECT_EQ(c[0].alarm.clearedWhy, "600 parts in a row and 60 s without it");
 }
 
 TEST(RuleWatch, ABaselineOfEqualPartsGivesNoneAndTheNextPartsAreTried) {
