@@ -1,10 +1,6 @@
 #include "app/startup.h"
 
 #include "app/mainpanel.h"
-#include "program/paneldefs.h"
-#include "program/panelhandles.h"
-#include "program/programpaths.h"
-#include "ui/userint.h"
 #include "branding/logo.h"
 #include "calibration/calibcallbacks.h"
 #include "link/addresslist.h"
@@ -12,10 +8,15 @@
 #include "monitor/controlchartpanel.h"
 #include "monitor/monitorcallbacks.h"
 #include "panels/callbacks.h"
-#include "recorder/recordercallbacks.h"
+#include "panels/currentvalues.h"
 #include "panels/panelswitch.h"
 #include "panels/paneltransfer.h"
 #include "panels/scopedisplay.h"
+#include "program/paneldefs.h"
+#include "program/panelhandles.h"
+#include "program/programpaths.h"
+#include "recorder/recordercallbacks.h"
+#include "ui/userint.h"
 
 #include "link/ifpanel/interfacepanel.h"
 
@@ -127,6 +128,8 @@ void InitAll(const QString& projectDirectory) {
                                u'*', passwordLength);
 
     panels::DispVis();
+    // Until the first frame the displays hold no measurement, and say so.
+    panels::ShowValueState();
 
     branding::ShowLogo(branding::logoVariantAtStart);
 

@@ -3,6 +3,7 @@
 
 #include "calibration/calibcallbacks.h"
 #include "panels/chartsave.h"
+#include "panels/helpcallback.h"
 #include "panels/exporthelp.h"
 #include "program/paneldefs.h"
 #include "program/panelhandles.h"
@@ -24,8 +25,8 @@ void SaveCurveData() {
 }
 
 constexpr panels::CallbackBinding exportBindings[] = {
-    {"CBF_ButtonCalibPng", panels::SaveButtonCallback<SaveCurvePicture, panels::InfoButtonChartPng>},
-    {"CBF_ButtonCalibCsv", panels::SaveButtonCallback<SaveCurveData, panels::InfoButtonChartCsv>},
+    {"CBF_ButtonCalibPng", panels::ActionCallback<SaveCurvePicture, panels::InfoButtonChartPng>},
+    {"CBF_ButtonCalibCsv", panels::ActionCallback<SaveCurveData, panels::InfoButtonChartCsv>},
 };
 
 } // namespace

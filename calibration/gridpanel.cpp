@@ -87,13 +87,31 @@ void LoadGridFromDisk() {
     WriteGrid(grid);
 }
 
+QString GfRawAtLimitText(double gfRaw, const QString& channels, int row) {
+    return QStringLiteral("GF RAW %1 assigned to row %2 comes from a frame in which %3 was at "
+                          "its limit (4095). \nThe channel is overdriven: this GF RAW is no "
+                          "true measurement of the sample. \nLower the power or check the "
+                          "sample, then assign it again.")
+        .arg(gfRaw, 0, 'f', 1)
+        .arg(row)
+        .arg(channels);
+}
+
 void AssignGfRaw() {
     const int panel = GridPanel();
     const int grid = uir::CALIBP2::GridMeasuredValues;
     ui::Point cell;
     ui::GetActiveTableCell(panel, grid, &cell);
     if (cell.x == 1 && cell.y >= 2 && cell.y <= gridRows - 1) {
-        ui::SetTableCellVal(panel, grid, cell, params::measuredData.dataGfRawDouble);
+        const params::MeasuredData& m = params::measuredData;
+        ui::SetTableCellVal(panel, grid, cell, m.dataGfRawDouble);
+        // A GF RAW from an overdriven channel is no measurement of the sample: the row is
+        // written as asked, and the operator told what it holds.
+        const QString atLimit = params::ChannelsAtLimit(m);
+        if (!atLimit.isEmpty()) {
+            ui::MessagePopup(QStringLiteral("ATTENTION!"),
+                             GfRawAtLimitText(m.dataGfRawDouble, atLimit, cell.y));
+        }
         return;
     }
     ui::MessagePopup(QStringLiteral("INFO!"),

@@ -10,6 +10,7 @@
 #include "calibration/certificate.h"
 #include "calibration/referencetile.h"
 #include "panels/callbacks.h"
+#include "panels/helpcallback.h"
 #include "panels/helptexts.h"
 #include "program/paneldefs.h"
 #include "program/panelhandles.h"
@@ -109,19 +110,6 @@ void SaveCertificate() {
                        .arg(QDir::toNativeSeparators(path)));
 }
 
-template <void (*action)(), const char* help>
-int Button(int, int, int event, void*, int, int) {
-    switch (event) {
-    case EVENT_COMMIT:
-        action();
-        break;
-    case EVENT_RIGHT_CLICK:
-        panels::ShowHelp(help);
-        break;
-    }
-    return 0;
-}
-
 void HideHistory() {
     ui::HidePanel(HistoryPanel());
 }
@@ -134,14 +122,14 @@ int CBF_CALIBHISTP(int, int, int event, void*, int, int) {
 }
 
 constexpr panels::CallbackBinding historyBindings[] = {
-    {"CBF_EditRefValue", Button<SaveTileFromPanel, InfoEditRefValue>},
-    {"CBF_EditRefTile", Button<SaveTileFromPanel, InfoEditRefTile>},
-    {"CBF_EditRefDue", Button<SaveTileFromPanel, InfoEditRefDue>},
-    {"CBF_ButtonCalibHistory", Button<ShowHistory, InfoButtonCalibHistory>},
-    {"CBF_EditHistoryRecord", Button<ShowChosenRecord, InfoEditHistoryRecord>},
+    {"CBF_EditRefValue", panels::ActionCallback<SaveTileFromPanel, InfoEditRefValue>},
+    {"CBF_EditRefTile", panels::ActionCallback<SaveTileFromPanel, InfoEditRefTile>},
+    {"CBF_EditRefDue", panels::ActionCallback<SaveTileFromPanel, InfoEditRefDue>},
+    {"CBF_ButtonCalibHistory", panels::ActionCallback<ShowHistory, InfoButtonCalibHistory>},
+    {"CBF_EditHistoryRecord", panels::ActionCallback<ShowChosenRecord, InfoEditHistoryRecord>},
     {"CBF_DispHistoryRecord", panels::HelpOnlyCallback<InfoDispHistoryRecord>},
-    {"CBF_ButtonSaveCertificate", Button<SaveCertificate, InfoButtonSaveCertificate>},
-    {"CBF_ButtonCloseHistory", Button<HideHistory, InfoButtonCloseHistory>},
+    {"CBF_ButtonSaveCertificate", panels::ActionCallback<SaveCertificate, InfoButtonSaveCertificate>},
+    {"CBF_ButtonCloseHistory", panels::ActionCallback<HideHistory, InfoButtonCloseHistory>},
     {"CBF_CALIBHISTP", CBF_CALIBHISTP},
 };
 

@@ -15,4 +15,8 @@ bool StandardInputIsTerminal();
 // the input.
 QString ReadSecretLine(const QString& prompt, bool terminal);
 
+// One line of standard input without its line end (CR LF or LF); a null string at the end
+// of the input. The part of ReadSecretLine that is the same on every system.
+QString ReadInputLine();
+
 } // namespace calibration

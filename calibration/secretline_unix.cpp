@@ -1,8 +1,6 @@
 #include "calibration/secretline.h"
 
 #include <cstdio>
-#include <iostream>
-#include <string>
 
 #include <termios.h>
 #include <unistd.h>
@@ -23,19 +21,12 @@ QString ReadSecretLine(const QString& prompt, bool terminal) {
         quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
     }
-    std::string line;
-    const bool got = static_cast<bool>(std::getline(std::cin, line));
+    const QString line = ReadInputLine();
     if (terminal) {
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
         std::fputs("\n", stderr);
     }
-    if (!got) {
-        return {};
-    }
-    if (!line.empty() && line.back() == '\r') {
-        line.pop_back();
-    }
-    return QString::fromStdString(line);
+    return line;
 }
 
 } // namespace calibration

@@ -1,8 +1,6 @@
 #include "calibration/secretline.h"
 
 #include <cstdio>
-#include <iostream>
-#include <string>
 
 #include <windows.h>
 
@@ -22,19 +20,12 @@ QString ReadSecretLine(const QString& prompt, bool terminal) {
         GetConsoleMode(input, &saved);
         SetConsoleMode(input, saved & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
     }
-    std::string line;
-    const bool got = static_cast<bool>(std::getline(std::cin, line));
+    const QString line = ReadInputLine();
     if (terminal) {
         SetConsoleMode(input, saved);
         std::fputs("\n", stderr);
     }
-    if (!got) {
-        return {};
-    }
-    if (!line.empty() && line.back() == '\r') {
-        line.pop_back();
-    }
-    return QString::fromStdString(line);
+    return line;
 }
 
 } // namespace calibration

@@ -1,5 +1,7 @@
 #include "cli/queuedir.h"
 
+#include "params/smallfile_unix.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -238,29 +240,17 @@ bool QueueDirectory::ReadSmall(const QString& name, qint64 maxBytes, QByteArray*
     if (Checked(fd, error) < 0) {
         return false;
     }
-    QByteArray read(static_cast<qsizetype>(maxBytes + 1), '\0');
-    qsizetype got = 0;
-    while (got < read.size()) {
-        const ssize_t n = ::read(fd, read.data() + got, static_cast<size_t>(read.size() - got));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            *error = SystemReason(errno);
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) {
-            break;
-        }
-        got += n;
+    QByteArray read;
+    if (!params::ReadBounded(fd, maxBytes, &read)) {
+        *error = SystemReason(errno);
+        ::close(fd);
+        return false;
     }
     ::close(fd);
-    if (got > maxBytes) {
+    if (read.size() > maxBytes) {
         *error = QStringLiteral("longer than %1 bytes").arg(maxBytes);
         return false;
     }
-    read.truncate(got);
     *bytes = read;
     return true;
 }

@@ -1,6 +1,7 @@
 #include "cli/stdstreams.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <io.h>
@@ -37,10 +38,18 @@ void PrepareStandardStreams() {
 }
 
 int64_t WriteSome(int fd, const char* data, int64_t n) {
-    // The run-time writes at most INT_MAX at a time; it sets errno (EPIPE for a pipe whose
-    // reader has gone, ENOSPC for a full disk) as the POSIX call does.
+    // The run-time writes at most INT_MAX at a time and sets errno as the POSIX call does
+    // (ENOSPC for a full disk), except for a pipe whose reader has gone: the system says
+    // "the pipe is being closed", which it takes for an invalid argument. Said as EPIPE.
     const unsigned chunk = static_cast<unsigned>(std::min<int64_t>(n, 1 << 30));
-    return _write(fd, data, chunk);
+    const int written = _write(fd, data, chunk);
+    if (written < 0) {
+        const DWORD code = GetLastError();
+        if (code == ERROR_NO_DATA || code == ERROR_BROKEN_PIPE) {
+            errno = EPIPE;
+        }
+    }
+    return written;
 }
 
 void WaitForRoom(int, int ms) {

@@ -46,6 +46,7 @@ public:
     Phase phase = Phase::Head;
     QTimer timer;
     qint64 waitingSince = 0; // ms on the server's clock, while in Head
+    QByteArray seen;         // of the request's head so far (read in a transaction)
     QByteArray head;         // of the answer
     QByteArray body;
     qsizetype sent = 0; // of head and body, handed to the socket
@@ -237,11 +238,32 @@ bool HttpFront::MakeRoom(const QHostAddress& peer) {
     return true;
 }
 
+// The head is read inside a transaction of the socket, so that its bytes can be left
+// unread for the WebSocket server; each byte is taken once, and the head is looked at
+// again only when a line has ended or a bound is reached, so a client that sends a byte
+// at a time costs no more than one that sends its head at once.
 void HttpFront::ReadHead(Connection* c) {
-    const HeadResult r = dashboard::ReadHead(c->socket->peek(bounds.head.head), bounds.head);
+    if (!c->socket->isTransactionStarted()) {
+        c->socket->startTransaction();
+        c->seen.clear();
+    }
+    const QByteArray fresh = c->socket->read(bounds.head.head - c->seen.size());
+    c->seen += fresh;
+    const bool lineEnded = fresh.contains('\n');
+    const bool atBound = c->seen.size() >= bounds.head.head ||
+                         (c->seen.size() >= bounds.head.requestLine && !c->seen.contains('\n'));
+    if (!lineEnded && !atBound) {
+        return;
+    }
+    const HeadResult r = dashboard::ReadHead(c->seen, bounds.head);
+    if (r.status == HeadStatus::Incomplete) {
+        return;
+    }
+    c->socket->rollbackTransaction();
+    c->seen.clear();
     if (r.status == HeadStatus::Refused) {
         Answer(c, HttpResponse::Text(r.code, r.why), true, true);
-    } else if (r.status == HeadStatus::Complete) {
+    } else {
         Dispatch(c, r.head);
     }
 }
@@ -386,7 +408,12 @@ void HttpFront::Linger(Connection* c) {
 }
 
 void HttpFront::TimeUp(Connection* c) {
-    if (c->phase == Connection::Phase::Head && c->socket->bytesAvailable() > 0) {
+    if (c->phase == Connection::Phase::Head &&
+        (!c->seen.isEmpty() || c->socket->bytesAvailable() > 0)) {
+        if (c->socket->isTransactionStarted()) {
+            c->socket->rollbackTransaction();
+        }
+        c->seen.clear();
         ++counts.timedOut;
         Answer(c, HttpResponse::Text(408, "the request did not come whole in time"), true, true);
         return;

@@ -4,6 +4,7 @@
 #include "link/com232.h"
 #include "link/comsettings.h"
 #include "link/diagnostics.h"
+#include "link/failurewords.h"
 #include "link/frame.h"
 #include "link/linkpanels.h"
 #include "link/linkstate.h"
@@ -100,7 +101,7 @@ bool TryLineOnce() {
     s.portNum = DecimalValue(s.portNumStr);
     const bool opened = IsTcpLink() ? ConnectToSensorServer() : OpenSerialPort();
     if (!opened) {
-        diagnostics.lastOpenFailure = LinkError{QDateTime::currentDateTime(), s.szStatus};
+        diagnostics.lastOpenFailure = LinkError{QDateTime::currentDateTime(), OpenFailureText()};
         return false;
     }
     if (AskIdentification()) {
@@ -209,13 +210,17 @@ void NoteTimeoutReaction() {
 }
 
 void NoteLineLost() {
-    if (state.enabled && state.proven && !state.attempting) {
+    if (RetriesLostLine()) {
         StartRetrying();
     }
 }
 
 void StopReconnecting() {
     EndRetrying(true);
+}
+
+bool RetriesLostLine() {
+    return state.enabled && state.proven && !state.attempting;
 }
 
 void SetReconnectInterval(int ms) {

@@ -55,6 +55,11 @@ void NoteTimeoutReaction();
 void NoteLineLost();
 // STOP: the retrying ends.
 void StopReconnecting();
+// A lost line would be retried now: the choice is on and the line in use had proven
+// itself (an attempt's own line is not retried on its loss). Nothing that waits for the
+// operator may then stand before the retrying: the server's message is left out, the
+// status says so instead.
+bool RetriesLostLine();
 
 // Back to the start values, the choice off (the program's start and end, tests).
 void ResetReconnect();

@@ -4,6 +4,7 @@
 
 #include "link/baudrate.h"
 #include "link/diagnostics.h"
+#include "link/failurewords.h"
 #include "link/linkpanels.h"
 #include "link/linkstate.h"
 #include "link/opener.h"
@@ -21,7 +22,7 @@ void InitRS232() {
     transfer.poll = 0;
     CloseCom();
     if (!OpenSerialPort()) {
-        NoteOpenFailure(diagnostics, s.szStatus, QDateTime::currentDateTime());
+        NoteOpenFailure(diagnostics, OpenFailureText(), QDateTime::currentDateTime());
         Panels().ShowStatus(s.szStatus);
     }
 }

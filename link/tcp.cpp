@@ -4,6 +4,7 @@
 
 #include "link/autosend.h"
 #include "link/diagnostics.h"
+#include "link/failurewords.h"
 #include "link/linkpanels.h"
 #include "link/linkstate.h"
 #include "link/opener.h"
@@ -26,7 +27,7 @@ void InitTCP_IP() {
     const bool connected = ConnectToSensorServer();
     Panels().SetWaitCursor(false);
     if (!connected) {
-        NoteOpenFailure(diagnostics, s.szStatus, QDateTime::currentDateTime());
+        NoteOpenFailure(diagnostics, OpenFailureText(), QDateTime::currentDateTime());
         Panels().ShowStatus(s.szStatus);
     }
 }
@@ -112,8 +113,12 @@ int ClientTCPCB(int handle, int event, int error, void* callbackData) {
         }
         break;
     case TCP_EVENT_DISCONNECT:
-        ui::MessagePopup(QStringLiteral("TCP Client"),
-                         QStringLiteral("Server has closed connection!"));
+        // With reconnecting on, a message waiting for OK would hold the retrying back (it
+        // runs only once this returns): the status says the line is down instead.
+        if (!RetriesLostLine()) {
+            ui::MessagePopup(QStringLiteral("TCP Client"),
+                             QStringLiteral("Server has closed connection!"));
+        }
         s.g_hconversation = 0;
         s.tcpcon = 0;
         break;

@@ -5,6 +5,7 @@
 #include "monitor/monitorreport.h"
 #include "panels/callbacks.h"
 #include "panels/chartsave.h"
+#include "panels/helpcallback.h"
 #include "panels/exporthelp.h"
 #include "program/paneldefs.h"
 #include "program/panelhandles.h"
@@ -60,10 +61,10 @@ void SaveReport() {
 }
 
 constexpr panels::CallbackBinding exportBindings[] = {
-    {"CBF_ButtonMonitorPng", panels::SaveButtonCallback<SavePicture, panels::InfoButtonChartPng>},
-    {"CBF_ButtonMonitorCsv", panels::SaveButtonCallback<SaveData, panels::InfoButtonChartCsv>},
+    {"CBF_ButtonMonitorPng", panels::ActionCallback<SavePicture, panels::InfoButtonChartPng>},
+    {"CBF_ButtonMonitorCsv", panels::ActionCallback<SaveData, panels::InfoButtonChartCsv>},
     {"CBF_ButtonMonitorReport",
-     panels::SaveButtonCallback<SaveReport, panels::InfoButtonMonitorReport>},
+     panels::ActionCallback<SaveReport, panels::InfoButtonMonitorReport>},
 };
 
 } // namespace

@@ -1,11 +1,10 @@
 #include "monitor/monitoring.h"
 
-#include "program/paneldefs.h"
-#include "program/panelhandles.h"
 #include "link/autosend.h"
 #include "link/frame.h"
 #include "link/linkpanels.h"
 #include "link/linkstate.h"
+#include "link/reconnect.h"
 #include "link/transactions.h"
 #include "monitor/monitorpanel.h"
 #include "panels/currentvalues.h"
@@ -13,6 +12,8 @@
 #include "panels/parthistory.h"
 #include "params/conversions.h"
 #include "params/sensorparameters.h"
+#include "program/paneldefs.h"
+#include "program/panelhandles.h"
 #include "ui/userint.h"
 
 namespace monitor {
@@ -63,13 +64,16 @@ void RunMonitor() {
         StartMonitoring();
     }
     link::StopAutoSend();
+    panels::MarkValuesStopped();
     panels::TriggerLampOut();
     ColourStartButton(panels::idleStartColour);
     panels::SetButtonsDimmed(0);
     // Neither STOP nor leaving ended the loop: the line failed, and the main window with
-    // its status line and the connection settings tells the operator so.
+    // its status line and the connection settings tells the operator so. While the lost
+    // line is being retried the monitor stays, its values shown as not current and the
+    // status beside them, for START once the sensor is back.
     const bool lineFailed = !monitorState.stopRequested && !monitorState.leaveRequested;
-    const bool leave = monitorState.leaveRequested || lineFailed;
+    const bool leave = monitorState.leaveRequested || (lineFailed && !link::Reconnecting());
     monitorState = MonitorState{};
     if (leave) {
         ChangePanelMonitor();

@@ -59,15 +59,18 @@ QString ColourLegend(const TrendLimits& limits) {
              number(limits.setPoint), number(limits.tolerance), number(limits.ppTolerance));
 }
 
-QString PartCountText(int shown, uint64_t total) {
+QString PartCountText(int shown, uint64_t total, const QDateTime& newestAt) {
     if (total == 0) {
         return QStringLiteral("NO PARTS SINCE RESET");
     }
+    const QString last =
+        QStringLiteral(", LAST AT %1").arg(newestAt.toString(QStringLiteral("HH:mm:ss")));
     if (static_cast<uint64_t>(shown) == total) {
-        return total == 1 ? QStringLiteral("1 PART SINCE RESET")
-                          : QStringLiteral("%1 PARTS SINCE RESET").arg(total);
+        return (total == 1 ? QStringLiteral("1 PART SINCE RESET")
+                           : QStringLiteral("%1 PARTS SINCE RESET").arg(total)) +
+               last;
     }
-    return QStringLiteral("LAST %1 OF %2 PARTS SINCE RESET").arg(shown).arg(total);
+    return QStringLiteral("LAST %1 OF %2 PARTS SINCE RESET").arg(shown).arg(total) + last;
 }
 
 TrendLimits ReadTrendLimits() {
@@ -87,7 +90,8 @@ void ShowMonitorData() {
     const int panel = Panel();
     ui::SetCtrlVal(panel, M::MonitorLegend, ColourLegend(limits));
     ui::SetCtrlVal(panel, M::MonitorParts,
-                   PartCountText(static_cast<int>(values.size()), panels::partHistory.total));
+                   PartCountText(static_cast<int>(values.size()), panels::partHistory.total,
+                                 panels::NewestPartTime()));
     double gf = 0.0;
     double pp = 0.0;
     if (!panels::NewestPart(&gf, &pp)) {
@@ -125,12 +129,14 @@ void ResetMonitor() {
     for (int display : {M::DispMonitorGf, M::DispMonitorPP, M::DispGfTrend}) {
         SetBackground(display, true);
     }
-    ui::SetCtrlVal(panel, M::MonitorParts, PartCountText(0, 0));
+    ui::SetCtrlVal(panel, M::MonitorParts, PartCountText(0, 0, {}));
     panels::ShowPartFigures(false);
     ShowEmptyControlChart(n, {resetAxisMin, resetAxisMax});
 }
 
 void ChangePanelMonitor() {
+    // The main window comes back where and as large as the monitor was.
+    ui::PlacePanelLike(program::panelHandles.mainpanel, Panel());
     ui::HidePanel(Panel());
     ui::DisplayPanel(program::panelHandles.mainpanel);
 }
@@ -139,6 +145,9 @@ void OpenMonitor() {
     link::transfer.poll = 0;
     // The figures and the chart describe the parts held, whatever ran since.
     ShowMonitorData();
+    // In the main window's place and size: the operator who made it large at the line
+    // finds the monitor as large.
+    ui::PlacePanelLike(Panel(), program::panelHandles.mainpanel);
     ui::DisplayPanel(Panel());
     ui::HidePanel(program::panelHandles.mainpanel);
 }

@@ -5,6 +5,7 @@
 
 #include "monitor/trendstatistics.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <cstdint>
@@ -24,8 +25,9 @@ constexpr double resetAxisMax = 200.0;
 // vector is recognised).
 QString ColourLegend(const TrendLimits& limits);
 
-// How many parts the figures describe: none yet, all since RESET, or the last n of them.
-QString PartCountText(int shown, uint64_t total);
+// How many parts the figures describe (none yet, all since RESET, or the last n of them)
+// and when the newest came.
+QString PartCountText(int shown, uint64_t total, const QDateTime& newestAt);
 
 // Set-point, tolerance and PP tolerance from the first row of the teach table as it
 // stands on the panel (edits there count from the next frame on).

@@ -1,5 +1,7 @@
 #include "panels/chartbuffers.h"
 
+#include "panels/valuestate.h"
+
 #include <cstring>
 
 namespace panels {
@@ -10,6 +12,7 @@ ScopeState scopeState;
 void ResetScopeState() {
     chartBuffers = ChartBuffers{};
     scopeState = ScopeState{};
+    ResetValueState();
 }
 
 void RollSample(double (&buffer)[chartValues], double first, double second, double third) {

@@ -39,11 +39,12 @@ struct ScopeState {
     uint16_t source = SOURCE_NORM; // copy of the SOURCE selector, read anew at every use
     int16_t scale = 0;             // scope charts: 0 fixed Y range, 1 auto-zoom
     int16_t scaleprof = 0;         // profile chart: 0 fixed scale, 1 auto-zoom
-    // The values on show are no longer current (a failed exchange, a lost line) and are
-    // drawn faded until the next frame.
-    bool valuesNotCurrent = false;
     // The vector number the big displays' captions were last written for; -1 for none.
     int captionVec = -1;
+    // The channels of the last frame at their limit, one bit each (CH_REF 1, CH_DIR 2,
+    // CH_DIF 4), and each channel's display and bar colours from before it reached it.
+    int channelsAtLimit = 0;
+    int channelColours[3][2] = {};
 };
 
 extern ScopeState scopeState;

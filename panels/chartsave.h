@@ -5,9 +5,6 @@
 // each column and its unit. Save dialogs with the date and time in the name they offer;
 // each file written whole or not at all, a failure told with the system's reason.
 
-#include "panels/helptexts.h"
-#include "ui/callbacks.h"
-
 #include <QByteArray>
 #include <QSize>
 #include <QString>
@@ -39,19 +36,5 @@ QByteArray ChartCsv(int panel, int control, const ChartColumns& columns);
 // Writes bytes whole to path; on failure an "ATTENTION!" message names what, where and
 // why, and false.
 bool SaveWholeFile(const QString& path, const QByteArray& bytes, const QString& what);
-
-// The callback of a save button: the action on commit, its help text on a right click.
-template <void (*action)(), const char* help>
-int SaveButtonCallback(int, int, int event, void*, int, int) {
-    switch (event) {
-    case ui::EVENT_COMMIT:
-        action();
-        break;
-    case ui::EVENT_RIGHT_CLICK:
-        ShowHelp(help);
-        break;
-    }
-    return 0;
-}
 
 } // namespace panels

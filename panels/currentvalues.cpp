@@ -1,10 +1,19 @@
 #include "panels/currentvalues.h"
 
-#include "program/paneldefs.h"
-#include "program/panelhandles.h"
+#include "link/failurewords.h"
+#include "link/linkstate.h"
 #include "panels/chartbuffers.h"
 #include "panels/parthistory.h"
+#include "panels/valuestate.h"
+#include "program/paneldefs.h"
+#include "program/panelhandles.h"
+#include "ui/timer.h"
 #include "ui/userint.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <utility>
 
 namespace panels {
 
@@ -15,6 +24,7 @@ using H = program::PanelHandles;
 struct ValueControl {
     int H::*panel;
     int control;
+    bool chart = false; // a history of frames rather than the last one
 };
 
 // Everything that shows the last frame's values as they come.
@@ -32,10 +42,10 @@ constexpr ValueControl valueControls[] = {
     {&H::datapanel, uir::DATAP::DispTemp},
     {&H::datapanel, uir::DATAP::DispPP},
     {&H::datapanel, uir::DATAP::LedTrig},
-    {&H::datapanel, uir::DATAP::GraphNorm},
-    {&H::datapanel, uir::DATAP::GraphInt},
-    {&H::datapanel, uir::DATAP::GraphGF},
-    {&H::datapanel, uir::DATAP::GraphRaw1},
+    {&H::datapanel, uir::DATAP::GraphNorm, true},
+    {&H::datapanel, uir::DATAP::GraphInt, true},
+    {&H::datapanel, uir::DATAP::GraphGF, true},
+    {&H::datapanel, uir::DATAP::GraphRaw1, true},
     {&H::gfpanel, uir::GFPANEL::DispGFBig},
     {&H::vecpanel, uir::VECPANEL::DispVecBig},
     {&H::calibpanel2, uir::CALIBP2::DispGfRaw},
@@ -90,34 +100,124 @@ QString VecCaption(uint16_t vec) {
                            : QStringLiteral("TEACH TABLE ROW %1").arg(vec);
 }
 
-void MarkValuesNotCurrent() {
-    scopeState.valuesNotCurrent = true;
-    scopeState.captionVec = -1; // the next frame writes its captions again
+namespace {
+
+// Drawn as usual only while live. A chart is a history of frames: after STOP it still
+// shows what came, in its colours; faded only before the first frame and while the values
+// are not current.
+void ShowFades() {
+    const ValuesShown shown = valueState.shown;
     for (const ValueControl& c : valueControls) {
-        SetFaded(c, true);
+        SetFaded(c, c.chart ? shown == ValuesShown::None || shown == ValuesShown::NotCurrent
+                            : shown != ValuesShown::Live);
     }
-    SetPartFiguresFaded(true);
-    const QString text = QString::fromLatin1(captionNotCurrent);
-    SetCaptions(text, text, captionAlarmColour);
+}
+
+// The state line on the scope and on the monitor, and the big displays' captions outside
+// the live state.
+void ShowStateLine() {
+    const H& h = program::panelHandles;
+    const ValueState& v = valueState;
+    const QString text = ValueStateText(v);
+    for (const auto& [panel, control] : {std::pair{h.datapanel, uir::DATAP::DispValueState},
+                                         std::pair{h.monitorpanel, uir::MONITORP::MonitorState}}) {
+        ui::SetCtrlVal(panel, control, text);
+        ui::SetCtrlAttribute(panel, control, ui::attr::TextBgColor, ValueStateBackground(v.shown));
+        ui::SetCtrlAttribute(panel, control, ui::attr::TextColor, ValueStateInk(v.shown));
+    }
+    if (v.shown != ValuesShown::Live) {
+        scopeState.captionVec = -1; // the next live frame writes its captions again
+        const QString caption = ValueStateCaption(v);
+        SetCaptions(caption, caption,
+                    v.shown == ValuesShown::NotCurrent ? captionAlarmColour : captionColour);
+    }
+}
+
+// The values on show are no longer live: faded, the trigger lamp out (it showed the
+// trigger of the last frame, not the sensor's state now).
+void LeaveLive(ValuesShown next) {
+    const bool wasLive = valueState.shown == ValuesShown::Live;
+    valueState.shown = next;
+    ShowFades();
+    if (wasLive) {
+        TriggerLampOut();
+    }
+    ShowPartFigures(partHistory.count > 0);
+    ShowStateLine();
+}
+
+// The wall-clock time of the last frame, from the monotonic time taken with it.
+QDateTime LastFrameTime() {
+    const double ago = std::max(0.0, ui::Timer() - valueState.lastFrameAt);
+    return QDateTime::currentDateTime().addMSecs(-static_cast<qint64>(ago * 1000.0));
+}
+
+} // namespace
+
+void ShowValueState() {
+    ShowFades();
+    ShowPartFigures(partHistory.count > 0);
+    ShowStateLine();
+}
+
+void MarkValuesNotCurrent() {
+    ValueState& v = valueState;
+    if (v.shown != ValuesShown::NotCurrent) {
+        v.since = QDateTime::currentDateTime();
+    }
+    if (v.lastFrameAt >= 0.0) {
+        v.lastFrame = LastFrameTime();
+    }
+    v.reason = link::LinkFailureInWords();
+    LeaveLive(ValuesShown::NotCurrent);
 }
 
 void MarkValuesCurrent() {
-    if (!scopeState.valuesNotCurrent) {
-        return; // nothing to undo: the common case, frame after frame
+    ValueState& v = valueState;
+    v.lastFrameAt = ui::Timer();
+    if (link::transfer.poll == 1) {
+        if (v.shown == ValuesShown::Live) {
+            return; // nothing to change: the common case, frame after frame
+        }
+        v.shown = ValuesShown::Live;
+        ShowFades();
+        ui::SetCtrlAttribute(program::panelHandles.gfpanel, uir::GFPANEL::DispGFBigCaption,
+                             ui::attr::TextColor, captionColour);
+        ui::SetCtrlAttribute(program::panelHandles.vecpanel, uir::VECPANEL::DispVecBigCaption,
+                             ui::attr::TextColor, captionColour);
+        ShowPartFigures(partHistory.count > 0);
+        ShowStateLine();
+        return;
     }
-    scopeState.valuesNotCurrent = false;
-    for (const ValueControl& c : valueControls) {
-        SetFaded(c, false);
+    // One frame outside a loop (the profile's, the last of a recording's tail): current
+    // now, but nothing follows it; its trigger state is already past.
+    v.lastFrame = QDateTime::currentDateTime();
+    TriggerLampOut();
+    LeaveLive(ValuesShown::Stopped);
+}
+
+void MarkValuesStopped() {
+    ValueState& v = valueState;
+    if (v.shown != ValuesShown::Live) {
+        return; // not current stays so, and none stays none
     }
-    ShowPartFigures(partHistory.count > 0);
-    ui::SetCtrlAttribute(program::panelHandles.gfpanel, uir::GFPANEL::DispGFBigCaption,
-                         ui::attr::TextColor, captionColour);
-    ui::SetCtrlAttribute(program::panelHandles.vecpanel, uir::VECPANEL::DispVecBigCaption,
-                         ui::attr::TextColor, captionColour);
+    v.lastFrame = LastFrameTime();
+    LeaveLive(ValuesShown::Stopped);
+}
+
+void MarkChannelsAtLimit(const QString& channels) {
+    ValueState& v = valueState;
+    if (v.atLimit != channels) {
+        v.atLimit = channels;
+        if (v.shown == ValuesShown::Live) {
+            ShowStateLine();
+        }
+    }
 }
 
 void ShowPartFigures(bool partsHeld) {
-    SetPartFiguresFaded(!partsHeld || scopeState.valuesNotCurrent);
+    // The figures are facts about the parts held: they stay as they are after STOP.
+    SetPartFiguresFaded(!partsHeld || valueState.shown == ValuesShown::NotCurrent);
 }
 
 void TriggerLampOut() {

@@ -18,13 +18,26 @@ inline constexpr char captionNotCurrent[] = "NOT CURRENT";
 QString GfCaption(uint16_t vec);
 QString VecCaption(uint16_t vec);
 
-// The values on show become not current: faded, captions saying so.
+// The state of the values on show (panels/valuestate.h) onto the panels: the displays
+// faded unless live, the state lines, the captions. At start-up: none received yet.
+void ShowValueState();
+// The values on show become not current (a failed exchange, a lost line): faded, the
+// state line saying since when and why (the link's reason), the captions "NOT CURRENT".
 void MarkValuesNotCurrent();
-// A frame has just been shown: everything it wrote is current again.
+// A frame has just been shown. Within a loop (poll = 1) the values are live; a frame on
+// its own (the profile's) is shown as stopped at once, with its time. One clock reading
+// and a flag test per frame while live.
 void MarkValuesCurrent();
+// A loop that brought live values has ended (STOP, the end of a recording or of the
+// monitoring): the last values stay, faded, with their time (the charts keep their
+// colours: they show what came); the trigger lamp goes out.
+void MarkValuesStopped();
+// The channels of the frame just shown that are at their limit ("CH_DIR"), empty for
+// none: the live state line names them.
+void MarkChannelsAtLimit(const QString& channels);
 
 // The monitor's figures and chart describe the parts since RESET: drawn faded while there
-// is none (no measurement) and while the values on show are not current.
+// is none (no measurement) and while the values on show are not current, not after STOP.
 void ShowPartFigures(bool partsHeld);
 
 // The sensor's own sending (monitor, triggered recording) has ended: it sends a frame per

@@ -1,18 +1,19 @@
 // The main panel: panel switch, transfer buttons, live loop, memory choice.
 
-#include "program/paneldefs.h"
-#include "program/panelhandles.h"
-#include "program/programpaths.h"
 #include "link/linkstate.h"
 #include "link/reconnect.h"
 #include "link/targetselect.h"
 #include "link/transactions.h"
 #include "panels/callbacks.h"
+#include "panels/currentvalues.h"
 #include "panels/helpcallback.h"
 #include "panels/helptexts.h"
 #include "panels/panelswitch.h"
 #include "panels/parafile.h"
 #include "panels/transferline.h"
+#include "program/paneldefs.h"
+#include "program/panelhandles.h"
+#include "program/programpaths.h"
 #include "ui/userint.h"
 
 #include <QFileInfo>
@@ -126,6 +127,7 @@ int CBF_ButtonGo(int, int, int event, void*, int, int) {
     case EVENT_COMMIT:
         SetButtonsDimmed(1);
         link::GetData();
+        MarkValuesStopped();
         SetButtonsDimmed(0);
         break;
     case EVENT_RIGHT_CLICK:

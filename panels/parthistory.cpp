@@ -39,6 +39,12 @@ std::span<const int64_t> LastPartTimes(int n) {
     return std::span<const int64_t>(partHistory.arrivedMs).last(static_cast<size_t>(shown));
 }
 
+QDateTime NewestPartTime() {
+    return partHistory.count == 0
+               ? QDateTime()
+               : QDateTime::fromMSecsSinceEpoch(partHistory.arrivedMs[partHistoryLength - 1]);
+}
+
 bool NewestPart(double* gf, double* pp) {
     if (partHistory.count == 0) {
         return false;

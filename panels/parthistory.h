@@ -5,6 +5,7 @@
 // last RESET of the gloss monitor. The monitor's figures and chart describe these parts
 // and nothing else: the values of the live loop are not parts, and RESET leaves none.
 
+#include <QDateTime>
 #include <QtGlobal>
 
 #include <cstdint>
@@ -42,6 +43,10 @@ std::span<const qint64> LastPartArrivals(int n);
 
 // When the newest parts arrived, at most n of them, oldest first (ms since 1970, UTC).
 std::span<const int64_t> LastPartTimes(int n);
+
+// When the newest part came (a sensor fallen silent shows here); invalid while there is
+// none.
+QDateTime NewestPartTime();
 
 // The newest part's GF and PP; false while there is none.
 bool NewestPart(double* gf, double* pp);

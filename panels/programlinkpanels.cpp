@@ -26,6 +26,8 @@ void ShowStatusIn(int panel, int control, const QString& text) {
 
 void ProgramLinkPanels::ShowStatus(const QString& text) {
     ShowStatusIn(program::panelHandles.datapanel, uir::DATAP::DispStatus, text);
+    // The monitor replaces the main window: it shows the status as well.
+    ShowStatusIn(program::panelHandles.monitorpanel, uir::MONITORP::DispMonitorStatus, text);
     ShowInterfaceStatus(text);
 }
 

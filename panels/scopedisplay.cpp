@@ -9,6 +9,8 @@
 #include "params/sensorparameters.h"
 #include "ui/userint.h"
 
+#include <iterator>
+
 namespace panels {
 
 namespace {
@@ -70,6 +72,45 @@ Band BandOfChosenRow(int source) {
     return ScopeBand(source, row);
 }
 
+// A channel at its limit is overdriven: its display and bar turn orange, and the live
+// state line names it. Only a change of the channels at their limit is written: a channel
+// reaching it keeps its display's and bar's own colours to get them back when it leaves.
+void MarkChannelLimits(int scope, const params::MeasuredData& d) {
+    const struct {
+        int display, bar;
+        uint16_t value;
+    } channels[] = {{uir::DATAP::DispChRef, uir::DATAP::BarChRef, d.dataChRef},
+                    {uir::DATAP::DispChDir, uir::DATAP::BarChDir, d.dataChDir},
+                    {uir::DATAP::DispChDif, uir::DATAP::BarChDif, d.dataChDif}};
+    int atLimit = 0;
+    for (size_t k = 0; k < std::size(channels); ++k) {
+        atLimit |= channels[k].value >= params::channelLimit ? 1 << k : 0;
+    }
+    ScopeState& st = scopeState;
+    if (atLimit == st.channelsAtLimit) {
+        return; // the common case, frame after frame
+    }
+    for (size_t k = 0; k < std::size(channels); ++k) {
+        const int bit = 1 << k;
+        if ((atLimit & bit) == (st.channelsAtLimit & bit)) {
+            continue;
+        }
+        const auto& c = channels[k];
+        int(&own)[2] = st.channelColours[k];
+        if (atLimit & bit) {
+            ui::GetCtrlAttribute(scope, c.display, ui::attr::TextBgColor, &own[0]);
+            ui::GetCtrlAttribute(scope, c.bar, ui::attr::TextBgColor, &own[1]);
+            ui::SetCtrlAttribute(scope, c.display, ui::attr::TextBgColor, channelAtLimitColour);
+            ui::SetCtrlAttribute(scope, c.bar, ui::attr::TextBgColor, channelAtLimitColour);
+        } else {
+            ui::SetCtrlAttribute(scope, c.display, ui::attr::TextBgColor, own[0]);
+            ui::SetCtrlAttribute(scope, c.bar, ui::attr::TextBgColor, own[1]);
+        }
+    }
+    st.channelsAtLimit = atLimit;
+    MarkChannelsAtLimit(params::ChannelsAtLimit(d));
+}
+
 void WriteDisplays() {
     const program::PanelHandles& h = program::panelHandles;
     const params::MeasuredData& d = params::measuredData;
@@ -92,6 +133,7 @@ void WriteDisplays() {
     ui::SetCtrlVal(scope, uir::DATAP::LedTrig, static_cast<unsigned>(d.dataTrigger));
     ui::SetCtrlAttribute(h.gfpanel, uir::GFPANEL::DispGFBig, ui::attr::TextBgColor,
                          d.dataVec == noVector ? gfBad : gfGood);
+    MarkChannelLimits(scope, d);
     // Read from a distance the colour alone does not say why it is red or green. Written
     // only when the vector changes: the texts are made anew each time.
     if (scopeState.captionVec != d.dataVec) {

@@ -3,6 +3,7 @@
 
 #include "panels/callbacks.h"
 #include "panels/chartsave.h"
+#include "panels/helpcallback.h"
 #include "panels/exporthelp.h"
 #include "panels/helptexts.h"
 #include "program/paneldefs.h"
@@ -68,8 +69,8 @@ void SaveData() {
 }
 
 constexpr CallbackBinding exportBindings[] = {
-    {"CBF_ButtonChartPng", SaveButtonCallback<SavePicture, InfoButtonChartPng>},
-    {"CBF_ButtonChartCsv", SaveButtonCallback<SaveData, InfoButtonChartCsv>},
+    {"CBF_ButtonChartPng", ActionCallback<SavePicture, InfoButtonChartPng>},
+    {"CBF_ButtonChartCsv", ActionCallback<SaveData, InfoButtonChartCsv>},
 };
 
 } // namespace

@@ -31,6 +31,15 @@ qsizetype LineEndLength(const QByteArray& text, qsizetype i) {
     return (text[i] == '\n' || text[i] == '\r') ? 1 : 0;
 }
 
+// The line end a backslash at text[i - 1] escapes: QSettings takes "\n\r" there as one,
+// as well as "\r\n".
+qsizetype EscapedLineEndLength(const QByteArray& text, qsizetype i) {
+    if (i + 1 < text.size() && text[i] == '\n' && text[i + 1] == '\r') {
+        return 2;
+    }
+    return LineEndLength(text, i);
+}
+
 // How the text ends as QSettings reads it: inside quotes (read on to the end of the file),
 // or with a backslash that escapes nothing yet (it would take the next line end and join
 // the line after it).
@@ -50,7 +59,7 @@ QList<IniLine> SplitLines(const QByteArray& text, TextEnd* end) {
         while (i < text.size() && (inQuotes || LineEndLength(text, i) == 0)) {
             const char c = text[i++];
             if (c == '\\' && i < text.size()) {
-                const qsizetype lineEnd = LineEndLength(text, i);
+                const qsizetype lineEnd = EscapedLineEndLength(text, i);
                 i += std::max<qsizetype>(1, lineEnd); // escaped, a line end too
                 end->continued = lineEnd > 0 && i == text.size();
             } else if (c == '\\') {
@@ -211,7 +220,10 @@ QByteArray ChangeIniText(const QByteArray& text, const QList<IniChange>& changes
     if (end.openQuote) {
         lines.last().text += "\"\n";
     } else if (end.danglingEscape || end.continued) {
-        lines.last().text += '\n'; // the empty line the last one is continued onto
+        // The empty line the last one is continued onto, ended by the same character as
+        // the escaped line end: after a lone '\r' a '\n' would make "\r\n", one line end
+        // that the backslash would escape whole.
+        lines.last().text += lines.last().text.back();
     }
     for (const IniChange& change : changes) {
         Apply(lines, change);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 
 namespace params {
@@ -51,6 +53,13 @@ struct MeasuredData {
     double dataGfRawDouble = 0.0;
     double dataPPDouble = 0.0;
 };
+
+// The channels' converters have 12 bits: a channel at 4095 is at its limit (overdriven),
+// and what is derived from it (NORM, INT, GF, GF RAW) is no true measurement.
+constexpr uint16_t channelLimit = 4095;
+// The channels of m at their limit, "CH_REF", "CH_DIR" and "CH_DIF" in that order joined
+// by ", "; empty when none is.
+QString ChannelsAtLimit(const MeasuredData& m);
 
 // The word arrays the sensor link and the parameter file carry. pp is the parameter
 // block (words 0-15 parameters, 16-139 the teach table row by row; after a decoded reply

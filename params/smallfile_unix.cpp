@@ -1,3 +1,4 @@
+#include "params/smallfile_unix.h"
 #include "params/smallfile.h"
 
 #include <QFile>
@@ -37,6 +38,30 @@ QString KindProblem(const struct stat& st, qint64 maxBytes) {
 
 } // namespace
 
+bool ReadBounded(int fd, qint64 maxBytes, QByteArray* bytes) {
+    // The file may grow while it is read: never more than the bound is taken.
+    bytes->resize(static_cast<qsizetype>(maxBytes + 1));
+    qsizetype got = 0;
+    while (got < bytes->size()) {
+        const ssize_t n = ::read(fd, bytes->data() + got, static_cast<size_t>(bytes->size() - got));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            const int error = errno;
+            bytes->clear();
+            errno = error;
+            return false;
+        }
+        if (n == 0) {
+            break;
+        }
+        got += n;
+    }
+    bytes->truncate(got);
+    return true;
+}
+
 SmallFile ReadSmallFile(const QString& path, qint64 maxBytes, SmallFileAccess access) {
     SmallFile file;
     // Without waiting: opening a FIFO for reading would wait for a writer.
@@ -62,30 +87,17 @@ SmallFile ReadSmallFile(const QString& path, qint64 maxBytes, SmallFileAccess ac
         ::close(fd);
         return file;
     }
-    // The file may grow while it is read: never more than the bound is taken.
-    QByteArray bytes(static_cast<qsizetype>(maxBytes + 1), '\0');
-    qsizetype got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, static_cast<size_t>(bytes.size() - got));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            file.reason = Reason(errno);
-            ::close(fd);
-            return file;
-        }
-        if (n == 0) {
-            break;
-        }
-        got += n;
+    QByteArray bytes;
+    if (!ReadBounded(fd, maxBytes, &bytes)) {
+        file.reason = Reason(errno);
+        ::close(fd);
+        return file;
     }
     ::close(fd);
-    if (got > maxBytes) {
+    if (bytes.size() > maxBytes) {
         file.reason = QStringLiteral("longer than %1 bytes").arg(maxBytes);
         return file;
     }
-    bytes.truncate(got);
     file.bytes = bytes;
     file.ok = true;
     return file;

@@ -74,6 +74,7 @@ constexpr ui::ControlContract kDATAP[] = {
     {DATAP::ButtonProfile, "ButtonProfile", CtrlKind::Command},
     {DATAP::DispComPort, "DispComPort", CtrlKind::NumDisplay},
     {DATAP::DispIpAddress, "DispIpAddress", CtrlKind::TextDisplay},
+    {DATAP::DispValueState, "DispValueState", CtrlKind::TextDisplay},
     {DATAP::ButtonChartPng, "ButtonChartPng", CtrlKind::Command},
     {DATAP::ButtonChartCsv, "ButtonChartCsv", CtrlKind::Command},
 };
@@ -198,6 +199,8 @@ constexpr ui::ControlContract kMONITORP[] = {
     {MONITORP::ButtonMonitorClose, "ButtonMonitorClose", CtrlKind::Command},
     {MONITORP::MonitorLegend, "MonitorLegend", CtrlKind::TextMessage},
     {MONITORP::MonitorParts, "MonitorParts", CtrlKind::TextMessage},
+    {MONITORP::MonitorState, "MonitorState", CtrlKind::TextDisplay},
+    {MONITORP::DispMonitorStatus, "DispMonitorStatus", CtrlKind::TextDisplay},
     {MONITORP::ButtonMonitorPng, "ButtonMonitorPng", CtrlKind::Command},
     {MONITORP::ButtonMonitorCsv, "ButtonMonitorCsv", CtrlKind::Command},
     {MONITORP::ButtonMonitorReport, "ButtonMonitorReport", CtrlKind::Command},

@@ -85,6 +85,7 @@ constexpr int GraphProfile = 20;
 constexpr int ButtonProfile = 21;
 constexpr int DispComPort = 22;
 constexpr int DispIpAddress = 23;
+constexpr int DispValueState = 31;
 constexpr int ButtonChartPng = 25;
 constexpr int ButtonChartCsv = 26;
 } // namespace DATAP
@@ -242,6 +243,8 @@ constexpr int DispID = 13;
 constexpr int ButtonMonitorClose = 14;
 constexpr int MonitorLegend = 15;
 constexpr int MonitorParts = 31;
+constexpr int MonitorState = 32;
+constexpr int DispMonitorStatus = 33;
 constexpr int ButtonMonitorPng = 40;
 constexpr int ButtonMonitorCsv = 41;
 constexpr int ButtonMonitorReport = 42;

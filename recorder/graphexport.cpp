@@ -4,6 +4,7 @@
 
 #include "panels/callbacks.h"
 #include "panels/chartsave.h"
+#include "panels/helpcallback.h"
 #include "panels/exporthelp.h"
 #include "program/paneldefs.h"
 #include "program/panelhandles.h"
@@ -39,8 +40,8 @@ void SaveData() {
 }
 
 constexpr panels::CallbackBinding graphExportBindings[] = {
-    {"CBF_ButtonGpPng", panels::SaveButtonCallback<SavePicture, panels::InfoButtonChartPng>},
-    {"CBF_ButtonGpCsv", panels::SaveButtonCallback<SaveData, panels::InfoButtonChartCsv>},
+    {"CBF_ButtonGpPng", panels::ActionCallback<SavePicture, panels::InfoButtonChartPng>},
+    {"CBF_ButtonGpCsv", panels::ActionCallback<SaveData, panels::InfoButtonChartCsv>},
 };
 
 } // namespace

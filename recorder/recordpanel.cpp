@@ -1,5 +1,6 @@
 #include "recorder/recordpanel.h"
 
+#include "panels/valuestate.h"
 #include "program/paneldefs.h"
 #include "program/panelhandles.h"
 #include "program/programpaths.h"
@@ -11,6 +12,7 @@
 #include "ui/popups.h"
 #include "ui/userint.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -135,6 +137,13 @@ void RecordManually() {
     }
     ++recorderState.otcrec;
     ui::SetCtrlVal(RecPanel(), R::DispRecordedValues, static_cast<unsigned>(recorderState.otcrec));
+    // The line takes the values last received, whenever that was: an old frame is not
+    // recorded without a word.
+    const QString stale =
+        panels::StaleValuesNotice(panels::valueState, QDateTime::currentDateTime());
+    if (!stale.isEmpty()) {
+        ui::MessagePopup(QString::fromLatin1(attentionTitle), stale);
+    }
 }
 
 } // namespace recorder

@@ -1,22 +1,23 @@
 // The timed recordings: one ORD_GETDATA request per interval, a line per cycle.
 
-#include "program/paneldefs.h"
-#include "ui/eventwait.h"
-#include "ui/popups.h"
-#include "ui/timer.h"
-#include "ui/userint.h"
 #include "link/com232.h"
 #include "link/frame.h"
 #include "link/linkstate.h"
 #include "link/transactions.h"
+#include "panels/currentvalues.h"
 #include "panels/panelswitch.h"
 #include "panels/scopedisplay.h"
 #include "params/conversions.h"
+#include "program/paneldefs.h"
 #include "recorder/graphpanel.h"
 #include "recorder/recorderhelp.h"
 #include "recorder/recorderstate.h"
 #include "recorder/recordpanel.h"
 #include "recorder/tofile.h"
+#include "ui/eventwait.h"
+#include "ui/popups.h"
+#include "ui/timer.h"
+#include "ui/userint.h"
 
 namespace recorder {
 
@@ -44,6 +45,7 @@ void Record() {
     ui::MessagePopup(attention, QString::fromLatin1(fileNotOpenWarning));
     LockSettings(true);
     RecordFrame();
+    panels::MarkValuesStopped();
     if (recorderState.fileError.isEmpty()) {
         ui::MessagePopup(QString::fromLatin1(infoTitle), QString::fromLatin1(fileSavedText));
     }

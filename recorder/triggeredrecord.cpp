@@ -64,6 +64,7 @@ void StartTriggeredRecording() {
     ui::SetCtrlAttribute(RecPanel(), R::ButtonStartTrigRec, ui::attr::CmdButtonColor,
                          panels::runningStartColour);
     TriggeredRecord();
+    panels::MarkValuesStopped();
     panels::TriggerLampOut();
     if (recorderState.fileError.isEmpty()) {
         ui::MessagePopup(QString::fromLatin1(infoTitle), QString::fromLatin1(fileSavedText));

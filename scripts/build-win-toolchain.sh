@@ -187,22 +187,23 @@ cross_cmake=(
 qt_features_off=(
   # Not in Debian's tarball, or not linking with mingw.
   tabletevent direct2d directwrite3
-  # The accessibility bridge to screen readers (UI Automation): about a tenth of the build.
+  # The bridge to screen readers (UI Automation), a large part of the Windows plugin.
   accessibility
   # Modules and libraries the programs do not use: Windows draws the text (no FreeType,
   # HarfBuzz), the sockets are plain TCP (no TLS, HTTP, DNS, UDP, local sockets).
-  sql xml dbus printsupport concurrent testlib opengl vulkan freetype harfbuzz
-  openssl ssl schannel dtls ocsp http networkdiskcache socks5 dnslookup localserver udpsocket
-  topleveldomain networklistmanager sspi gssapi brotli system_proxies
+  sql xml dbus printsupport concurrent testlib opengl vulkan freetype harfbuzz sharedmemory
+  systemsemaphore openssl ssl schannel dtls ocsp http networkdiskcache socks5 dnslookup
+  localserver udpsocket topleveldomain networklistmanager sspi gssapi brotli system_proxies
   # Image formats, documents and desktop services beyond PNG, BMP and XPM (and PDF, for
   # the calibration certificate).
   jpeg gif ico movie imageformat_ppm imageformat_xbm textodfwriter textmarkdownreader
   textmarkdownwriter sessionmanager systemtrayicon tuiotouch whatsthis
   # Widgets the panels and dialogs do not use.
-  graphicsview graphicseffect mdiarea dockwidget calendarwidget datetimeedit dial lcdnumber
-  fontcombobox fontdialog colordialog wizard toolbox undoview undocommand undostack undogroup
-  splashscreen keysequenceedit columnview syntaxhighlighter textbrowser datawidgetmapper
-  errormessage treewidget tablewidget scroller gestures sharedmemory systemsemaphore
+  tabwidget commandlinkbutton progressdialog style_fusion graphicsview graphicseffect mdiarea
+  dockwidget calendarwidget datetimeedit dial lcdnumber fontcombobox fontdialog colordialog
+  wizard toolbox undoview undocommand undostack undogroup splashscreen keysequenceedit
+  columnview syntaxhighlighter textbrowser datawidgetmapper errormessage treewidget
+  tablewidget scroller gestures
 )
 build_qtbase() {
   local off=()
@@ -210,7 +211,9 @@ build_qtbase() {
   for f in "${qt_features_off[@]}"; do
     off+=("-DFEATURE_$f=OFF")
   done
+  # -O1 compiles faster than -O2; the programs' work is waiting, not computing.
   cmake -S "$qtbase_src" -B "$work/build/qtbase" "${cross_cmake[@]}" -DBUILD_SHARED_LIBS=ON \
+    -DCMAKE_CXX_FLAGS_RELEASE="-DNDEBUG -O1" -DCMAKE_C_FLAGS_RELEASE="-DNDEBUG -O1" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_TOOLS_WHEN_CROSSCOMPILING=OFF \
     -DINPUT_opengl=no "${off[@]}"
@@ -226,16 +229,17 @@ build_serialport() {
 }
 
 # OpenSSL for libmosquitto's TLS to the broker: the libraries only, no programs, no tests,
-# without the engines and the legacy and rarely used algorithms that no broker's TLS asks
-# for.
+# without the engines, pre-shared keys and the legacy and rarely used algorithms and
+# formats that no broker's TLS asks for; -O1, since it encrypts a few frames a second.
 build_openssl() {
   cp -a "$openssl_src" "$work/build/openssl"
   cd "$work/build/openssl"
   ./Configure mingw64 --cross-compile-prefix="$triple-" CC=gcc-posix CXX=g++-posix \
     shared no-tests no-engine no-legacy no-comp no-srp no-ts no-ssl3 no-dtls \
     no-idea no-md4 no-mdc2 no-rc2 no-rc4 no-rc5 no-seed no-whirlpool no-bf no-cast \
-    no-camellia no-aria no-sm2 no-sm3 no-sm4 no-gost \
-    --prefix="$prefix" --libdir=lib -O2
+    no-camellia no-aria no-sm2 no-sm3 no-sm4 no-gost no-dsa no-ec2m no-ct no-cms no-srtp \
+    no-rfc3779 no-psk no-siphash no-scrypt no-ocb no-siv no-blake2 \
+    --prefix="$prefix" --libdir=lib -O1
   make -j "$jobs" build_libs
   make install_dev install_runtime_libs
   cd "$repo"
@@ -252,7 +256,7 @@ build_mosquitto() {
     return 1
   fi
   cmake -S "$work/build/mosquitto-src" -B "$work/build/mosquitto" "${cross_cmake[@]}" \
-    -DOPENSSL_ROOT_DIR="$prefix" -DWITH_TLS=ON -DWITH_THREADING=ON \
+    -DOPENSSL_ROOT_DIR="$prefix" -DWITH_TLS=ON -DWITH_TLS_PSK=OFF -DWITH_THREADING=ON \
     -DWITH_BROKER=OFF -DWITH_APPS=OFF -DWITH_CLIENTS=OFF -DWITH_PLUGINS=OFF \
     -DWITH_LIB_CPP=OFF -DWITH_CJSON=OFF -DDOCUMENTATION=OFF -DWITH_STATIC_LIBRARIES=OFF
   cmake --build "$work/build/mosquitto" -j "$jobs"

@@ -97,7 +97,7 @@ PANEL_CALLBACKS = {"SCALEAXISP": "CBF_ScaleAxisPanel"}
 # Named controls that have no callback: plain indicators without a help text.
 NO_CALLBACK = {
     "MAINP": {"Banner", "Logo", "DispLastTransfer"},
-    "DATAP": {"DispTemp", "LedTrig", "DispComPort", "DispIpAddress"},
+    "DATAP": {"DispTemp", "LedTrig", "DispComPort", "DispIpAddress", "DispValueState"},
     "TTP": {"TeachTable"},
     "INTERFACEP": {"DispInterfaceStatus"},
     "RECP": {"DispFrameCount", "DispID", "DispRecordTimeFrame"},
@@ -108,6 +108,7 @@ NO_CALLBACK = {
     "CALIBP3": {"DispTransferProgress", "DispComparisonNotice"},
     "GFPANEL": {"DispID", "DispGFBigCaption"}, "VECPANEL": {"DispID", "DispVecBigCaption"},
     "MONITORP": {"DispID", "DispMonitorGf", "DispMonitorPP", "MonitorLegend", "MonitorParts",
+                 "MonitorState", "DispMonitorStatus",
                  "MonitorLimits", "MonitorAlarm"},
     "CALIBHISTP": {"DispHistoryNote"},
 }

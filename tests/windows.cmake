@@ -76,7 +76,8 @@ pelko_add_wine_tests(test_files LIBRARIES pelko_recordfile pelko_cli
   SOURCES
     recorder/recordfile_test.cpp
     recorder/disksync_test.cpp
-    cli/diskqueue_test.cpp)
+    cli/diskqueue_test.cpp
+    cli/output_test.cpp)
 
 # Serial reception cannot be tested under Wine: the test says why and skips.
 add_test(NAME wine_serial_reception COMMAND ${CMAKE_COMMAND} -E echo

@@ -37,6 +37,42 @@ QImage Draw(QWidget* copy, const QWidget* shown, QSize size) {
     return image;
 }
 
+// A view of the chart's own kind holding what it shows, to be laid out at another size.
+std::unique_ptr<QWidget> CopyOf(const StripChartControl& strip) {
+    const StripChartView* view = strip.View();
+    auto copy = std::make_unique<StripChartView>(strip.Desc(), nullptr);
+    copy->data = view->data;
+    copy->y = view->y;
+    copy->texts = view->texts;
+    copy->colours = view->colours;
+    copy->traceLooks = view->traceLooks;
+    copy->xFirst = view->xFirst;
+    copy->faded = view->faded;
+    return copy;
+}
+
+std::unique_ptr<QWidget> CopyOf(const GraphControl& graph) {
+    const GraphView* view = graph.View();
+    auto copy = std::make_unique<GraphView>(graph.Desc(), nullptr);
+    copy->data = view->data;
+    copy->x = view->x;
+    copy->y = view->y;
+    copy->texts = view->texts;
+    copy->yMinSpan = view->yMinSpan;
+    return copy;
+}
+
+// As shown (no size, or the size on screen), or a copy drawn at size.
+template <typename ChartControl> QImage Picture(const ChartControl& chart, QSize size) {
+    QWidget* view = chart.View();
+    if (size.isEmpty() || size == view->size()) {
+        return view->grab().toImage();
+    }
+    std::unique_ptr<QWidget> copy = CopyOf(chart);
+    copy->setEnabled(view->isEnabled());
+    return Draw(copy.get(), view, size);
+}
+
 void StripValues(const StripChartView* view, ChartValues* values) {
     const StripData& data = view->data;
     for (int i = 0; i < data.Count(); ++i) {
@@ -125,24 +161,10 @@ int RenderChartImage(int panel, int control, QSize size, QImage* image) {
     if (image == nullptr || (!size.isEmpty() && (size.width() > 20000 || size.height() > 20000))) {
         return UIE_BAD_VALUE;
     }
-    int error = 0;
     PrepareWaitingNow();
+    int error = 0;
     if (auto* strip = LookupAs<StripChartControl>(panel, control, &error)) {
-        const StripChartView* view = strip->View();
-        if (size.isEmpty() || size == view->size()) {
-            *image = strip->View()->grab().toImage();
-            return 0;
-        }
-        auto copy = std::make_unique<StripChartView>(strip->Desc(), nullptr);
-        copy->data = view->data;
-        copy->y = view->y;
-        copy->texts = view->texts;
-        copy->colours = view->colours;
-        copy->traceLooks = view->traceLooks;
-        copy->xFirst = view->xFirst;
-        copy->faded = view->faded;
-        copy->setEnabled(view->isEnabled());
-        *image = Draw(copy.get(), view, size);
+        *image = Picture(*strip, size);
         return 0;
     }
     if (error != UIE_BAD_VALUE) {
@@ -152,19 +174,7 @@ int RenderChartImage(int panel, int control, QSize size, QImage* image) {
     if (graph == nullptr) {
         return error;
     }
-    const GraphView* view = graph->View();
-    if (size.isEmpty() || size == view->size()) {
-        *image = graph->View()->grab().toImage();
-        return 0;
-    }
-    auto copy = std::make_unique<GraphView>(graph->Desc(), nullptr);
-    copy->data = view->data;
-    copy->x = view->x;
-    copy->y = view->y;
-    copy->texts = view->texts;
-    copy->yMinSpan = view->yMinSpan;
-    copy->setEnabled(view->isEnabled());
-    *image = Draw(copy.get(), view, size);
+    *image = Picture(*graph, size);
     return 0;
 }
 

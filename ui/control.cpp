@@ -68,16 +68,18 @@ void Control::Relayout() {
     if (field == nullptr) {
         return;
     }
-    // Worked out in the file's units; what the (scaled) fonts measure is divided back.
-    const double s = sizeScale;
+    // Worked out in the file's units; what the (scaled) fonts measure is divided back,
+    // across by the width's scale and down by the height's.
+    const double sx = scaleX;
+    const double sy = scaleY;
     const bool labelled = label != nullptr && !desc.label.isEmpty();
-    const double labelHeight = labelled ? label->sizeHint().height() / s : 0.0;
-    const double labelHint = labelled ? label->sizeHint().width() / s : 0.0;
+    const double labelHeight = labelled ? label->sizeHint().height() / sy : 0.0;
+    const double labelHint = labelled ? label->sizeHint().width() / sx : 0.0;
     // The field is measured only when the file leaves its size open: measuring lays its
     // text out, and a caption rewritten with the frames would pay that every time.
     const QSize hint = desc.width > 0 && desc.height > 0 ? QSize() : field->sizeHint();
-    const double w = desc.width > 0 ? desc.width : std::max(hint.width() / s, labelHint);
-    double h = desc.height > 0 ? desc.height : hint.height() / s + labelHeight;
+    const double w = desc.width > 0 ? desc.width : std::max(hint.width() / sx, labelHint);
+    double h = desc.height > 0 ? desc.height : hint.height() / sy + labelHeight;
     double top = desc.top;
     const double fieldTop = labelHeight;
     double fieldHeight = h - labelHeight;
@@ -89,20 +91,23 @@ void Control::Relayout() {
     }
     // A label is never cut: one wider than its field reaches past the field's right edge.
     const double labelWidth = labelled ? std::max(w, labelHint) : w;
-    const auto px = [s](double v) { return static_cast<int>(std::lround(v * s)); };
-    setGeometry(px(desc.left), px(top), px(labelWidth), px(h));
+    const auto px = [sx](double v) { return static_cast<int>(std::lround(v * sx)); };
+    const auto py = [sy](double v) { return static_cast<int>(std::lround(v * sy)); };
+    setGeometry(px(desc.left), py(top), px(labelWidth), py(h));
     if (label != nullptr) {
         label->setVisible(labelled);
-        label->setGeometry(0, 0, px(labelWidth), px(labelHeight));
+        label->setGeometry(0, 0, px(labelWidth), py(labelHeight));
     }
-    field->setGeometry(0, px(fieldTop), px(w), px(h) - px(fieldTop));
+    field->setGeometry(0, py(fieldTop), px(w), py(h) - py(fieldTop));
 }
 
-void Control::SetScale(double s) {
-    if (!(s > 0.0) || s == sizeScale) {
+void Control::SetScale(double sx, double sy) {
+    if (!(sx > 0.0) || !(sy > 0.0) || (sx == scaleX && sy == scaleY)) {
         return;
     }
-    sizeScale = s;
+    scaleX = sx;
+    scaleY = sy;
+    sizeScale = std::min(sx, sy);
     QFont font = QApplication::font(this);
     font.setPointSizeF(font.pointSizeF() * sizeScale);
     setFont(font); // the label and the field follow, unless the file gave a size of their own

@@ -25,9 +25,11 @@ public:
     int PanelHandle() const { return panelHandle; }
     bool Dimmed() const { return dimmed; }
     bool Faded() const { return faded; }
-    // The scale of the window the control lies in (1 = the file's size): its place, size
-    // and fonts follow it; the attributes keep the file's units.
-    void SetScale(double s);
+    // The scales of the window the control lies in (1 = the file's size): its place and
+    // size follow the width's and the height's, its texts the smaller of them, so that
+    // they fit; the attributes keep the file's units.
+    void SetScale(double sx, double sy);
+    void SetScale(double s) { SetScale(s, s); }
     double SizeScale() const { return sizeScale; }
     int Mode() const { return mode; }
     Callback callback = nullptr;
@@ -91,6 +93,8 @@ protected:
     virtual void ApplyScale() {}
     // A point size of the file at the control's scale.
     double Scaled(double pointSize) const { return pointSize * sizeScale; }
+    // A width of the file at the control's scale.
+    double ScaledX(double width) const { return width * scaleX; }
     // The label text where the field shows it itself.
     virtual void ApplyOwnLabel(const QString& text);
     // Starts reporting mouse events of w and everything inside it.
@@ -102,7 +106,9 @@ protected:
     int panelHandle;
     bool dimmed = false;
     bool faded = false;
-    double sizeScale = 1.0;
+    double sizeScale = 1.0; // the texts': the smaller of scaleX and scaleY
+    double scaleX = 1.0;
+    double scaleY = 1.0;
     int mode = MODE_NORMAL;
     QLabel* label = nullptr;
     QWidget* field = nullptr;

@@ -23,7 +23,8 @@ Panel::Panel(const PanelDesc& desc, int handle_, Panel* parentPanel, const QStri
       parentHandle(parentPanel != nullptr ? parentPanel->Handle() : 0), directory(directory_),
       designSize(desc.width, desc.height), designPos(desc.left, desc.top),
       scalable(parentPanel == nullptr && desc.scalable),
-      scale(parentPanel != nullptr ? parentPanel->Scale() : 1.0) {
+      scaleX(parentPanel != nullptr ? parentPanel->ScaleX() : 1.0),
+      scaleY(parentPanel != nullptr ? parentPanel->ScaleY() : 1.0) {
     setObjectName(desc.constant);
     setAttribute(Qt::WA_NoMousePropagation);
     if (parentPanel == nullptr) {
@@ -42,11 +43,11 @@ Panel::Panel(const PanelDesc& desc, int handle_, Panel* parentPanel, const QStri
         setMinimumSize(designSize / 4);
         resize(designSize);
     } else {
-        setFixedSize(QSize(static_cast<int>(std::lround(desc.width * scale)),
-                           static_cast<int>(std::lround(desc.height * scale))));
+        setFixedSize(QSize(static_cast<int>(std::lround(desc.width * scaleX)),
+                           static_cast<int>(std::lround(desc.height * scaleY))));
     }
-    move(static_cast<int>(std::lround(desc.left * scale)),
-         static_cast<int>(std::lround(desc.top * scale)));
+    move(static_cast<int>(std::lround(desc.left * scaleX)),
+         static_cast<int>(std::lround(desc.top * scaleY)));
     const QColor background = ToQColor(desc.background);
     if (background.isValid()) {
         QPalette p = palette();
@@ -59,7 +60,7 @@ Panel::Panel(const PanelDesc& desc, int handle_, Panel* parentPanel, const QStri
 
 void Panel::AddControl(Control* control) {
     controls.insert(control->Id(), control);
-    control->SetScale(scale);
+    control->SetScale(scaleX, scaleY);
     if (control->Desc().shortcutKey != 0) {
         Panel* top = this;
         while (!top->IsTopLevel()) {
@@ -132,21 +133,22 @@ void Panel::FinishEntryUnderWay() {
 
 void Panel::SetDesignPos(int left, int top) {
     designPos = QPoint(left, top);
-    move(static_cast<int>(std::lround(left * scale)), static_cast<int>(std::lround(top * scale)));
+    move(static_cast<int>(std::lround(left * scaleX)), static_cast<int>(std::lround(top * scaleY)));
 }
 
-void Panel::ApplyScale(double s) {
-    scale = s;
+void Panel::ApplyScale(double sx, double sy) {
+    scaleX = sx;
+    scaleY = sy;
     if (!IsTopLevel()) {
-        setFixedSize(QSize(static_cast<int>(std::lround(designSize.width() * s)),
-                           static_cast<int>(std::lround(designSize.height() * s))));
+        setFixedSize(QSize(static_cast<int>(std::lround(designSize.width() * sx)),
+                           static_cast<int>(std::lround(designSize.height() * sy))));
         SetDesignPos(designPos.x(), designPos.y());
     }
     for (Control* c : std::as_const(controls)) {
-        c->SetScale(s);
+        c->SetScale(sx, sy);
     }
     for (Panel* child : findChildren<Panel*>(Qt::FindDirectChildrenOnly)) {
-        child->ApplyScale(s);
+        child->ApplyScale(sx, sy);
     }
 }
 
@@ -155,25 +157,29 @@ void Panel::resizeEvent(QResizeEvent* event) {
     if (!scalable) {
         return;
     }
-    const double s =
-        std::min(double(width()) / designSize.width(), double(height()) / designSize.height());
+    // The content fills the window: a maximized window on a screen of other proportions
+    // than the file's leaves no empty band beside it.
+    const double sx = double(width()) / designSize.width();
+    const double sy = double(height()) / designSize.height();
     // A pixel's worth of difference is not worth laying every control out again.
-    if (std::abs(s - scale) * std::max(designSize.width(), designSize.height()) >= 1.0) {
-        ApplyScale(s);
+    if (std::abs(sx - scaleX) * designSize.width() >= 1.0 ||
+        std::abs(sy - scaleY) * designSize.height() >= 1.0) {
+        ApplyScale(sx, sy);
     }
 }
 
-void Panel::FitInto(QSize area) {
+void Panel::FitInto(QSize area, bool grow) {
     if (!scalable || area.isEmpty()) {
         return;
     }
-    const double s = std::min({1.0, double(area.width()) / designSize.width(),
-                               double(area.height()) / designSize.height()});
+    const double fits =
+        std::min(double(area.width()) / designSize.width(), double(area.height()) / designSize.height());
+    const double s = grow ? fits : std::min(1.0, fits);
     // Rounded as the controls are, so that one reaching the edge stays inside.
     const auto px = [s](int v) { return static_cast<int>(std::lround(v * s)); };
     resize(QSize(std::min(area.width(), px(designSize.width())),
                  std::min(area.height(), px(designSize.height()))));
-    ApplyScale(s); // at once: a hidden window is told its new size only when it shows
+    ApplyScale(s, s); // at once: a hidden window is told its new size only when it shows
 }
 
 void Panel::closeEvent(QCloseEvent* event) {
@@ -194,7 +200,8 @@ void Panel::PostMouse(QMouseEvent* event, bool twice) {
     const int code = right ? (twice ? EVENT_RIGHT_DOUBLE_CLICK : EVENT_RIGHT_CLICK)
                            : (twice ? EVENT_LEFT_DOUBLE_CLICK : EVENT_LEFT_CLICK);
     // In the file's units, whatever the window's scale.
-    const QPoint p = (event->position() / scale).toPoint();
+    const QPoint p(static_cast<int>(std::lround(event->position().x() / scaleX)),
+                   static_cast<int>(std::lround(event->position().y() / scaleY)));
     PostEvents(handle, 0, {{code, p.y(), p.x()}});
 }
 

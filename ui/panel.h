@@ -10,6 +10,8 @@
 #include <QMap>
 #include <QWidget>
 
+#include <algorithm>
+
 class QShortcut;
 
 namespace ui {
@@ -26,14 +28,20 @@ public:
     int ParentHandle() const { return parentHandle; }
     bool IsTopLevel() const { return parentHandle == 0; }
     // The scale of the panel's window (1 = the file's size). A scalable window may be
-    // resized: its controls, child panels and fonts grow and shrink with it, all by the
-    // same factor, the smaller of width and height to the file's.
-    double Scale() const { return scale; }
+    // resized: its controls and child panels fill it, their places and sizes following
+    // its width and its height each by its own factor, and their texts grow and shrink by
+    // the smaller of the two, so that every text still fits its control. Scale() is that
+    // smaller factor, the texts' scale.
+    double Scale() const { return std::min(scaleX, scaleY); }
+    double ScaleX() const { return scaleX; }
+    double ScaleY() const { return scaleY; }
     bool Scalable() const { return scalable; }
     // A child panel's place in its parent, in the file's units.
     void SetDesignPos(int left, int top);
-    // A scalable window too large for the area is made smaller, content and all.
-    void FitInto(QSize area);
+    // A scalable window too large for the area is made smaller, content and all, keeping
+    // the file's proportions; with grow, one that is smaller is made as large as the area
+    // allows, too.
+    void FitInto(QSize area, bool grow = false);
     const QString& Directory() const { return directory; }
     Callback callback = nullptr;
 
@@ -65,8 +73,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // This panel, its controls and its child panels at scale s.
-    void ApplyScale(double s);
+    // This panel, its controls and its child panels at the scales of width and height.
+    void ApplyScale(double sx, double sy);
     void BindShortcut(int key);
     // The control the operator is typing into (focus within this window) takes its entry.
     void FinishEntryUnderWay();
@@ -78,7 +86,8 @@ private:
     QSize designSize;
     QPoint designPos;
     bool scalable = false;
-    double scale = 1.0;
+    double scaleX = 1.0;
+    double scaleY = 1.0;
     QMap<int, Control*> controls;
     QMap<int, QShortcut*> shortcuts; // windows only: by key combination
 };

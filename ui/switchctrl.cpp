@@ -2,9 +2,13 @@
 
 #include "userint.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QPainter>
 #include <QPushButton>
+
+#include <algorithm>
+#include <cmath>
 
 namespace ui {
 
@@ -15,6 +19,30 @@ QString Hex(const QColor& c) {
     return c.name(QColor::HexRgb);
 }
 } // namespace
+
+double ContrastRatio(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor DimmedTextColour(const QColor& dimmedFace) {
+    const QColor grey(0x9A, 0x9A, 0x9A);
+    // Grey on the light faces keeps its look of a button out of use and still reads.
+    constexpr double readable = 1.6;
+    if (ContrastRatio(grey, dimmedFace) >= readable) {
+        return grey;
+    }
+    const QColor black(Qt::black);
+    const QColor white(Qt::white);
+    return ContrastRatio(black, dimmedFace) >= ContrastRatio(white, dimmedFace) ? black : white;
+}
 
 QString ButtonStyle(int face, int text) {
     const QColor f = ToQColor(face == NO_COLOUR || face == VAL_TRANSPARENT ? kDefaultFace : face);
@@ -29,9 +57,10 @@ QString ButtonStyle(int face, int text) {
                "QPushButton:pressed { background-color: %3; }"
                "QPushButton:checked { background-color: %4; border: 2px solid #2d5f9a;"
                " font-weight: bold; }"
-               "QPushButton:disabled { color: #9a9a9a; border-color: #c4c4c4;"
+               "QPushButton:disabled { color: %6; border-color: #c4c4c4;"
                " background-color: %5; }")
-        .arg(Hex(f), Hex(t), Hex(f.darker(115)), Hex(f.darker(125)), Hex(f.lighter(106)));
+        .arg(Hex(f), Hex(t), Hex(f.darker(115)), Hex(f.darker(125)), Hex(f.lighter(106)),
+             Hex(DimmedTextColour(f.lighter(106))));
 }
 
 ButtonBase::ButtonBase(const ControlDesc& desc_, int panelHandle_, QWidget* parent, bool checkable)
@@ -44,11 +73,13 @@ ButtonBase::ButtonBase(const ControlDesc& desc_, int panelHandle_, QWidget* pare
 
 void ButtonBase::ApplyLook() {
     button->setStyleSheet(ButtonStyle(desc.color, desc.textColor));
-    if (desc.pointSize > 0) {
-        QFont font = button->font();
-        font.setPointSizeF(Scaled(desc.pointSize));
-        button->setFont(font);
-    }
+    // Always a size of its own: a button under a style sheet with a font rule (the bold
+    // face of a toggle that is in) holds on to the font it was polished with, so the
+    // window's scaled font would never reach its label.
+    QFont font = button->font();
+    font.setPointSizeF(Scaled(desc.pointSize > 0 ? desc.pointSize
+                                                 : QApplication::font(this).pointSizeF()));
+    button->setFont(font);
 }
 
 void ButtonBase::ApplyOwnLabel(const QString& text) {
@@ -147,6 +178,13 @@ void CheckBoxControl::ShortcutActivated() {
 
 void CheckBoxControl::ApplyOwnLabel(const QString& text) {
     box->setText(text);
+}
+
+void CheckBoxControl::ApplyScale() {
+    // The box grows with its label: the style draws it at a fixed size otherwise.
+    const int side = static_cast<int>(std::lround(13 * SizeScale()));
+    box->setStyleSheet(
+        QStringLiteral("QCheckBox::indicator { width: %1px; height: %1px; }").arg(side));
 }
 
 // The lamp and its label, drawn in one widget so that they line up at any size.

@@ -55,6 +55,7 @@ public:
 
 protected:
     void ApplyOwnLabel(const QString& text) override;
+    void ApplyScale() override;
 
 private:
     QCheckBox* box;
@@ -80,5 +81,15 @@ private:
 
 // The style of a flat button with the given face colour (0xRRGGBB).
 QString ButtonStyle(int face, int text);
+
+// The text of a dimmed button on its (dimmed) face: grey, the look of a button out of use,
+// as long as that still reads against the face; on a strong colour (a running start
+// button, red while it runs and dimmed with the other transfer buttons) black or white,
+// whichever reads better.
+QColor DimmedTextColour(const QColor& dimmedFace);
+
+// The contrast ratio of two colours, 1 (none) to 21 (black on white), as readability
+// guidelines measure it from their relative luminance.
+double ContrastRatio(const QColor& a, const QColor& b);
 
 } // namespace ui

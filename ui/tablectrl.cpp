@@ -210,7 +210,7 @@ void TableControl::ApplyScale() {
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
     if (desc.table.columnWidth > 0) {
         view->horizontalHeader()->setDefaultSectionSize(
-            static_cast<int>(std::lround(Scaled(desc.table.columnWidth))));
+            static_cast<int>(std::lround(ScaledX(desc.table.columnWidth))));
     }
 }
 

@@ -118,13 +118,20 @@ int InstallPopup(int panel);
 int RemovePopup(int panel);
 // The panel's title text.
 int SetPanelTitle(int panel, const QString& title);
-// A scalable window (panel file: "scalable") too large for the screen's free area is made
-// smaller, content and all, and put at its top left; at start, for a laptop's screen. The
-// offscreen platform keeps the file's size. FitPanelInto does the same for a given area.
+// A scalable window (panel file: "scalable") is made as large as the screen's free area
+// allows in the file's proportions, content and all, smaller on a screen too small for it
+// and larger on one with room, and put at its top left; at start. The offscreen platform
+// keeps the file's size. FitPanelInto makes one smaller for a given area, never larger.
 int FitPanelToScreen(int panel);
 int FitPanelInto(int panel, QSize area);
-// The panel's window scale (1 = the file's size), 0 for no such panel.
+// A scalable window takes the place and size of another window (or its maximized or full
+// screen state): a window that replaces another opens as that one was.
+int PlacePanelLike(int panel, int like);
+// The panel's window scale of its texts (1 = the file's size), the smaller of the scales of
+// its width and height; 0 for no such panel. PanelScaleX and PanelScaleY are those two.
 double PanelScale(int panel);
+double PanelScaleX(int panel);
+double PanelScaleY(int panel);
 // Panel attributes: attr::Dimmed (1) dims the whole panel with every control on it, which
 // then takes no input at all; each control keeps its own dimmed state for when the panel
 // is undimmed (0). Other attributes are refused with UIE_BAD_ATTRIBUTE.

@@ -248,9 +248,33 @@ int FitPanelToScreen(int handle) {
     // The frame is not known before the window shows: the title bar's height stands for it.
     const int titleBar = panel->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8;
     const QSize area = screen->availableGeometry().size() - QSize(8, titleBar);
-    panel->FitInto(area);
-    if (panel->Scale() < 1.0) {
+    // As large as the screen allows, in the file's proportions: on a large screen the
+    // texts grow with it, on a small one everything stays within reach.
+    panel->FitInto(area, true);
+    if (panel->Scale() != 1.0) {
         panel->move(screen->availableGeometry().topLeft());
+    }
+    return 0;
+}
+
+int PlacePanelLike(int handle, int like) {
+    Panel* panel = FindPanel(handle);
+    Panel* model = FindPanel(like);
+    if (panel == nullptr || model == nullptr) {
+        return UIE_NO_PANEL;
+    }
+    if (!panel->IsTopLevel() || !model->IsTopLevel()) {
+        return UIE_BAD_VALUE;
+    }
+    // Maximized or full screen the window takes the screen as the other one did; otherwise
+    // its place and size, the window manager's frame around it as before.
+    const Qt::WindowStates state = model->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    if (state == Qt::WindowNoState && panel->Scalable()) {
+        panel->setWindowState(panel->windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+        panel->resize(model->size());
+        panel->move(model->pos());
+    } else if (panel->Scalable()) {
+        panel->setWindowState((panel->windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen)) | state);
     }
     return 0;
 }
@@ -258,6 +282,16 @@ int FitPanelToScreen(int handle) {
 double PanelScale(int handle) {
     Panel* panel = FindPanel(handle);
     return panel != nullptr ? panel->Scale() : 0.0;
+}
+
+double PanelScaleX(int handle) {
+    Panel* panel = FindPanel(handle);
+    return panel != nullptr ? panel->ScaleX() : 0.0;
+}
+
+double PanelScaleY(int handle) {
+    Panel* panel = FindPanel(handle);
+    return panel != nullptr ? panel->ScaleY() : 0.0;
 }
 
 int SetPanelTitle(int handle, const QString& title) {

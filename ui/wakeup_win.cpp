@@ -2,7 +2,7 @@
 
 #include "timer.h"
 
-#include <QWinEventNotifier>
+#include <QAbstractEventDispatcher>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +15,10 @@
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
 #endif
 
+// The timer's expiry runs a routine on this thread (an APC) as soon as the thread sleeps
+// in an alertable wait, which Qt's event loop on Windows is; the routine wakes the loop.
+// No other thread takes part, so the loop wakes within microseconds of the due time.
+
 namespace ui {
 
 namespace {
@@ -23,8 +27,7 @@ HANDLE AsHandle(intptr_t alarm) {
     return reinterpret_cast<HANDLE>(alarm);
 }
 
-// An auto-reset timer: the wait that sees it expire takes the expiry, so it wakes the loop
-// once per arming. Without the high-resolution kind, a timer of the system's tick.
+// Without the high-resolution kind, a timer of the system's tick.
 HANDLE MakeTimer(bool* highResolution) {
     HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
                                           TIMER_ALL_ACCESS);
@@ -53,15 +56,17 @@ Wakeup::Wakeup() {
         fineTick = true;
     }
     alarm = reinterpret_cast<intptr_t>(timer);
-    auto* eventNotifier = new QWinEventNotifier(timer, this);
-    connect(eventNotifier, &QWinEventNotifier::activated, this, [this] { Fired(); });
-    notifier = eventNotifier;
 }
 
 Wakeup::~Wakeup() {
-    delete notifier;
     if (alarm != -1) {
-        CloseHandle(AsHandle(alarm));
+        const HANDLE timer = AsHandle(alarm);
+        CancelWaitableTimer(timer);
+        // An expiry already queued for this thread runs now, while this object exists,
+        // and with the moment in the past it arms nothing again.
+        target = -1.0e300;
+        SleepEx(0, TRUE);
+        CloseHandle(timer);
     }
     if (fineTick) {
         timeEndPeriod(1);
@@ -76,7 +81,10 @@ void Wakeup::At(double at) {
         // Relative due times are negative, in units of 100 ns; the shortest is one unit.
         LARGE_INTEGER due;
         due.QuadPart = -std::max<LONGLONG>(1, static_cast<LONGLONG>(std::ceil(delay * 1e7)));
-        if (SetWaitableTimer(AsHandle(alarm), &due, 0, nullptr, nullptr, FALSE)) {
+        const PTIMERAPCROUTINE expired = [](LPVOID self, DWORD, DWORD) {
+            static_cast<Wakeup*>(self)->Fired();
+        };
+        if (SetWaitableTimer(AsHandle(alarm), &due, 0, expired, this, FALSE)) {
             return;
         }
     }
@@ -84,10 +92,16 @@ void Wakeup::At(double at) {
 }
 
 void Wakeup::Fired() {
-    // A timer of the system's tick, or the Qt timer, can go off a hair early: the rest is
-    // waited for.
+    // The system's clock and the program's can differ by a hair, and the Qt timer counts
+    // whole milliseconds: what is left is waited for.
     if (Timer() < target) {
         At(target);
+        return;
+    }
+    // The routine ran inside the event loop's wait, which goes on waiting unless it is
+    // given something to do.
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
+        dispatcher->wakeUp();
     }
 }
 

@@ -23,7 +23,8 @@
 
 namespace {
 
-std::unique_ptr<screenshot::Scene> SceneNamed(const char* name, const QString& workDirectory) {
+std::unique_ptr<screenshot::Scene> SceneNamed(const char* name, const QString& workDirectory,
+                                              const QString& output) {
     if (std::strcmp(name, "main-window") == 0) {
         return screenshot::MainWindowScene();
     }
@@ -39,6 +40,12 @@ std::unique_ptr<screenshot::Scene> SceneNamed(const char* name, const QString& w
     if (std::strcmp(name, "big-gf") == 0) {
         return screenshot::BigDisplayScene();
     }
+    if (std::strcmp(name, "calibration-history") == 0) {
+        return screenshot::CalibrationHistoryScene(output);
+    }
+    if (std::strcmp(name, "exported-chart") == 0) {
+        return screenshot::ExportedChartScene(output);
+    }
     return nullptr;
 }
 
@@ -47,17 +54,19 @@ std::unique_ptr<screenshot::Scene> SceneNamed(const char* name, const QString& w
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QTemporaryDir workDirectory; // the settings file and anything recorded
+    const QString output =
+        argc == 4 ? QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath() : QString();
     std::unique_ptr<screenshot::Scene> scene =
-        argc == 4 ? SceneNamed(argv[3], workDirectory.path()) : nullptr;
+        argc == 4 ? SceneNamed(argv[3], workDirectory.path(), output) : nullptr;
     if (!scene) {
         std::fprintf(
             stderr,
-            "usage: %s PANEL_DIRECTORY OUTPUT.png main-window|recorder|monitor|timeout|big-gf\n",
+            "usage: %s PANEL_DIRECTORY OUTPUT.png "
+            "main-window|recorder|monitor|timeout|big-gf|calibration-history|exported-chart\n",
             argv[0]);
         return 2;
     }
     const QString panelDirectory = QString::fromLocal8Bit(argv[1]);
-    const QString output = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
     ui::ScriptedPopups popups; // nobody is there to answer a popup
     popups.defaultConfirm = 1; // yes to what the scene starts (the recorder asks before recording)
 

@@ -17,12 +17,7 @@ namespace {
 
 class MainWindow : public LiveRunScene {
 protected:
-    void BeforeGo() override {
-        // The operator's double click on the chart: auto-zoom on the band.
-        const ui::Callback chart = ui::FindCallback(QStringLiteral("CBF_GraphGF"));
-        chart(program::panelHandles.datapanel, uir::DATAP::GraphGF, ui::EVENT_LEFT_DOUBLE_CLICK,
-              nullptr, 0, 0);
-    }
+    void BeforeGo() override { AutoZoomGfChart(); }
 
     bool AfterFill(QPixmap& shot) override {
         shot = ui::PanelWidget(program::panelHandles.mainpanel)->grab();

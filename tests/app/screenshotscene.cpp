@@ -63,6 +63,12 @@ bool LiveRunScene::Step(QPixmap& shot) {
     return filled_ && AfterFill(shot);
 }
 
+void AutoZoomGfChart() {
+    const ui::Callback chart = ui::FindCallback(QStringLiteral("CBF_GraphGF"));
+    chart(program::panelHandles.datapanel, uir::DATAP::GraphGF, ui::EVENT_LEFT_DOUBLE_CLICK,
+          nullptr, 0, 0);
+}
+
 void Commit(const char* callback, int panel, int control) {
     const ui::Callback f = ui::FindCallback(QString::fromLatin1(callback));
     f(panel, control, ui::EVENT_COMMIT, nullptr, 0, 0);

@@ -53,6 +53,9 @@ std::unique_ptr<Scene> RecorderScene(const QString& workDirectory);
 std::unique_ptr<Scene> MonitorScene();
 std::unique_ptr<Scene> TimeoutScene();
 std::unique_ptr<Scene> BigDisplayScene();
+// These write a file of their own beside output: the certificate's PDF, the chart's PNG.
+std::unique_ptr<Scene> CalibrationHistoryScene(const QString& output);
+std::unique_ptr<Scene> ExportedChartScene(const QString& output);
 
 // A set in GF evaluation with row 0 taught on the gloss-100 reference target (GF 100.0,
 // GF TOL 5.0, in tenths): the scope shows the GF chart with its band, and a vector is
@@ -64,6 +67,8 @@ bool ChartFilledWithThisRun();
 
 // The start-up connection is done: GO usable, the sensor's identification shown.
 bool Connected();
+// The operator's double click on the scope's GF chart: auto-zoom onto its values and band.
+void AutoZoomGfChart();
 // A control's commit, as a click on it gives.
 void Commit(const char* callback, int panel, int control);
 // The same from a timer of its own: a commit that runs a loop must leave the grab timer

@@ -6,6 +6,7 @@
 #include "calibration/certificate.h"
 #include "calibration/certificatechart.h"
 #include "tests/fulldisk.h"
+#include "tests/poppler.h"
 #include "tests/qtprint.h"
 
 #include <QDir>
@@ -112,6 +113,7 @@ protected:
 };
 
 TEST_F(Certificate, AReferenceCalibrationsCertificateSaysWhatWasMeasuredAndWarns) {
+    PELKO_SKIP_WITHOUT_POPPLER();
     const QString pdf = Write(ReferenceRecord(), QStringLiteral("reference.pdf"));
     const QString text = PdfText(pdf);
     for (const char* expected : {
@@ -131,6 +133,7 @@ TEST_F(Certificate, AReferenceCalibrationsCertificateSaysWhatWasMeasuredAndWarns
 }
 
 TEST_F(Certificate, ATablesCertificateListsItsGridAndTheChecksumOnTwoPagesAtMost) {
+    PELKO_SKIP_WITHOUT_POPPLER();
     const CalibrationRecord r = FullTableRecord();
     const QString pdf = Write(r, QStringLiteral("table.pdf"));
     const QString text = PdfText(pdf);
@@ -155,6 +158,7 @@ TEST_F(Certificate, ATablesCertificateListsItsGridAndTheChecksumOnTwoPagesAtMost
 // Looked at as a reader does: the first page rendered at 40 dpi is an A4 page that is
 // mostly paper, with the chart's curve drawn in its blue.
 TEST_F(Certificate, ThePagesRenderAsA4WithTheCurveDrawn) {
+    PELKO_SKIP_WITHOUT_POPPLER();
     const QString pdf = Write(FullTableRecord(), QStringLiteral("look.pdf"));
     const QString prefix = dir.filePath(QStringLiteral("page"));
     RunPoppler(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("40"),

@@ -332,6 +332,39 @@ TEST_F(CalibPanelTest, AssignWritesGfRawOnlyIntoTheMeasuredCellsOfColumnPelko) {
     EXPECT_EQ(Cell(5, 1), 123.4);
 }
 
+// GF RAW from a frame with a channel at its limit goes into the row as asked, and the
+// operator is told that it is no true measurement.
+TEST_F(CalibPanelTest, AssigningAGfRawOfAnOverdrivenChannelSaysSo) {
+    EnterOtherSystem();
+    const int grid = uir::CALIBP2::GridMeasuredValues;
+    const struct {
+        uint16_t chDir, chDif;
+        bool told;
+    } frames[] = {{4095, 900, true}, {4094, 4095, true}, {4094, 900, false}};
+    int row = 3;
+    for (const auto& f : frames) {
+        SCOPED_TRACE(row);
+        params::measuredData.dataChDir = f.chDir;
+        params::measuredData.dataChDif = f.chDif;
+        params::measuredData.dataGfRawDouble = 180.5;
+        popups.clear();
+        ui::SetActiveTableCell(h().calibpanel2, grid, ui::MakePoint(1, row));
+        Commit(h().calibpanel2, uir::CALIBP2::ButtonAssignCal2);
+        EXPECT_EQ(Cell(row, 1), 180.5);
+        ASSERT_EQ(popups.shown().size(), f.told ? 1 : 0);
+        if (f.told) {
+            EXPECT_EQ(popups.shown().first().title, "ATTENTION!");
+            const QString text = popups.shown().first().text;
+            EXPECT_TRUE(text.startsWith(QStringLiteral("GF RAW 180.5 assigned to row %1 comes from "
+                                                       "a frame in which %2 was at its limit")
+                                            .arg(row)
+                                            .arg(f.chDir == 4095 ? "CH_DIR" : "CH_DIF")))
+                << text.toStdString();
+        }
+        ++row;
+    }
+}
+
 TEST_F(CalibPanelTest, GridFileRoundTripAndBadFilesLeaveTheGrid) {
     EnterOtherSystem();
     SetCell(3, 1, 123.45);

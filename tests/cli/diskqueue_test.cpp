@@ -5,6 +5,7 @@
 
 #include "cli/diskqueue.h"
 #include "recorder/disksync.h"
+#include "tests/cli/queuerecords.h"
 #include "tests/fulldisk.h"
 #include "ui/eventwait.h"
 
@@ -17,17 +18,9 @@
 
 namespace {
 
-QByteArray Record(int i) {
-    return "{\"seq\":" + QByteArray::number(i) + "}";
-}
-
-QList<QByteArray> Records(int from, int to) {
-    QList<QByteArray> list;
-    for (int i = from; i <= to; ++i) {
-        list << Record(i);
-    }
-    return list;
-}
+using queuetest::Drain;
+using queuetest::Record;
+using queuetest::Records;
 
 // Hands out up to n records (all with n < 0) without acknowledging them.
 QList<QByteArray> HandOut(cli::DiskQueue& queue, int n = -1) {
@@ -38,18 +31,6 @@ QList<QByteArray> HandOut(cli::DiskQueue& queue, int n = -1) {
         queue.Advance();
     }
     return handed;
-}
-
-// Hands out and acknowledges every record, oldest first.
-QList<QByteArray> Drain(cli::DiskQueue& queue) {
-    QList<QByteArray> taken;
-    QByteArray record;
-    while (queue.Peek(&record)) {
-        taken << record;
-        queue.Advance();
-        queue.Acknowledge();
-    }
-    return taken;
 }
 
 void Acknowledge(cli::DiskQueue& queue, int n) {

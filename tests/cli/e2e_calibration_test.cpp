@@ -5,6 +5,7 @@
 #include "tests/cli/clifixture.h"
 
 #include "calibration/calibhistory.h"
+#include "tests/poppler.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,6 +77,7 @@ TEST_F(CliCalibration, TheHistoryIsListedOldestFirstAsTextAndAsJson) {
 }
 
 TEST_F(CliCalibration, ACertificateIsWrittenForTheRecordAsked) {
+    PELKO_SKIP_WITHOUT_POPPLER();
     WriteHistory();
     const QString pdf = dir.filePath("two.pdf");
     const CliResult r = Run({"certificate", "2", pdf});

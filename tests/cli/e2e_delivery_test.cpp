@@ -137,7 +137,10 @@ TEST_P(KilledPublisher, TheNextRunSendsEveryFrameTheKilledOneHadTaken) {
     case Moment::BrokerAwayAcrossSegments:
         broker->Stop();
         Start({"--queue-frames", "160"}); // segments of 20 frames
-        ASSERT_TRUE(ui::WaitUntil([&] { return SensorSent() >= 70; }, 20.0));
+        // The queue's own files, not the sensor's count: a loaded publisher lags behind.
+        ASSERT_TRUE(ui::WaitUntil(
+            [&] { return QDir(dir.filePath("queue")).entryList({"*.q"}).size() >= 3; }, 20.0))
+            << "the queue never reached its third segment";
         break;
     case Moment::FramesUnacknowledged:
         Start();

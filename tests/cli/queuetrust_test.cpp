@@ -5,6 +5,7 @@
 // power cut kept, and the real reason when the disk fills up in the middle of a frame.
 
 #include "cli/diskqueue.h"
+#include "tests/cli/queuerecords.h"
 #include "tests/filemode.h"
 #include "tests/fulldisk.h"
 
@@ -20,17 +21,9 @@
 // Named: the tests of this folder are compiled together.
 namespace queuetrust {
 
-QByteArray Record(int i) {
-    return "{\"seq\":" + QByteArray::number(i) + "}";
-}
-
-QList<QByteArray> Records(int from, int to) {
-    QList<QByteArray> list;
-    for (int i = from; i <= to; ++i) {
-        list << Record(i);
-    }
-    return list;
-}
+using queuetest::Drain;
+using queuetest::Record;
+using queuetest::Records;
 
 QByteArray Lines(int from, int to) {
     QByteArray bytes;
@@ -38,17 +31,6 @@ QByteArray Lines(int from, int to) {
         bytes += r + '\n';
     }
     return bytes;
-}
-
-QList<QByteArray> Drain(cli::DiskQueue& queue) {
-    QList<QByteArray> taken;
-    QByteArray record;
-    while (queue.Peek(&record)) {
-        taken << record;
-        queue.Advance();
-        queue.Acknowledge();
-    }
-    return taken;
 }
 
 class QueueTrustTest : public ::testing::Test {

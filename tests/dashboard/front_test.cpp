@@ -228,6 +228,37 @@ TEST_F(FrontTest, RequestsSentAtOnceAreAnsweredInOrder) {
     }
 }
 
+TEST_F(FrontTest, AHeadThatComesInPiecesIsTakenWhole) {
+    Start();
+    // A byte at a time, then two requests in one piece cut inside the second's head.
+    RawClient client;
+    ASSERT_TRUE(client.Connect(port));
+    const QByteArray first = Get("/small", "X-Piece: 1\r\n");
+    qsizetype at = 0;
+    QTimer drip;
+    QObject::connect(&drip, &QTimer::timeout, &drip, [&] {
+        if (at < first.size()) {
+            client.Send(first.mid(at++, 1));
+        }
+    });
+    drip.start(1);
+    const std::optional<fronttest::Answer> a = client.Next();
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->status, 200);
+    EXPECT_EQ(a->body, "small\n");
+    drip.stop();
+    const QByteArray two = Get("/big?2") + Get("/small");
+    client.Send(two.left(two.size() - 10));
+    const std::optional<fronttest::Answer> b = client.Next();
+    ASSERT_TRUE(b);
+    EXPECT_TRUE(b->body.startsWith("2x"));
+    client.Send(two.right(10));
+    const std::optional<fronttest::Answer> c = client.Next();
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->body, "small\n");
+    EXPECT_EQ(front->Counted().answered, 3);
+}
+
 TEST_F(FrontTest, ClientsThatSendNothingOrTooSlowlyAreClosed) {
     dashboard::ServerBounds bounds;
     bounds.headSeconds = 0.3;

@@ -9,6 +9,7 @@
 #include "spc/limitsmessage.h"
 #include "tests/dashboard/browser.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -64,7 +65,8 @@ protected:
     // they have.
     void TearDown() override {
         browser.reset();
-        EXPECT_TRUE(browsertest::PollUntil([&] { return dir.remove(); }, 20.0));
+        EXPECT_TRUE(browsertest::PollUntil(
+            [&] { return QDir(dir.path()).removeRecursively() && dir.remove(); }, 20.0));
     }
 
     bool Open() {

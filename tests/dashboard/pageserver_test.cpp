@@ -96,7 +96,11 @@ TEST_F(PageServerTest, TheReadmesNginxExampleServesThePageAndItsUpdates) {
                                "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
                                "Sec-WebSocket-Extensions: permessage-deflate; "
                                "client_max_window_bits\r\n\r\n";
-    ASSERT_EQ(live.Open(upgrade), 101);
+    // Cut as a proxy may pass it on: the head is handed to the WebSocket server whole.
+    live.Send(upgrade.left(40));
+    ASSERT_TRUE(ui::WaitUntil([&] { return server->Http().Counted().accepted == 2; },
+                              fronttest::waitLimit));
+    ASSERT_EQ(live.Open(upgrade.mid(40)), 101);
     const std::optional<fronttest::Frame> first = live.NextMessage();
     ASSERT_TRUE(first);
     ASSERT_EQ(first->opcode, 1) << CloseReason(*first).toStdString();

@@ -8,6 +8,7 @@
 #include "monitor/monitorpanel.h"
 #include "monitor/monitorreport.h"
 #include "panels/parthistory.h"
+#include "tests/poppler.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -97,6 +98,7 @@ TEST_F(MonitorReportTest, TheCsvReportHoldsTheFiguresTheBandAndTheTimeSpan) {
 }
 
 TEST_F(MonitorReportTest, ThePdfReportIsOnePageWithTheFiguresAndTheTrend) {
+    PELKO_SKIP_WITHOUT_POPPLER();
     TenParts();
     const QString path = Save("report.pdf");
     EXPECT_TRUE(popups.messageTexts().isEmpty());

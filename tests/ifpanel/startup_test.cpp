@@ -2,11 +2,12 @@
 // which buttons can be used, with no sensor, with a sensor over TCP and over a serial
 // line, and with settings files that are damaged.
 
-#include "program/panelhandles.h"
 #include "link/addresslist.h"
+#include "link/diagnostics.h"
 #include "link/linkstate.h"
 #include "link/serialports.h"
 #include "params/sensorparameters.h"
+#include "program/panelhandles.h"
 #include "sim/memory.h"
 #include "tests/casename.h"
 #include "tests/ifpanel/startedprogram.h"
@@ -25,6 +26,7 @@ struct NoSensorCase {
     const char* what;
     bool refusingServer; // ComSettings.cfg names a TCP server that refuses; none otherwise
     const char* openFailure;
+    const char* words; // what lies behind it, in the operator's words (%1: the port)
 };
 void PrintTo(const NoSensorCase& c, std::ostream* out) {
     *out << c.what;
@@ -47,6 +49,15 @@ TEST_P(StartUpWithoutSensor, EndsInTimeoutWithTheInterfacePanelOnView) {
     EXPECT_EQ(Text(h.datapanel, DATA::DispStatus), "TIMEOUT");
     EXPECT_EQ(Text(h.interfacepanel, IF::DispInterfaceStatus), "TIMEOUT");
     EXPECT_EQ(link::linkState.szStatus, c.openFailure);
+    // Beside the texts the operator has always seen, the reason in words: on the scope's
+    // state line, and in the link's counters on the interface panel.
+    const QString words = QString::fromLatin1(c.words).arg(refused.Port());
+    const QString state = Text(h.datapanel, DATA::DispValueState);
+    EXPECT_TRUE(state.startsWith("NOT CURRENT SINCE ")) << state.toStdString();
+    EXPECT_TRUE(state.contains(words)) << state.toStdString();
+    EXPECT_TRUE(link::CountersText(link::diagnostics).contains(words))
+        << link::CountersText(link::diagnostics).toStdString();
+    EXPECT_EQ(Attribute(h.datapanel, DATA::DispGF, ui::attr::Faded), 1);
     EXPECT_TRUE(ui::IsPanelVisible(h.interfacepanel));
     EXPECT_FALSE(ui::IsPanelVisible(h.parapanel));
     EXPECT_TRUE(Dimmed(h.interfacepanel, IF::ButtonAccept));
@@ -64,9 +75,11 @@ TEST_P(StartUpWithoutSensor, EndsInTimeoutWithTheInterfacePanelOnView) {
 
 INSTANTIATE_TEST_SUITE_P(Table, StartUpWithoutSensor,
                          ::testing::Values(NoSensorCase{"no settings file: RS-232 port 1", false,
-                                                        "No serial port found"},
+                                                        "No serial port found", "is not there"},
                                            NoSensorCase{"TCP server refuses", true,
-                                                        "UnableToEstablishConnection"}),
+                                                        "UnableToEstablishConnection",
+                                                        "nothing answers on port %1 of 127.0.0.1 "
+                                                        "(the connection was refused)"}),
                          CaseName<NoSensorCase>);
 
 class StartUpWithSensor : public StartedProgramTest, public ::testing::WithParamInterface<SimLine> {
@@ -89,6 +102,10 @@ TEST_P(StartUpWithSensor, ShowsIdentificationAndReceivesTheParameters) {
     EXPECT_EQ(Value(h.parapanel, uir::PARAP::SlidePower), 640);
     EXPECT_EQ(Value(h.parapanel, uir::PARAP::EditAverage), 32);
     EXPECT_EQ(params::sensorParameters.cttDouble[7][0], 912);
+    // No frame yet: the displays hold no measurement and say so.
+    EXPECT_EQ(Text(h.datapanel, DATA::DispValueState), "NO VALUES YET");
+    EXPECT_EQ(Attribute(h.datapanel, DATA::DispGF, ui::attr::Faded), 1);
+    EXPECT_EQ(Text(h.gfpanel, uir::GFPANEL::DispGFBigCaption), "NO VALUES YET");
     // The parameter panel stays on view; the settings are proven, so they can be accepted.
     EXPECT_TRUE(ui::IsPanelVisible(h.parapanel));
     EXPECT_FALSE(Dimmed(h.interfacepanel, IF::ButtonAccept));

@@ -177,8 +177,11 @@ TEST_F(OpenFailureTest, TheReasonAndItsTimeOutliveTheTimeoutShown) {
     ASSERT_LT(link::linkState.ret, 0);
     EXPECT_EQ(panels.calls.last(), "ShowChildPanel:1");
     EXPECT_TRUE(panels.calls.contains("ShowStatus:TIMEOUT"));
-    EXPECT_EQ(diagnostics.lastOpenFailure.text, link::linkState.szStatus);
-    EXPECT_FALSE(diagnostics.lastOpenFailure.text.isEmpty());
+    // The status text, then what it means in the operator's words.
+    EXPECT_EQ(diagnostics.lastOpenFailure.text,
+              link::linkState.szStatus + ": nothing answers on port " +
+                  QString::number(link::linkState.portNum) + " of " + link::linkState.ipBuf +
+                  " (the connection was refused)");
     EXPECT_TRUE(diagnostics.lastOpenFailure.when.isValid());
     EXPECT_TRUE(link::CountersText(diagnostics).contains(link::linkState.szStatus));
     EXPECT_EQ(diagnostics.requestsSent, 0u);

@@ -3,6 +3,8 @@
 
 #include "tests/monitor/monitorfixture.h"
 
+#include "panels/valuestate.h"
+
 namespace {
 
 using namespace monitortest;
@@ -76,6 +78,7 @@ TEST_F(MonitorPanel, ShowMonitorDataDrawsTheFiguresOfTheLastNParts) {
         SetTrendValues(n);
         params::measuredData.dataGfDouble = 50.0;
         params::measuredData.dataPPDouble = 9.0;
+        panels::valueState.shown = panels::ValuesShown::Live; // as while monitoring runs
 
         monitor::ShowMonitorData();
 
@@ -92,8 +95,11 @@ TEST_F(MonitorPanel, ShowMonitorDataDrawsTheFiguresOfTheLastNParts) {
         EXPECT_NEAR(hi, c.yMax, 1e-9);
         EXPECT_EQ(PointsPerScreen(), n);
         EXPECT_EQ(Trace(), QList<double>(c.values.begin(), c.values.end()));
-        EXPECT_EQ(Text(M(), MP::MonitorParts),
-                  QStringLiteral("LAST %1 OF %2 PARTS SINCE RESET").arg(n).arg(500 + n));
+        EXPECT_TRUE(Text(M(), MP::MonitorParts)
+                        .startsWith(QStringLiteral("LAST %1 OF %2 PARTS SINCE RESET, LAST AT ")
+                                        .arg(n)
+                                        .arg(500 + n)))
+            << Text(M(), MP::MonitorParts).toStdString();
         EXPECT_EQ(Attribute(M(), MP::DispGfTrend, ui::attr::Faded), 0);
     }
 }
@@ -181,14 +187,18 @@ TEST_F(MonitorPanel, ResetLeavesNoPartsAndAnEmptyChartOnZeroToTwoHundred) {
     }
     EXPECT_EQ(Text(M(), MP::MonitorParts), QStringLiteral("NO PARTS SINCE RESET"));
 
-    // The first part after it is the whole trend, drawn as a measurement again.
+    // The first part after it is the whole trend, drawn as a measurement again (while
+    // the values are live, as they are during monitoring).
+    panels::valueState.shown = panels::ValuesShown::Live;
     AddParts({101.0}, 1.0);
     monitor::ShowMonitorData();
     EXPECT_EQ(Trace(), QList<double>({101.0}));
     EXPECT_DOUBLE_EQ(Value(MP::DispBad), 0.0);
     EXPECT_DOUBLE_EQ(Value(MP::DispGfTrend), 101.0);
     EXPECT_EQ(Attribute(M(), MP::DispBad, ui::attr::Faded), 0);
-    EXPECT_EQ(Text(M(), MP::MonitorParts), QStringLiteral("1 PART SINCE RESET"));
+    EXPECT_EQ(Text(M(), MP::MonitorParts),
+              "1 PART SINCE RESET, LAST AT " +
+                  panels::NewestPartTime().toString(QStringLiteral("HH:mm:ss")));
 }
 
 // MONITOR ends a running live loop and takes the place of the main panel.

@@ -12,7 +12,6 @@ namespace {
 using namespace monitortest;
 namespace MP = uir::MONITORP;
 
-
 struct PartsCase {
     const char* name;
     bool liveRunFirst;          // GO shows frames at GF 50 until STOP, before the monitor
@@ -68,6 +67,8 @@ TEST_P(MonitorParts, FiguresAndChartDescribeThePartsSinceResetOnly) {
     SetTrendValues(c.n);
 
     int stage = c.before.empty() ? 2 : 0;
+    std::vector<int> fadedWhileMonitoring;
+    QString partsWhileMonitoring;
     const WhileBusy duringMonitoring([&] {
         if (!sensor->AutoSending()) {
             return false;
@@ -93,6 +94,10 @@ TEST_P(MonitorParts, FiguresAndChartDescribeThePartsSinceResetOnly) {
             if (shown < c.after.size()) {
                 return false;
             }
+            for (int figure : {MP::DispGfTrend, MP::DispBad, MP::GraphMonitor}) {
+                fadedWhileMonitoring.push_back(Attribute(M(), figure, ui::attr::Faded));
+            }
+            partsWhileMonitoring = Text(M(), MP::MonitorParts);
             Click(M(), MP::ButtonStopMonitor);
             return true;
         }
@@ -114,15 +119,20 @@ TEST_P(MonitorParts, FiguresAndChartDescribeThePartsSinceResetOnly) {
     const auto [lo, hi] = YRange();
     EXPECT_DOUBLE_EQ(lo, *std::min_element(window.begin(), window.end()) - 1.0);
     EXPECT_DOUBLE_EQ(hi, *std::max_element(window.begin(), window.end()) + 1.0);
+    // A measurement while monitoring, and still after STOP: facts about the parts held.
+    EXPECT_EQ(fadedWhileMonitoring, std::vector<int>({0, 0, 0}));
     for (int figure : {MP::DispGfTrend, MP::DispBad, MP::GraphMonitor}) {
         EXPECT_EQ(Attribute(M(), figure, ui::attr::Faded), 0) << figure;
     }
-    const QString parts = shown == c.after.size()
-                              ? QStringLiteral("%1 PARTS SINCE RESET").arg(c.after.size())
-                              : QStringLiteral("LAST %1 OF %2 PARTS SINCE RESET")
-                                    .arg(shown)
-                                    .arg(c.after.size());
-    EXPECT_EQ(Text(M(), MP::MonitorParts), parts);
+    EXPECT_TRUE(Text(M(), MP::MonitorState).startsWith("STOPPED - LAST VALUES "))
+        << Text(M(), MP::MonitorState).toStdString();
+    const QString parts =
+        shown == c.after.size()
+            ? QStringLiteral("%1 PARTS SINCE RESET").arg(c.after.size())
+            : QStringLiteral("LAST %1 OF %2 PARTS SINCE RESET").arg(shown).arg(c.after.size());
+    EXPECT_TRUE(partsWhileMonitoring.startsWith(parts + ", LAST AT "))
+        << partsWhileMonitoring.toStdString();
+    EXPECT_EQ(Text(M(), MP::MonitorParts), partsWhileMonitoring);
 }
 
 const PartsCase partsCases[] = {

@@ -9,7 +9,6 @@
 
 #include <QAbstractItemView>
 
-
 namespace {
 
 using namespace programtest;
@@ -34,9 +33,8 @@ int PanelValue(Where where) {
         return static_cast<int>(v);
     }
     int v = -1;
-    ui::GetCtrlVal(h.parapanel, where == Where::Numeric ? uir::PARAP::EditMaxNo
-                                                         : uir::PARAP::EditTrigger,
-                   &v);
+    ui::GetCtrlVal(h.parapanel,
+                   where == Where::Numeric ? uir::PARAP::EditMaxNo : uir::PARAP::EditTrigger, &v);
     return v;
 }
 
@@ -125,10 +123,12 @@ protected:
                                                 : Field(h().parapanel, uir::PARAP::EditHold);
         other->activateWindow();
         other->setFocus();
-        ASSERT_TRUE(ui::WaitUntil([&] {
-            other->setFocus();
-            return other->hasFocus();
-        }, 5.0));
+        ASSERT_TRUE(ui::WaitUntil(
+            [&] {
+                other->setFocus();
+                return other->hasFocus();
+            },
+            5.0));
         Flush();
     }
 };

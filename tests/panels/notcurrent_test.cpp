@@ -4,13 +4,13 @@
 
 #include "tests/programfixture.h"
 
+#include "link/frame.h"
 #include "link/linkstatus.h"
 #include "panels/currentvalues.h"
 #include "panels/parthistory.h"
+#include "panels/valuestate.h"
 #include "sim/memory.h"
 #include "sim/model.h"
-
-#include <QTimer>
 
 #include <functional>
 
@@ -42,16 +42,19 @@ constexpr Shown frameControls[] = {
 
 class NotCurrent : public ProgramTest {
 protected:
-    // GO, and STOP once `frames` more requests reached the sensor.
+    // GO, and STOP once `frames` more requests reached the sensor; what was faded and the
+    // state line just before STOP.
     void RunFrames(int frames) {
         const qsizetype before = sensor->Log().RequestOrders().size();
-        QTimer stopper;
-        QObject::connect(&stopper, &QTimer::timeout, [&] {
-            if (sensor->Log().RequestOrders().size() >= before + frames) {
-                Click(h().mainpanel, uir::MAINP::ButtonStop);
+        const WhileBusy loop([&] {
+            if (sensor->Log().RequestOrders().size() < before + frames) {
+                return false;
             }
+            fadedWhileLive = FadedMap();
+            stateWhileLive = StateLine();
+            Click(h().mainpanel, uir::MAINP::ButtonStop);
+            return true;
         });
-        stopper.start(5);
         Click(h().mainpanel, uir::MAINP::ButtonGo);
         Flush();
     }
@@ -65,17 +68,31 @@ protected:
     }
     static QString GfCaption() { return Text(h().gfpanel, uir::GFPANEL::DispGFBigCaption); }
     static QString VecCaption() { return Text(h().vecpanel, uir::VECPANEL::DispVecBigCaption); }
+    static QString StateLine() { return Text(h().datapanel, D::DispValueState); }
     static int StatusColour() {
         return Attribute(h().datapanel, D::DispStatus, ui::attr::TextColor);
     }
+
+    std::string fadedWhileLive;
+    QString stateWhileLive;
 };
 
-TEST_F(NotCurrent, ValuesFadeWhenTheSensorIsLostAndComeBackWithTheNextFrame) {
+// Live while GO runs; stopped, with the time of the last frame, after STOP; not current,
+// with the reason, once the sensor is lost; live again with the next frames.
+TEST_F(NotCurrent, ValuesAreLiveStoppedOrNotCurrentAndSaySo) {
     const std::string none(std::size(frameControls), '0');
     const std::string all(std::size(frameControls), '1');
+    std::string stopped = all;
+    for (size_t i = 0; i < std::size(frameControls); ++i) {
+        const int control = frameControls[i].control;
+        if (control == D::GraphNorm || control == uir::MONITORP::DispMonitorGf) {
+            stopped[i] = '0';
+        }
+    }
     struct Cause {
         const char* name;
         std::function<void()> lose;
+        const char* reason;
     };
     const Cause causes[] = {
         {"no reply",
@@ -85,12 +102,14 @@ TEST_F(NotCurrent, ValuesFadeWhenTheSensorIsLostAndComeBackWithTheNextFrame) {
              Click(h().mainpanel, uir::MAINP::ButtonGo); // ends with the time-out
              Flush();
              sensor->SetSilentAfterFrames(-1);
-         }},
+         },
+         "the sensor did not answer within 0.2 s"},
         {"line lost",
          [&] {
              opener->pipes.back()->end->Close(); // the sensor's server goes away
              Flush();
-         }},
+         },
+         "the sensor's server closed the connection"},
     };
     for (const Cause& cause : causes) {
         SCOPED_TRACE(cause.name);
@@ -100,15 +119,25 @@ TEST_F(NotCurrent, ValuesFadeWhenTheSensorIsLostAndComeBackWithTheNextFrame) {
         panels::AddPart(98.7, 1.0);
         sensor->PinDataWord(sim::DATA_VEC, 3);
         sensor->PinDataWord(sim::DATA_GF, 987);
+        sensor->PinDataWord(sim::DATA_TRIGGER, 1);
         RunFrames(2);
-        ASSERT_EQ(FadedMap(), none);
-        EXPECT_EQ(GfCaption(), "VECTOR 3");
-        EXPECT_EQ(VecCaption(), "TEACH TABLE ROW 3");
+        EXPECT_EQ(fadedWhileLive, none);
+        EXPECT_EQ(stateWhileLive, "LIVE");
+        // Stopped: the displays faded; the chart keeps what came in its colours, and so do
+        // the monitor's figures of the parts held.
+        EXPECT_EQ(FadedMap(), stopped);
+        EXPECT_TRUE(StateLine().startsWith("STOPPED - LAST VALUES ")) << StateLine().toStdString();
+        EXPECT_TRUE(GfCaption().startsWith("STOPPED ")) << GfCaption().toStdString();
+        EXPECT_EQ(Value(h().datapanel, D::LedTrig), 0) << "LED TRIG lit after STOP";
+        EXPECT_EQ(Text(h().monitorpanel, uir::MONITORP::MonitorState), StateLine());
 
         cause.lose();
         EXPECT_EQ(FadedMap(), all);
         EXPECT_EQ(GfCaption(), QString::fromLatin1(panels::captionNotCurrent));
         EXPECT_EQ(VecCaption(), QString::fromLatin1(panels::captionNotCurrent));
+        EXPECT_TRUE(StateLine().startsWith("NOT CURRENT SINCE ")) << StateLine().toStdString();
+        EXPECT_TRUE(StateLine().endsWith(QString(" - ") + cause.reason))
+            << StateLine().toStdString();
         // The values themselves stay as the last frame left them.
         EXPECT_DOUBLE_EQ(Number(h().gfpanel, uir::GFPANEL::DispGFBig), 98.7);
         EXPECT_EQ(Value(h().datapanel, D::DispVec), 3);
@@ -116,11 +145,30 @@ TEST_F(NotCurrent, ValuesFadeWhenTheSensorIsLostAndComeBackWithTheNextFrame) {
         Connect();
         sensor->PinDataWord(sim::DATA_VEC, 255);
         RunFrames(1);
-        EXPECT_EQ(FadedMap(), none);
-        EXPECT_EQ(GfCaption(), "NO VECTOR");
-        EXPECT_EQ(VecCaption(), "NO VECTOR");
+        EXPECT_EQ(fadedWhileLive, none);
+        EXPECT_EQ(StateLine(), "STOPPED - LAST VALUES " + panels::valueState.lastFrame.toString(
+                                                              QStringLiteral("HH:mm:ss")));
+        EXPECT_EQ(VecCaption(), GfCaption());
         EXPECT_EQ(Attribute(h().gfpanel, uir::GFPANEL::DispGFBig, ui::attr::TextBgColor), 0xFF0000);
     }
+}
+
+// Before the first frame the displays hold no measurement: faded, and the state line says
+// so; a profile's frame on its own is shown at once as stopped, not live.
+TEST_F(NotCurrent, NoValuesBeforeTheFirstFrameAndAProfileFrameIsNotLive) {
+    panels::ShowValueState();
+    EXPECT_EQ(FadedMap(), std::string(std::size(frameControls), '1'));
+    EXPECT_EQ(StateLine(), "NO VALUES YET");
+    EXPECT_EQ(GfCaption(), "NO VALUES YET");
+
+    Connect();
+    sensor->PinDataWord(sim::DATA_TRIGGER, 1);
+    ui::SetCtrlAttribute(h().datapanel, D::ButtonProfile, ui::attr::Visible, 1);
+    Click(h().datapanel, D::ButtonProfile);
+    Flush();
+    EXPECT_EQ(sensor->Log().RequestOrders().last(), link::ORD_GETDATA);
+    EXPECT_TRUE(StateLine().startsWith("STOPPED - LAST VALUES ")) << StateLine().toStdString();
+    EXPECT_EQ(Value(h().datapanel, D::LedTrig), 0) << "LED TRIG lit after PROFILE";
 }
 
 TEST_F(NotCurrent, StatusTextsOfALostSensorStandOutInRed) {

@@ -1,7 +1,7 @@
 // SEND and GET with the FILE target: the parameter set saved to and loaded from a file the
 // operator chooses, refused files, cancelled dialogs and failed saves.
 
-#include "tests/panels/filedialog.h"
+#include "tests/panels/paramsetfixture.h"
 #include "tests/programfixture.h"
 
 #include "panels/paneltransfer.h"
@@ -16,36 +16,8 @@ namespace {
 
 using namespace programtest;
 using paneltest::FileDialog;
+using paneltest::SetForMode;
 using P = params::SensorParameters;
-
-// A set that differs from the panel file's defaults in every value, for an evaluation mode.
-P SetForMode(uint16_t evalmode) {
-    P v;
-    v.power = 640;
-    v.pmod = 1;
-    v.average = 12;
-    v.evalmode = evalmode;
-    v.hold = 33;
-    v.intlim = 210;
-    v.maxno = 7;
-    v.digitalout = 1;
-    v.trigger = 4;
-    v.extteach = 0;
-    v.anaoutbeg = 20;
-    v.anaoutend = 900;
-    v.bias = 2;
-    v.sttrsh = 150;
-    v.profilbeg = 15;
-    v.profilend = 85;
-    const double step = evalmode == 1 ? 0.1 : 1.0;
-    for (int r = 0; r < params::anzVec; ++r) {
-        for (int k = 0; k < 4; ++k) {
-            v.cttDouble[r][k] = (r * 37 + k * 5 + 1) * step;
-        }
-    }
-    v.cttDouble[2][1] = evalmode == 1 ? 12.3 : 123;
-    return v;
-}
 
 class ParameterFile : public ProgramTest {
 protected:

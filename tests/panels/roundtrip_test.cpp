@@ -4,7 +4,7 @@
 // mode cannot be shown (the TRIGGER list then holds CONT and SELF only): the list keeps
 // its selection, CONT when that was an external mode, and that is what goes back.
 
-#include "tests/panels/filedialog.h"
+#include "tests/panels/paramsetfixture.h"
 #include "tests/programfixture.h"
 
 #include "panels/paneltransfer.h"
@@ -25,31 +25,8 @@ using Words = std::array<uint16_t, params::anzpara>;
 
 // A set in block layout, every value apart from the panel file's defaults.
 Words SetWords(uint16_t evalmode, uint16_t trigger, uint16_t extteach) {
-    P v;
-    v.power = 640;
-    v.pmod = 0;
-    v.average = 12;
-    v.evalmode = evalmode;
-    v.hold = 33;
-    v.intlim = 210;
-    v.maxno = 7;
-    v.digitalout = 1; // BINARY: no MAXVEC-No. notice
-    v.trigger = trigger;
-    v.extteach = extteach;
-    v.anaoutbeg = 20;
-    v.anaoutend = 900;
-    v.bias = 2;
-    v.sttrsh = 150;
-    v.profilbeg = 15;
-    v.profilend = 85;
-    const double step = evalmode == 1 ? 0.1 : 1.0;
-    for (int r = 0; r < params::anzVec; ++r) {
-        for (int k = 0; k < 4; ++k) {
-            v.cttDouble[r][k] = (r * 37 + k * 5 + 1) * step;
-        }
-    }
     uint16_t pp[512] = {};
-    params::CopyVarsToPP(v, pp);
+    params::CopyVarsToPP(paneltest::SetForMode(evalmode, trigger, extteach), pp);
     Words words{};
     std::copy(pp, pp + params::anzpara, words.begin());
     return words;
@@ -69,8 +46,7 @@ struct Case {
 
 std::string Name(const Case& c) {
     return "evalmode " + std::to_string(c.evalmode) + ", trigger " + std::to_string(c.trigger) +
-           ", extern teach " + std::to_string(c.extteach) + ", before " +
-           std::to_string(c.before);
+           ", extern teach " + std::to_string(c.extteach) + ", before " + std::to_string(c.before);
 }
 
 std::vector<Case> AllCases() {

@@ -182,6 +182,48 @@ TEST_F(Scope, BigDisplaysFollowTheFrameAndTheirClicks) {
 
 // A click on any scope chart gives all four their fixed ranges at the next frame, a
 // double click auto-zoom.
+// A channel at its limit (4095) is overdriven: its display and bar turn orange and the live
+// state line names it; the next frame below the limit puts them back.
+TEST_F(Scope, AChannelAtItsLimitIsMarkedOnItsDisplayAndBar) {
+    ChooseSource(panels::SOURCE_RAW);
+    link::transfer.poll = 1; // as in the live loop
+    const struct {
+        uint16_t ref, dir, dif;
+        std::array<bool, 3> atLimit;
+        const char* state;
+    } frames[] = {
+        {1200, 4095, 800, {false, true, false}, "LIVE - CH_DIR AT ITS LIMIT 4095"},
+        {4095, 4095, 4095, {true, true, true}, "LIVE - CH_REF, CH_DIR, CH_DIF AT THEIR LIMIT 4095"},
+        {1200, 4094, 800, {false, false, false}, "LIVE"},
+    };
+    const std::pair<int, int> channels[] = {
+        {D::DispChRef, D::BarChRef}, {D::DispChDir, D::BarChDir}, {D::DispChDif, D::BarChDif}};
+    // Each display's and bar's own colours, to come back when the channel leaves its limit.
+    std::array<std::pair<int, int>, 3> own{};
+    for (int k = 0; k < 3; ++k) {
+        own[k] = {Attribute(h().datapanel, channels[k].first, ui::attr::TextBgColor),
+                  Attribute(h().datapanel, channels[k].second, ui::attr::TextBgColor)};
+    }
+    for (const auto& f : frames) {
+        SCOPED_TRACE(f.state);
+        params::measuredData.dataChRef = f.ref;
+        params::measuredData.dataChDir = f.dir;
+        params::measuredData.dataChDif = f.dif;
+        panels::SetPanelData();
+        for (int k = 0; k < 3; ++k) {
+            const auto [display, bar] = channels[k];
+            const int shown = Attribute(h().datapanel, display, ui::attr::TextBgColor);
+            const int fill = Attribute(h().datapanel, bar, ui::attr::TextBgColor);
+            EXPECT_EQ(shown, f.atLimit[k] ? panels::channelAtLimitColour : own[k].first)
+                << "display " << k;
+            EXPECT_EQ(fill, f.atLimit[k] ? panels::channelAtLimitColour : own[k].second)
+                << "bar " << k;
+        }
+        EXPECT_EQ(Text(h().datapanel, D::DispValueState), f.state);
+    }
+    link::transfer.poll = 0;
+}
+
 TEST_F(Scope, ChartClicksSwitchBetweenFixedRangeAndAutoZoom) {
     SetRow(0, {500, 120, 2000, 100});
     params::MeasuredData& d = params::measuredData;

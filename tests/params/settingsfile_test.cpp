@@ -154,9 +154,35 @@ TEST(SettingsFile, ChangesTouchOnlyTheirOwnLines) {
          "[A]\nk=a\\",
          {{"A", "j", "2"}},
          "[A]\nk=a\\\n\nj=\"2\"\n"},
+        {"a line continued over a lone CR at the end does not join what follows",
+         "[A]\nk=a\\\r",
+         {{"A", "j", "2"}},
+         "[A]\nk=a\\\r\rj=\"2\"\n"},
+        {"a line continued over LF CR at the end does not join what follows",
+         "[A]\nk=a\\\n\r",
+         {{"A", "j", "2"}},
+         "[A]\nk=a\\\n\r\rj=\"2\"\n"},
+        {"a backslash before LF CR joins the next line to its value",
+         "[A]\nk=a\\\n\rj=1\n",
+         {{"A", "j", "2"}},
+         "[A]\nk=a\\\n\rj=1\nj=\"2\"\n"},
     };
+    const QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
     for (const auto& c : cases) {
-        EXPECT_EQ(params::ChangeIniText(c.before, c.changes), c.after) << c.name;
+        const QByteArray after = params::ChangeIniText(c.before, c.changes);
+        EXPECT_EQ(after, c.after) << c.name;
+        // What was set is what QSettings reads (a file of its own name each time: QSettings
+        // may keep its reading of a file whose size and time look unchanged).
+        const QString file = dir.filePath(QString::number(&c - cases) + ".ini");
+        WriteAll(file, after);
+        const QSettings settings(file, QSettings::IniFormat);
+        for (const IniChange& change : c.changes) {
+            if (!change.remove && !change.key.isEmpty()) {
+                EXPECT_EQ(settings.value(change.group + '/' + change.key).toString(), change.value)
+                    << c.name;
+            }
+        }
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include "tests/recorder/recorderfixture.h"
 
+#include "panels/valuestate.h"
+
 #include "recorder/graphpanel.h"
 #include "sim/framelog.h"
 #include "tests/fulldisk.h"
@@ -390,6 +392,47 @@ TEST_F(RecorderPanel, ManualRecordingBeforeAnyFrameWritesZeros) {
     EXPECT_EQ(recorder::recorderGraphs.traces[recorder::SIGNAL_CH_REF].Count(), 2u);
 }
 
+// RECORD ONE FRAME takes the values last received, whenever they came: while GO runs it
+// says nothing; before any frame, and after STOP, it tells the operator what the line holds.
+TEST_F(RecorderPanel, ManualRecordingSaysWhenTheValuesAreNotLive) {
+    Connect();
+    OpenRecorder();
+    Choose(Rec(), R::EditSelectDataRec, recorder::MODE_MANUAL);
+    const auto record = [&] {
+        popups.clear();
+        Click(Rec(), R::ButtonManualRecord);
+        Flush();
+        return popups.shown();
+    };
+    const auto before = record();
+    ASSERT_EQ(before.size(), 1);
+    EXPECT_EQ(before.first().title, attention);
+    EXPECT_TRUE(before.first().text.startsWith("No values have been received yet"))
+        << before.first().text.toStdString();
+
+    QList<ui::ScriptedPopups::Shown> whileLive{{}};
+    const WhileBusy duringGo([&] {
+        if (sensor->Log().RequestOrders().size() < 3) {
+            return false;
+        }
+        whileLive = record();
+        Click(h().mainpanel, uir::MAINP::ButtonStop);
+        return true;
+    });
+    Click(h().mainpanel, uir::MAINP::ButtonGo);
+    Flush();
+    EXPECT_TRUE(whileLive.isEmpty());
+
+    const auto after = record();
+    ASSERT_EQ(after.size(), 1);
+    EXPECT_TRUE(after.first().text.startsWith(
+        "The line holds the values received at " +
+        panels::valueState.lastFrame.toString(QStringLiteral("HH:mm:ss"))))
+        << after.first().text.toStdString();
+    EXPECT_TRUE(after.first().text.contains("no values are coming in now"));
+    EXPECT_EQ(FileLines().size(), 3); // each press wrote its line
+}
+
 TEST_F(RecorderPanel, TheGraphPanelShowsTheChosenSignal) {
     OpenRecorder();
     Click(Rec(), R::ButtonShowGraph);
@@ -454,7 +497,7 @@ TEST_F(RecorderPanel, TheGraphPanelShowsTheChosenSignal) {
 }
 
 // A signal has one colour wherever it is drawn: the recorder's graphs, the scope's charts
-// and the monitor's trend.
+// and bars, and the monitor's trend.
 TEST(SignalColours, OneColourPerSignalAcrossScopeRecorderAndMonitor) {
     ui::PanelFileDesc file;
     QString error;
@@ -489,6 +532,18 @@ TEST(SignalColours, OneColourPerSignalAcrossScopeRecorderAndMonitor) {
     for (const auto& d : drawn) {
         EXPECT_EQ(traceColour(d.resource, d.chart, d.trace), recorder::ColourOfSignal(d.signal))
             << "signal " << d.signal << ", chart " << d.chart;
+    }
+    // The scope's bars fill in their channel's colour too.
+    const ui::PanelDesc* scope = file.FindResource(uir::DATAP::Resource);
+    ASSERT_NE(scope, nullptr);
+    const struct {
+        int signal, bar;
+    } bars[] = {{recorder::SIGNAL_CH_REF, uir::DATAP::BarChRef},
+                {recorder::SIGNAL_CH_DIR, uir::DATAP::BarChDir},
+                {recorder::SIGNAL_CH_DIF, uir::DATAP::BarChDif}};
+    for (const auto& b : bars) {
+        ASSERT_NE(scope->FindControl(b.bar), nullptr);
+        EXPECT_EQ(scope->FindControl(b.bar)->color, recorder::ColourOfSignal(b.signal)) << "bar " << b.bar;
     }
 }
 

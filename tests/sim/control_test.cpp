@@ -425,6 +425,16 @@ TEST(Control, AClientThatReadsLateIsAnsweredWithinABoundAndInOrder) {
         << "the server never held answers back";
     EXPECT_LE(most, bound);
 
+    // Meanwhile another client is served as ever.
+    QTcpSocket other;
+    QByteArray otherGot;
+    QObject::connect(&other, &QTcpSocket::readyRead, [&] { otherGot += other.readAll(); });
+    other.connectToHost(QHostAddress::LocalHost, server.Port());
+    ASSERT_TRUE(WaitFor([&] { return other.state() == QAbstractSocket::ConnectedState; }));
+    other.write("status\n");
+    EXPECT_TRUE(WaitFor([&] { return otherGot.endsWith("ok\n"); })) << otherGot.toStdString();
+    EXPECT_TRUE(otherGot.startsWith("requests ")) << otherGot.toStdString();
+
     qsizetype oks = 0;
     QList<QByteArray> errors;
     const auto take = [&](const QByteArray& line) {

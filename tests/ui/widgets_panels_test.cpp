@@ -47,8 +47,9 @@ TEST_F(Panels, ChildPanelLiesInsideItsParentWhereTheProgramPutsIt) {
     EXPECT_TRUE(w->isVisible());
 }
 
-// A scalable window's content grows and shrinks with it, fonts included, by the smaller of
-// its width and height to the file's; what the program reads stays in the file's units.
+// A scalable window's content fills it: places and sizes follow its width and its height,
+// each by its own factor to the file's, and the texts the smaller of the two, so that they
+// fit; what the program reads stays in the file's units.
 TEST_F(Panels, AScalableWindowScalesItsContentWithIt) {
     const int p = Load(SCALEF::Resource);
     QWidget* w = ui::PanelWidget(p);
@@ -59,15 +60,20 @@ TEST_F(Panels, AScalableWindowScalesItsContentWithIt) {
     const QRect design = big->geometry();
     const struct {
         QSize window;
-        double scale;
-    } cases[] = {{{400, 300}, 2.0}, {{100, 80}, 0.5}, {{200, 100}, 1.0}};
+        double sx, sy;
+    } cases[] = {{{400, 300}, 2.0, 3.0}, {{100, 80}, 0.5, 0.8}, {{400, 200}, 2.0, 2.0},
+                 {{200, 100}, 1.0, 1.0}};
+    const auto px = [](int v, double s) { return static_cast<int>(std::lround(v * s)); };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.scale);
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(c.sx).arg(c.sy).toStdString());
         w->resize(c.window);
         QApplication::processEvents();
-        EXPECT_DOUBLE_EQ(ui::PanelScale(p), c.scale);
-        EXPECT_EQ(big->geometry(), QRect(design.topLeft() * c.scale, design.size() * c.scale));
-        EXPECT_DOUBLE_EQ(digits->font().pointSizeF(), 20 * c.scale);
+        EXPECT_DOUBLE_EQ(ui::PanelScaleX(p), c.sx);
+        EXPECT_DOUBLE_EQ(ui::PanelScaleY(p), c.sy);
+        EXPECT_DOUBLE_EQ(ui::PanelScale(p), std::min(c.sx, c.sy));
+        EXPECT_EQ(big->geometry(), QRect(px(design.x(), c.sx), px(design.y(), c.sy),
+                                         px(design.width(), c.sx), px(design.height(), c.sy)));
+        EXPECT_DOUBLE_EQ(digits->font().pointSizeF(), 20 * std::min(c.sx, c.sy));
         int width = -1;
         ui::GetCtrlAttribute(p, SCALEF::DispBig, ui::attr::Width, &width);
         EXPECT_EQ(width, 180);
