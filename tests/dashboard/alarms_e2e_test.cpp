@@ -102,6 +102,12 @@ TEST_F(PlantTest, ADriftIsAnAlarmOnTheTopicTheTileTheListAndInTheRange) {
             << later.All().front().payload.toStdString();
     }
 
+    // Two seconds at the new level, so that the history has whole seconds of it.
+    ASSERT_TRUE(live.WaitFor("(() => { const v = tiles.get('alpha').values.slice(-40); "
+                             "return v.length === 40 && v.reduce((a, x) => a + x, 0) / 40 > 87.5; "
+                             "})()",
+                             60.0));
+
     // New limits from a baseline at the new level: the dashboard takes them and the
     // alarms of the old ones clear.
     ASSERT_EQ(Cli({"set-limits", "--broker", broker->Address(), "--sensor-name", "alpha",
