@@ -63,6 +63,26 @@ qint64 BytesUnder(const QString& prefix) {
     return bytes;
 }
 
+// An INSERT of `select` (over x) into `into` for x from `from` to `to` in steps of
+// `step`, a series the database makes itself.
+QString SeriesInsert(bool pg, const QString& into, const QString& select, qint64 from, qint64 to,
+                     qint64 step) {
+    if (pg) {
+        return QStringLiteral("INSERT INTO %1 SELECT %2 FROM generate_series(%3::BIGINT, "
+                              "%4::BIGINT, %5) AS x")
+            .arg(into, select)
+            .arg(from)
+            .arg(to)
+            .arg(step);
+    }
+    return QStringLiteral("WITH RECURSIVE series(x) AS (SELECT %3 UNION ALL SELECT x + %5 FROM "
+                          "series WHERE x + %5 <= %4) INSERT INTO %1 SELECT %2 FROM series")
+        .arg(into, select)
+        .arg(from)
+        .arg(to)
+        .arg(step);
+}
+
 // The seconds of every sensor, sensor by sensor (the table's order), and its events.
 bool Fill(dashboard::HistoryConnection& db, bool pg, const Settings& s, qint64 fromSecond,
           QString* why) {
@@ -74,39 +94,21 @@ bool Fill(dashboard::HistoryConnection& db, bool pg, const Settings& s, qint64 f
         }
         const qint64 id = i + 1;
         // A gloss around 85 that wanders a little, a few bad parts now and then.
-        const QString values = QStringLiteral(
+        const QString second = QStringLiteral(
             "%1, x, 100, 85.0 + (x % 97) / 100.0, 83.0 + (x % 89) / 100.0, "
             "87.0 + (x % 83) / 100.0, CASE WHEN x % 600 = 0 THEN 1 ELSE 0 END").arg(id);
-        const QString seconds =
-            pg ? QStringLiteral("INSERT INTO seconds (sensor, t, n, gf_mean, gf_min, gf_max, bad) "
-                                "SELECT %1 FROM generate_series(%2::BIGINT, %3::BIGINT) AS x")
-                     .arg(values)
-                     .arg(fromSecond)
-                     .arg(toSecond)
-               : QStringLiteral("WITH RECURSIVE series(x) AS (SELECT %2 UNION ALL SELECT x + 1 "
-                                "FROM series WHERE x < %3) INSERT INTO seconds (sensor, t, n, "
-                                "gf_mean, gf_min, gf_max, bad) SELECT %1 FROM series")
-                     .arg(values)
-                     .arg(fromSecond)
-                     .arg(toSecond);
-        const QString body = QStringLiteral(
-            "'{\"sensor\":\"%1\",\"rule\":2,\"part\":412,\"value\":86.1,\"text\":\"rule 2: 9 "
-            "parts on one side of the centre, part 412, 10:42:07\",\"active\":true}'").arg(name);
-        const QString events =
-            pg ? QStringLiteral("INSERT INTO events (sensor, t, kind, body) SELECT %1, x * 1000, "
-                                "'alarm', %2 FROM generate_series(%3::BIGINT, %4::BIGINT, 900) AS x")
-                     .arg(id)
-                     .arg(body)
-                     .arg(fromSecond)
-                     .arg(toSecond)
-               : QStringLiteral("WITH RECURSIVE series(x) AS (SELECT %3 UNION ALL SELECT x + 900 "
-                                "FROM series WHERE x + 900 <= %4) INSERT INTO events (sensor, t, "
-                                "kind, body) SELECT %1, x * 1000, 'alarm', %2 FROM series")
-                     .arg(id)
-                     .arg(body)
-                     .arg(fromSecond)
-                     .arg(toSecond);
-        if (!db.Exec(seconds, why) || !db.Exec(events, why)) {
+        // An alarm every quarter of an hour.
+        const QString event = QStringLiteral(
+            "%1, x * 1000, 'alarm', '{\"sensor\":\"%2\",\"rule\":2,\"part\":412,\"value\":86.1,"
+            "\"text\":\"rule 2: 9 parts on one side of the centre, part 412, 10:42:07\","
+            "\"active\":true}'").arg(id).arg(name);
+        if (!db.Exec(SeriesInsert(pg, QStringLiteral("seconds (sensor, t, n, gf_mean, gf_min, "
+                                                     "gf_max, bad)"),
+                                  second, fromSecond, toSecond, 1),
+                     why) ||
+            !db.Exec(SeriesInsert(pg, QStringLiteral("events (sensor, t, kind, body)"), event,
+                                  fromSecond, toSecond, 900),
+                     why)) {
             return false;
         }
         if ((i + 1) % 10 == 0) {
@@ -165,6 +167,7 @@ bool Measure(const dashboard::HistoryTarget& target, const Settings& s, const QS
     std::vector<double> ms;
     qint64 buckets = 0;
     qint64 values = 0;
+    qint64 events = 0;
     for (int k = 0; k < askings; ++k) {
         // Another sensor and another day each time, as a plant's pages ask.
         dashboard::RangeQuery q;
@@ -185,6 +188,7 @@ bool Measure(const dashboard::HistoryTarget& target, const Settings& s, const QS
             return false;
         }
         buckets = static_cast<qint64>(r.buckets.size());
+        events = static_cast<qint64>(r.events.size());
         values = 0;
         for (const dashboard::RangeBucket& b : r.buckets) {
             values += b.count;
@@ -193,10 +197,12 @@ bool Measure(const dashboard::HistoryTarget& target, const Settings& s, const QS
     std::vector<double> sorted = ms;
     std::sort(sorted.begin(), sorted.end());
     const double median = sorted[sorted.size() / 2];
-    std::printf("  a day's range of one sensor (%lld points of %lld values): median %.1f ms, "
+    std::printf("  a day's range of one sensor (%lld points of %lld values, %lld events): "
+                "median %.1f ms, "
                 "slowest %.1f ms of %d (the first %.1f ms): ratio %.2f (median) and %.2f "
                 "(slowest) to the limit of 300 ms (<= 1 met)\n",
-                static_cast<long long>(buckets), static_cast<long long>(values), median,
+                static_cast<long long>(buckets), static_cast<long long>(values),
+                static_cast<long long>(events), median,
                 sorted.back(), askings, ms.front(), median / limitMs, sorted.back() / limitMs);
     std::fflush(stdout);
     return true;

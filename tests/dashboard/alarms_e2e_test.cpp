@@ -119,16 +119,10 @@ TEST_F(PlantTest, ADriftIsAnAlarmOnTheTopicTheTileTheListAndInTheRange) {
 
     // Restarted on the same history: the range from the start shows the drift, the alarm
     // and its clearing.
-    dashboard.terminate();
-    ASSERT_TRUE(dashboard.waitForFinished(20000));
-    pageUrl = planttest::StartDashboardProcess(dashboard, broker->Address(),
-                                               dir.filePath("dashboard-again.log"), history);
-    ASSERT_FALSE(pageUrl.isEmpty());
+    ASSERT_TRUE(RestartDashboard(history, "dashboard-again.log"));
     browsertest::HeadlessBrowser browser(dir.filePath("browser"));
-    const qint64 ended = QDateTime::currentMSecsSinceEpoch() + 2000;
-    ASSERT_TRUE(browser.Start(
-        pageUrl + QStringLiteral("#range=chosen&from=%1&to=%2").arg(began).arg(ended),
-        {1280, 900}, &why))
+    ASSERT_TRUE(browser.Start(RangeUrl(began, QDateTime::currentMSecsSinceEpoch() + 2000),
+                              {1280, 900}, &why))
         << why.toStdString();
     const char* drawn = R"((() => {
       const t = tiles.get('alpha');
