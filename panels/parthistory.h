@@ -38,9 +38,6 @@ void AddPart(double gf, double pp);
 
 // The gloss factors of the newest parts, at most n of them, oldest first.
 std::span<const double> LastPartGlossFactors(int n);
-// When the same parts came, milliseconds since the epoch.
-std::span<const qint64> LastPartArrivals(int n);
-
 // When the newest parts arrived, at most n of them, oldest first (ms since 1970, UTC).
 std::span<const int64_t> LastPartTimes(int n);
 

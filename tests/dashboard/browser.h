@@ -14,9 +14,12 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QSize>
+#include <QStandardPaths>
 #include <QString>
 #include <QTimer>
 #include <QWebSocket>
+
+#include <unistd.h>
 
 #include <functional>
 
@@ -47,19 +50,33 @@ public:
     HeadlessBrowser(const HeadlessBrowser&) = delete;
     HeadlessBrowser& operator=(const HeadlessBrowser&) = delete;
 
+    // The browser named by PELKO_CHROMIUM, else chromium on the PATH (Debian's by default).
+    static QString Program() {
+        const QString chosen = qEnvironmentVariable("PELKO_CHROMIUM");
+        if (!chosen.isEmpty()) {
+            return chosen;
+        }
+        const QString found = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+        return found.isEmpty() ? QStringLiteral("chromium") : found;
+    }
+
     // Opens url in a window of the given size; false with the reason.
     bool Start(const QString& url, QSize window, QString* why) {
         QDir().mkpath(dir);
         process.setStandardOutputFile(QDir(dir).filePath(QStringLiteral("browser.log")));
         process.setStandardErrorFile(QDir(dir).filePath(QStringLiteral("browser.log")),
                                      QIODevice::Append);
-        process.start(
-            QStringLiteral("chromium"),
-            {"--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-             "--disable-background-networking", "--disable-component-update", "--disable-sync",
-             "--hide-scrollbars", "--user-data-dir=" + QDir(dir).filePath("profile"),
-             "--remote-debugging-port=0",
-             QStringLiteral("--window-size=%1,%2").arg(window.width()).arg(window.height()), url});
+        QStringList arguments{
+            "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+            "--disable-background-networking", "--disable-component-update", "--disable-sync",
+            "--hide-scrollbars", "--user-data-dir=" + QDir(dir).filePath("profile"),
+            "--remote-debugging-port=0",
+            QStringLiteral("--window-size=%1,%2").arg(window.width()).arg(window.height()), url};
+        // Chromium refuses to start as root with its sandbox on; anyone else keeps it.
+        if (::geteuid() == 0) {
+            arguments.prepend(QStringLiteral("--no-sandbox"));
+        }
+        process.start(Program(), arguments);
         if (!process.waitForStarted(10000)) {
             *why = QStringLiteral("chromium did not start: %1").arg(process.errorString());
             return false;
