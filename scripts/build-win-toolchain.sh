@@ -131,7 +131,16 @@ step() {
   shift
   local start=$SECONDS
   echo "Windows tool chain: $name" >&2
-  if ! "$@" >>"$log" 2>&1; then
+  # In a subshell of its own with errexit, so that the step ends at its first failing
+  # command (errexit does not reach into a function called as a condition).
+  set +e
+  (
+    set -e
+    "$@"
+  ) >>"$log" 2>&1
+  local status=$?
+  set -e
+  if [ "$status" -ne 0 ]; then
     tail -n 40 "$log" >&2
     echo "Windows tool chain: $name failed (the whole log was $log)" >&2
     trap - EXIT
@@ -199,7 +208,7 @@ qt_features_off=(
   jpeg gif ico movie imageformat_ppm imageformat_xbm textodfwriter textmarkdownreader
   textmarkdownwriter sessionmanager systemtrayicon tuiotouch whatsthis
   # Widgets the panels and dialogs do not use.
-  tabwidget commandlinkbutton progressdialog style_fusion graphicsview graphicseffect mdiarea
+  commandlinkbutton progressdialog style_fusion graphicsview graphicseffect mdiarea
   dockwidget calendarwidget datetimeedit dial lcdnumber fontcombobox fontdialog colordialog
   wizard toolbox undoview undocommand undostack undogroup splashscreen keysequenceedit
   columnview syntaxhighlighter textbrowser datawidgetmapper errormessage treewidget
