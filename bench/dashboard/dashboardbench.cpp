@@ -189,10 +189,17 @@ int main(int argc, char** argv) {
                 "whole run of %.0f s\n",
                 alarmsHeard, statesHeard, runSeconds);
     if (history) {
+        // Each sensor's first alarms come in the run's first minute and stay going (the
+        // synthetic process sets them off again every few seconds): a short run counts
+        // them as if they came all day.
         std::printf("  history (SQLite): %.0f bytes after %.0f s of %d sensors: %.2f MB per "
-                    "sensor-day\n",
+                    "sensor-day%s\n",
                     historyBytes, runSeconds, sensors,
-                    historyBytes / (runSeconds * sensors) * 86400.0 / 1e6);
+                    historyBytes / (runSeconds * sensors) * 86400.0 / 1e6,
+                    alarmsHeard > 0 && runSeconds < 150.0
+                        ? " (the first minute's alarms taken as a day's: 150 s or more for "
+                          "a day's growth)"
+                        : "");
     }
     std::printf("  publication -> page p50 %.3f s, p99 %.3f s, max %.3f s: p99 ratio %.2f to the "
                 "goal of 0.5 s (<= 1 met)\n",
