@@ -2,10 +2,12 @@
 
 #include "cli/broker.h"
 #include "cli/framejson.h"
+#include "dashboard/alarmoutbox.h"
 #include "dashboard/hostcheck.h"
 #include "dashboard/plant.h"
 #include "dashboard/serverbounds.h"
 #include "monitor/trendstatistics.h"
+#include "spc/controllimits.h"
 
 namespace dashboard {
 
@@ -14,7 +16,8 @@ namespace {
 // Options that take a value.
 const char* const valued[] = {"--broker",     "--topic-prefix",      "--listen",  "--trend",
                               "--username",   "--password-file",     "--cafile",  "--chart-js",
-                              "--allow-host", "--pages-per-address", "--history", "--keep-days"};
+                              "--allow-host", "--pages-per-address", "--history", "--keep-days",
+                              "--baseline-parts", "--rules"};
 
 bool TakesValue(const QString& name) {
     for (const char* v : valued) {
@@ -88,6 +91,26 @@ QString Option(const QString& name, const QString& value, DashboardOptions* o) {
                 .arg(keepDaysLimit)
                 .arg(value);
         }
+    } else if (name == QLatin1String("--baseline-parts")) {
+        bool ok = false;
+        o->rules.baselineParts = value.toInt(&ok);
+        if (!ok || (o->rules.baselineParts != 0 &&
+                    (o->rules.baselineParts < spc::baselineMin ||
+                     o->rules.baselineParts > baselinePartsLimit))) {
+            return QStringLiteral("--baseline-parts needs 0 or a whole number %1-%2, not \"%3\"")
+                .arg(spc::baselineMin)
+                .arg(baselinePartsLimit)
+                .arg(value);
+        }
+    } else if (name == QLatin1String("--rules")) {
+        QString why;
+        const std::optional<spc::RuleSet> rules = spc::ParseRuleList(value, &why);
+        if (!rules) {
+            return QStringLiteral("--rules: %1").arg(why);
+        }
+        o->rules.rules = *rules;
+    } else if (name == QLatin1String("--no-alarm-topic")) {
+        o->rules.publish = false;
     } else if (name == QLatin1String("--allow-host")) {
         if (!IsHostName(value)) {
             return QStringLiteral("--allow-host needs a host name or address without a port, "
@@ -177,7 +200,8 @@ QString BoundsText() {
                "taken for %6 s; at most %7 pages following the updates; %8 MiB held for\n"
                "clients that do not read. From the broker: messages of %9 KiB at most, %10\n"
                "MiB of them waiting; %11 sensors, those gone over an hour or never online\n"
-               "giving way to new ones.\n")
+               "giving way to new ones. To the broker: %12 alarm messages waiting, the oldest\n"
+               "dropped beyond.\n")
         .arg(b.head.head / 1024)
         .arg(b.head.requestLine / 1024)
         .arg(b.connections)
@@ -188,7 +212,8 @@ QString BoundsText() {
         .arg(b.heldBytes / (1024 * 1024))
         .arg(cli::Broker::messageLimit / 1024)
         .arg(cli::Broker::inboxLimit / (1024 * 1024))
-        .arg(Plant::sensorLimit);
+        .arg(Plant::sensorLimit)
+        .arg(AlarmOutbox::waitingDefault);
 }
 
 QString DashboardUsage() {
@@ -197,7 +222,8 @@ QString DashboardUsage() {
                "\n"
                "The plant at a glance: every sensor that pelko-cli publish puts into the MQTT\n"
                "broker, live on one web page (state, gloss, trend, mean, standard deviation, bad\n"
-               "parts, Cp and Cpk against the sensor's band).\n"
+               "parts, Cp and Cpk against the sensor's band), its parts judged by the run rules\n"
+               "of a control chart, each alarm published on PREFIX/NAME/alarm.\n"
                "\n"
                "Options:\n"
                "  --broker HOST:PORT      the MQTT broker (8883 with TLS)\n"
@@ -223,6 +249,13 @@ QString DashboardUsage() {
                "                          PGPASSWORD or ~/.pgpass, never the command line\n"
                "  --no-history            keep no history\n"
                "  --keep-days N           days of history kept, 1-3650 (90)\n"
+               "  --baseline-parts N      a sensor without a limits message (PREFIX/NAME/limits,\n"
+               "                          from pelko-cli set-limits) gets control limits from\n"
+               "                          its first N parts, 2-10000 (100); 0: none\n"
+               "  --rules LIST            the run rules judged with those limits: numbers 1-8,\n"
+               "                          all, none or default (1,2,5,6)\n"
+               "  --no-alarm-topic        publish no alarms (PREFIX/NAME/alarm and the retained\n"
+               "                          PREFIX/NAME/alarm/state): for a second overview\n"
                "  --help, --version\n"
                "\n"
                "Exit status: 0 stopped by SIGTERM or Ctrl-C, 2 a wrong command line, 6 a file\n"

@@ -5,11 +5,13 @@
 //                   [--trend N] [--username NAME] [--password-file FILE] [--cafile FILE]
 //                   [--chart-js FILE] [--allow-host NAME]... [--pages-per-address N]
 //                   [--history FILE|postgresql://...|--no-history] [--keep-days N]
+//                   [--baseline-parts N] [--rules LIST] [--no-alarm-topic]
 // Options as "--name VALUE" or "--name=VALUE". The broker's address, credentials and TLS
 // are taken as pelko-cli publish takes them.
 
 #include "cli/options.h"
 #include "dashboard/historytarget.h"
+#include "dashboard/sensor.h"
 
 #include <QHostAddress>
 #include <QString>
@@ -37,6 +39,9 @@ struct DashboardOptions {
     // The plant's history: a SQLite file in the user's state directory unless told.
     HistoryTarget history;
     int keepDays = 90; // days of history kept; older is deleted
+    // The run rules: limits from the first parts without a limits message, their rules,
+    // and the alarms on the broker.
+    RuleOptions rules;
 };
 
 struct ParsedDashboardArguments {
@@ -50,6 +55,8 @@ constexpr int trendLimit = 10000;
 constexpr int keepDaysLimit = 3650;
 // Most pages from one address: all the pages the server follows.
 constexpr int pagesPerAddressLimit = 128;
+// Longest baseline of first parts: the parts the trend can hold.
+constexpr int baselinePartsLimit = 10000;
 
 ParsedDashboardArguments ParseDashboardArguments(const QStringList& arguments);
 

@@ -53,6 +53,7 @@ PageServer::PageServer(Plant& plant_, QByteArray chartLibrary, const ServerBound
     const QByteArray index = PageFile(QStringLiteral("index.html"));
     const QByteArray script = PageFile(QStringLiteral("dashboard.js"));
     const QByteArray historyScript = PageFile(QStringLiteral("history.js"));
+    const QByteArray alarmsScript = PageFile(QStringLiteral("alarms.js"));
     const QByteArray style = PageFile(QStringLiteral("dashboard.css"));
     http.Get("/", [index](const HttpRequest&) { return File("text/html; charset=utf-8", index); });
     http.Get("/dashboard.js", [script](const HttpRequest&) {
@@ -60,6 +61,9 @@ PageServer::PageServer(Plant& plant_, QByteArray chartLibrary, const ServerBound
     });
     http.Get("/history.js", [historyScript](const HttpRequest&) {
         return File("text/javascript; charset=utf-8", historyScript);
+    });
+    http.Get("/alarms.js", [alarmsScript](const HttpRequest&) {
+        return File("text/javascript; charset=utf-8", alarmsScript);
     });
     http.Get("/dashboard.css",
              [style](const HttpRequest&) { return File("text/css; charset=utf-8", style); });

@@ -1,6 +1,7 @@
 #include "dashboard/plantjson.h"
 
 #include "cli/framejson.h"
+#include "dashboard/alarmjson.h"
 
 #include <cmath>
 #include <vector>
@@ -36,7 +37,8 @@ void Values(QByteArray& json, const std::vector<double>& values) {
     json += ']';
 }
 
-void SensorJson(QByteArray& json, const Sensor& s, const std::vector<double>& values) {
+void SensorJson(QByteArray& json, const Sensor& s, const std::vector<double>& values,
+                bool withRules) {
     const Figures& f = s.CurrentFigures();
     const std::optional<double> gf = s.LastGf();
     json += "{\"name\":" + Text(s.Name());
@@ -66,6 +68,9 @@ void SensorJson(QByteArray& json, const Sensor& s, const std::vector<double>& va
     json += ",\"cp\":" + Number(f.cp);
     json += ",\"cpk\":" + Number(f.cpk);
     json += ",\"noCapability\":\"" + NoCapabilityText(f.noCapability) + "\",";
+    if (withRules) {
+        json += "\"rules\":{" + WatchFields(s.Name(), s.Rules(), false) + "},";
+    }
     Values(json, values);
     json += '}';
 }
@@ -85,7 +90,13 @@ QByteArray Head(const Plant& plant, const char* type, const QDateTime& now) {
     json += ",\"history\":{\"kept\":";
     json += plant.HistoryKept() ? "true" : "false";
     json += ",\"days\":" + QByteArray::number(plant.HistoryDays());
-    json += ",\"text\":" + Text(plant.HistoryText()) + "},\"order\":[";
+    json += ",\"text\":" + Text(plant.HistoryText()) + '}';
+    json += ",\"alarmTopic\":{\"publish\":";
+    json += plant.Rules().publish ? "true" : "false";
+    json += ",\"baselineParts\":" + QByteArray::number(plant.Rules().baselineParts);
+    json += ",\"waiting\":" + QByteArray::number(plant.AlarmsWaiting());
+    json += ",\"dropped\":" + QByteArray::number(plant.AlarmsDropped());
+    json += ",\"problem\":" + Text(plant.AlarmsProblem()) + "},\"order\":[";
     bool first = true;
     for (const Sensor* s : plant.WorstFirst()) {
         json += (first ? "" : ",") + Text(s->Name());
@@ -115,7 +126,7 @@ QByteArray FullJson(const Plant& plant, const QDateTime& now) {
     bool first = true;
     for (const Sensor* s : plant.WorstFirst()) {
         json += first ? "" : ",";
-        SensorJson(json, *s, s->Values());
+        SensorJson(json, *s, s->Values(), true);
         first = false;
     }
     return json + "]}";
@@ -131,7 +142,7 @@ QByteArray UpdateJson(Plant& plant, const QDateTime& now) {
     bool first = true;
     for (Sensor* s : changed) {
         json += first ? "" : ",";
-        SensorJson(json, *s, s->NewValues());
+        SensorJson(json, *s, s->NewValues(), s->RulesChanged());
         s->MarkPushed();
         first = false;
     }

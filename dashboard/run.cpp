@@ -4,6 +4,7 @@
 #include "cli/commands.h"
 #include "cli/exitcodes.h"
 #include "cli/interrupt.h"
+#include "dashboard/alarmoutbox.h"
 #include "dashboard/historyroutes.h"
 #include "dashboard/historystore.h"
 #include "dashboard/options.h"
@@ -21,6 +22,9 @@
 namespace dashboard {
 
 namespace {
+
+// Seconds the broker is given at the end for the alarms still waiting.
+constexpr double alarmDrainSeconds = 2.0;
 
 void Say(FILE* err, const QString& text) {
     std::fprintf(err, "pelko-dashboard: %s\n", text.toLocal8Bit().constData());
@@ -115,7 +119,7 @@ int RunDashboard(const QStringList& arguments, FILE* out, FILE* err) {
                      : QStringLiteral("history: %1; trying again").arg(error));
     }
 
-    Plant plant(o.broker.topicPrefix, o.trend);
+    Plant plant(o.broker.topicPrefix, o.trend, Plant::sensorLimit, o.rules);
     ServerBounds bounds;
     bounds.pagesPerAddress = o.pagesPerAddress;
     PageServer server(plant, ChartLibrary(o.chartJs, err), bounds,
@@ -139,19 +143,37 @@ int RunDashboard(const QStringList& arguments, FILE* out, FILE* err) {
     cli::Broker broker;
     broker.Subscribe(plant.StatusFilter(), 1); // a lost status would leave a tile wrong
     broker.Subscribe(plant.DataFilter(), 0);   // a frame more or less is a display's matter
-    broker.onMessage = [&plant](const QByteArray& topic, const QByteArray& payload, bool retained) {
+    broker.Subscribe(plant.LimitsFilter(), 1); // nor may the limits in force be missed
+    broker.Subscribe(plant.AlarmStateFilter(), 1);
+    // The alarms go out through the same connection and wait for it while it is away.
+    AlarmOutbox outbox([&broker](const QByteArray& topic, const QByteArray& payload, bool retain,
+                                 QString* why) { return broker.Publish(topic, payload, retain, why); });
+    broker.onMessage = [&](const QByteArray& topic, const QByteArray& payload, bool retained) {
         plant.Handle(topic, payload, QDateTime::currentDateTimeUtc(), retained);
+        if (plant.HasOutgoing()) {
+            for (OutgoingMessage& m : plant.TakeOutgoing()) {
+                outbox.Add(std::move(m));
+            }
+        }
     };
+    broker.onAcknowledged = [&outbox](int messageId) { outbox.Acknowledged(messageId); };
     broker.onConnected = [&] {
         plant.SetBroker(true, QStringLiteral("%1 connected").arg(brokerName));
-        Say(err, QStringLiteral("%1 connected, topics %2 and %3")
+        Say(err, QStringLiteral("%1 connected, topics %2, %3, %4 and %5%6")
                      .arg(brokerName, QString::fromUtf8(plant.StatusFilter()),
-                          QString::fromUtf8(plant.DataFilter())));
+                          QString::fromUtf8(plant.DataFilter()),
+                          QString::fromUtf8(plant.LimitsFilter()),
+                          QString::fromUtf8(plant.AlarmStateFilter()),
+                          o.rules.publish ? QStringLiteral("; alarms on %1/NAME/alarm")
+                                                .arg(o.broker.topicPrefix)
+                                          : QStringLiteral("; no alarms published")));
+        outbox.Connected();
     };
     broker.onLost = [&](const QString& reason) {
         const QString text = QStringLiteral("%1 lost (%2): trying again").arg(brokerName, reason);
         plant.SetBroker(false, text);
         Say(err, text);
+        outbox.Lost();
     };
 
     // The connection is tried again in the background, after 1, 2, 4 ... 30 s.
@@ -159,6 +181,7 @@ int RunDashboard(const QStringList& arguments, FILE* out, FILE* err) {
         const QString text = QStringLiteral("%1; trying again").arg(reason);
         plant.SetBroker(false, text);
         Say(err, text);
+        outbox.Lost();
     };
 
     // Once a second the finished seconds and the events go to the history.
@@ -177,10 +200,23 @@ int RunDashboard(const QStringList& arguments, FILE* out, FILE* err) {
         historyTimer.start(1000);
     }
 
-    // What the broker connection left out, for the page.
+    // What the broker connection left out, and how the alarms for it stand, for the page.
     QTimer leftOut;
+    long long alarmsDroppedSaid = 0;
     QObject::connect(&leftOut, &QTimer::timeout, &leftOut, [&] {
         plant.SetLeftOut(broker.MessagesTooLarge(), broker.MessagesDropped());
+        if (broker.Connected()) {
+            outbox.Connected(); // after a hand-over that failed
+        }
+        plant.SetAlarmOutbox(static_cast<long long>(outbox.Waiting()), outbox.Dropped(),
+                             outbox.Problem());
+        if (outbox.Dropped() != alarmsDroppedSaid) {
+            alarmsDroppedSaid = outbox.Dropped();
+            Say(err, QStringLiteral("%1 alarm messages dropped so far: more than %2 waited "
+                                    "for the broker")
+                         .arg(alarmsDroppedSaid)
+                         .arg(AlarmOutbox::waitingDefault));
+        }
     });
     leftOut.start(1000);
 
@@ -190,6 +226,14 @@ int RunDashboard(const QStringList& arguments, FILE* out, FILE* err) {
     broker.Start(brokerOptions);
     while (!stop.Caught()) {
         ui::WaitUntil([&] { return stop.Caught(); }, 3600.0);
+    }
+    // The last alarms are given a moment to reach a broker that is there.
+    if (broker.Connected()) {
+        ui::WaitUntil([&] { return outbox.Waiting() == 0; }, alarmDrainSeconds);
+    }
+    if (outbox.Waiting() > 0) {
+        Say(err, QStringLiteral("%1 alarm messages not taken by the broker at the end")
+                     .arg(outbox.Waiting()));
     }
     broker.Stop();
     if (history) {

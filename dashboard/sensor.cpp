@@ -1,6 +1,7 @@
 #include "dashboard/sensor.h"
 
 #include "cli/framejson.h"
+#include "dashboard/alarmjson.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,8 +18,9 @@ constexpr double rateWindow = 2.0;
 
 } // namespace
 
-Sensor::Sensor(QString name_, int trendLength)
-    : name(std::move(name_)), capacity(static_cast<size_t>(std::max(trendLength, 1))) {
+Sensor::Sensor(QString name_, int trendLength, const RuleOptions& ruleOptions)
+    : name(std::move(name_)), capacity(static_cast<size_t>(std::max(trendLength, 1))),
+      rules(ruleOptions.baselineParts, ruleOptions.rules), publishAlarms(ruleOptions.publish) {
     ring.reserve(capacity);
 }
 
@@ -84,14 +86,59 @@ bool Sensor::ApplyData(const DataMessage& frame, const QDateTime& arrived) {
     }
     const qint64 arrivedMs = arrived.toMSecsSinceEpoch();
     const std::optional<qint64> sent = FrameTimeMs(frame.time);
-    seconds.Add(sent && *sent <= arrivedMs + aheadLimitMs ? *sent : arrivedMs, frame.gf,
-                band && !InBand(frame.gf, *band));
+    const qint64 partMs = sent && *sent <= arrivedMs + aheadLimitMs ? *sent : arrivedMs;
+    seconds.Add(partMs, frame.gf, band && !InBand(frame.gf, *band));
+    rules.AddPart({frame.gf, frame.run, frame.seq, partMs});
+    NoteRules(arrivedMs);
     ++taken;
     ++frames;
     lastFrameTime = frame.time.isEmpty() ? arrived.toUTC().toString(Qt::ISODateWithMs) : frame.time;
     changed = true;
     figuresStale = true;
     return true;
+}
+
+void Sensor::TakeLimits(const spc::PublishedLimits& published, const QDateTime& arrived) {
+    rules.TakeMessage(published, arrived.toMSecsSinceEpoch());
+    NoteRules(arrived.toMSecsSinceEpoch());
+}
+
+void Sensor::ClearLimits(const QDateTime& arrived) {
+    rules.ClearMessage(arrived.toMSecsSinceEpoch());
+    NoteRules(arrived.toMSecsSinceEpoch());
+}
+
+void Sensor::RestoreLimits(const spc::PublishedLimits& earlier, const QDateTime& arrived) {
+    rules.Restore(earlier);
+    NoteRules(arrived.toMSecsSinceEpoch());
+}
+
+void Sensor::NoteRules(qint64 nowMs) {
+    for (const AlarmChange& c : rules.TakeChanges()) {
+        const QByteArray json = AlarmJson(name, c.alarm);
+        Record({c.started ? c.alarm.ms : c.alarm.clearedMs, c.started ? "alarm" : "cleared", json});
+        if (c.started && publishAlarms) {
+            outgoing.push_back({alarmTopicLevel, json, false});
+        }
+    }
+    if (rules.TakeStateChanged() && publishAlarms) {
+        // Only the newest state matters: one still waiting here gives way to it.
+        const QByteArray alarmState = AlarmStateJson(name, rules, nowMs);
+        const auto old = std::find_if(outgoing.begin(), outgoing.end(),
+                                      [](const OutgoingMessage& m) { return m.retain; });
+        if (old != outgoing.end()) {
+            outgoing.erase(old);
+        }
+        outgoing.push_back({alarmStateTopicLevel, alarmState, true});
+    }
+    if (rules.TakeShownChanged()) {
+        rulesChanged = true;
+        changed = true;
+    }
+}
+
+std::vector<OutgoingMessage> Sensor::TakeOutgoing() {
+    return std::exchange(outgoing, {});
 }
 
 void Sensor::Record(HistoryEvent event) {
@@ -162,6 +209,7 @@ std::vector<double> Sensor::NewValues() const {
 void Sensor::MarkPushed() {
     pushed = taken;
     changed = false;
+    rulesChanged = false;
 }
 
 } // namespace dashboard

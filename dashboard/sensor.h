@@ -4,9 +4,11 @@
 // gloss values, how fast frames come and what was wrong with the messages that were not
 // taken. Pure: messages and clock readings in, state out.
 
+#include "dashboard/alarmoutbox.h"
 #include "dashboard/figures.h"
 #include "dashboard/historybatch.h"
 #include "dashboard/messages.h"
+#include "dashboard/rulewatch.h"
 #include "dashboard/secondaggregate.h"
 
 #include <QDateTime>
@@ -19,9 +21,17 @@
 
 namespace dashboard {
 
+// How the overview judges each sensor's parts by the run rules, and whether it tells the
+// broker of the alarms.
+struct RuleOptions {
+    int baselineParts = 100; // first parts taken for limits without a message; 0: none
+    spc::RuleSet rules = spc::RuleSet::Default(); // judged with those limits
+    bool publish = true; // alarms and the alarm state on the broker
+};
+
 class Sensor {
 public:
-    Sensor(QString name, int trendLength);
+    Sensor(QString name, int trendLength, const RuleOptions& ruleOptions = {});
 
     // A status: the state, since when it holds (the message's time, else the moment it
     // came; unchanged by a repeat of the same state), identification, line, reason, band.
@@ -43,6 +53,20 @@ public:
     // How far a frame's own time may lie ahead of its arrival before the arrival is
     // taken instead (the publisher's clock is wrong).
     static constexpr qint64 aheadLimitMs = 60000;
+
+    // The sensor's limits message (PREFIX/NAME/limits): limits in force, or removed.
+    void TakeLimits(const spc::PublishedLimits& published, const QDateTime& arrived);
+    void ClearLimits(const QDateTime& arrived);
+    // Limits an earlier run of the overview took from the sensor's first parts.
+    void RestoreLimits(const spc::PublishedLimits& earlier, const QDateTime& arrived);
+    const RuleWatch& Rules() const { return rules; }
+    // The run rules' part of the page changed since the last MarkPushed.
+    bool RulesChanged() const { return rulesChanged; }
+    // What the rules have for the broker since the last take: each alarm as it started
+    // and the newest alarm state (retained); their topic is the level under PREFIX/NAME
+    // ("alarm", "alarm/state").
+    std::vector<OutgoingMessage> TakeOutgoing();
+    bool HasOutgoing() const { return !outgoing.empty(); }
 
     // A message on one of the sensor's topics that could not be taken.
     void CountBad(const QString& why);
@@ -86,6 +110,9 @@ public:
 
 private:
     void Record(HistoryEvent event);
+    // After the rules took a part or limits: alarms into the history's events, to the
+    // broker, and the page told.
+    void NoteRules(qint64 nowMs);
 
     QString name;
     size_t capacity;
@@ -115,6 +142,11 @@ private:
     SecondAccumulator seconds;
     std::vector<HistoryEvent> events;
     long long eventsDropped = 0;
+    RuleWatch rules;
+    bool publishAlarms;
+    bool rulesChanged = true;
+    std::vector<OutgoingMessage> outgoing; // topics under PREFIX/NAME
+
     bool changed = true;
     bool figuresStale = true;
 };

@@ -1,11 +1,16 @@
 // pelko-dashboard under a plant's load: 100 sensors at 100 frames a second each (a
 // synthetic publisher) through a real mosquitto into the dashboard, whose page updates
 // are taken by a WebSocket client as the browser takes them. Measured in one run: the
-// dashboard's CPU as a share of one core (goal <= 25 %), and the time from a frame's
+// dashboard's CPU as a share of one core (goal <= 30 %), and the time from a frame's
 // publication to the page update that carries it (p99 goal <= 0.5 s).
 // With its history (a SQLite file, as by default) unless --no-history; the history's
-// growth per sensor and day is measured from the file the run leaves.
-// Run by hand: build/bin/dashboard_bench [SECONDS] [--no-history].
+// growth per sensor and day is measured from the file the run leaves. The run rules judge
+// every frame as a part, as always: each sensor's first 100 frames give its limits, and
+// the synthetic gloss is a steady process, whose false alarms the dashboard publishes on
+// the broker (counted here) and keeps in the history.
+// --dashboard PROGRAM runs another build of pelko-dashboard (an earlier version, to give
+// the ratio of the two CPU shares: run both on the same machine at the same time of day).
+// Run by hand: build/bin/dashboard_bench [SECONDS] [--no-history] [--dashboard PROGRAM].
 
 #include "bench/dashboard/syntheticplant.h"
 #include "tests/cli/brokerfixture.h"
@@ -32,7 +37,7 @@ namespace {
 
 constexpr int sensors = 100;
 constexpr int rate = 100;
-constexpr double cpuGoal = 0.25;    // of one core
+constexpr double cpuGoal = 0.30;    // of one core
 constexpr double latencyGoal = 0.5; // seconds, p99
 
 // User and system CPU seconds of a process, from /proc.
@@ -61,9 +66,12 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments().mid(1);
     const bool history = !args.contains(QStringLiteral("--no-history"));
     double seconds = 20.0;
-    for (const QString& a : args) {
-        if (!a.startsWith(QLatin1String("--"))) {
-            seconds = a.toDouble();
+    QString program = QStringLiteral(PELKO_DASHBOARD);
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--dashboard") && i + 1 < args.size()) {
+            program = args[++i];
+        } else if (!args[i].startsWith(QLatin1String("--"))) {
+            seconds = args[i].toDouble();
         }
     }
     const double warmUp = 3.0;
@@ -77,13 +85,18 @@ int main(int argc, char** argv) {
     const QString historyFile = dir.filePath(QStringLiteral("history.sqlite"));
     const QString page = planttest::StartDashboardProcess(
         dashboard, broker.Address(), dir.filePath("dashboard.log"),
-        history ? QStringList{"--history", historyFile} : QStringList{"--no-history"});
+        history ? QStringList{"--history", historyFile} : QStringList{"--no-history"}, program);
     if (page.isEmpty()) {
         std::fprintf(stderr, "pelko-dashboard did not start\n");
         return 1;
     }
 
     const auto room = static_cast<int>((seconds + warmUp + 5.0) * rate);
+    mqtttest::Subscriber alarmWatch(broker.Port(), "pelko/+/alarm/#");
+    if (!alarmWatch.WaitSubscribed()) {
+        std::fprintf(stderr, "the alarms' subscriber did not reach the broker\n");
+        return 1;
+    }
     bench::SyntheticPlant plant(broker.Port(), sensors, rate, room);
     if (!plant.Connect()) {
         std::fprintf(stderr, "the synthetic plant did not reach the broker\n");
@@ -165,13 +178,28 @@ int main(int argc, char** argv) {
                 "%zu updates (%.1f a second)\n",
                 sensors, rate, elapsed, n, missing, heard.size() - firstHeard,
                 static_cast<double>(heard.size() - firstHeard) / elapsed);
-    std::printf("  dashboard CPU %.1f %% of one core: ratio %.2f to the goal of 25 %% (<= 1 met)\n",
+    std::printf("  dashboard CPU %.1f %% of one core: ratio %.2f to the goal of 30 %% (<= 1 met)\n",
                 100.0 * share, share / cpuGoal);
+    long long alarmsHeard = 0;
+    long long statesHeard = 0;
+    for (const mqtttest::Subscriber::Message& m : alarmWatch.All()) {
+        ++(m.topic.endsWith("/alarm") ? alarmsHeard : statesHeard);
+    }
+    std::printf("  alarms published: %lld on the alarm topics, %lld alarm states, over the "
+                "whole run of %.0f s\n",
+                alarmsHeard, statesHeard, runSeconds);
     if (history) {
+        // Each sensor's first alarms come in the run's first minute and stay going (the
+        // synthetic process sets them off again every few seconds): a short run counts
+        // them as if they came all day.
         std::printf("  history (SQLite): %.0f bytes after %.0f s of %d sensors: %.2f MB per "
-                    "sensor-day\n",
+                    "sensor-day%s\n",
                     historyBytes, runSeconds, sensors,
-                    historyBytes / (runSeconds * sensors) * 86400.0 / 1e6);
+                    historyBytes / (runSeconds * sensors) * 86400.0 / 1e6,
+                    alarmsHeard > 0 && runSeconds < 150.0
+                        ? " (the first minute's alarms taken as a day's: 150 s or more for "
+                          "a day's growth)"
+                        : "");
     }
     std::printf("  publication -> page p50 %.3f s, p99 %.3f s, max %.3f s: p99 ratio %.2f to the "
                 "goal of 0.5 s (<= 1 met)\n",

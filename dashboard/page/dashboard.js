@@ -41,7 +41,9 @@ function makeChart(canvas) {
     borderWidth: 1, pointRadius: 0 });
   return new Chart(canvas, {
     type: 'line',
-    data: { datasets: [line('#1f5fa8', []), line('#c62828', [4, 3]), line('#c62828', [4, 3])] },
+    // The values, the band's two lines, the control chart's centre and limits.
+    data: { datasets: [line('#1f5fa8', []), line('#c62828', [4, 3]), line('#c62828', [4, 3]),
+      line('#00897b', [1, 2]), line('#00897b', [6, 3]), line('#00897b', [6, 3])] },
     options: {
       animation: false, parsing: false, normalized: true, responsive: true,
       maintainAspectRatio: false, events: [],
@@ -80,6 +82,7 @@ function makeTile(name) {
   t.figure.last = element('span', 'last', footer);
   t.note = element('p', 'note', t.root);
   historyTile(t, name, chartBox);
+  alarmTile(t);
   if (visible) visible.observe(t.root);
   return t;
 }
@@ -92,6 +95,7 @@ function drawTrend(t) {
   const last = Math.max(t.values.length - 1, 1);
   upper.data = t.band ? [{ x: 0, y: t.band.gf + t.band.tol }, { x: last, y: t.band.gf + t.band.tol }] : [];
   lower.data = t.band ? [{ x: 0, y: t.band.gf - t.band.tol }, { x: last, y: t.band.gf - t.band.tol }] : [];
+  alarmLimitLines(t, last);
   t.chart.update('none');
 }
 
@@ -123,6 +127,7 @@ function show(t, s, whole) {
   if (s.bad > 0) notes.push(s.bad + ' messages not taken (last: ' + s.badReason + ')');
   if (s.repeats > 0) notes.push(s.repeats + ' repeated frames left out');
   t.note.textContent = notes.join('; ');
+  alarmShow(t, s.rules);
   t.values = whole ? s.values : t.values.concat(s.values);
   if (t.values.length > trendLength) t.values.splice(0, t.values.length - trendLength);
   t.stale = true;
@@ -154,6 +159,7 @@ function noticeText(m, broken) {
   }
   if (m.tooLarge > 0) parts.push(m.tooLarge + ' messages too large left out');
   if (m.dropped > 0) parts.push(m.dropped + ' messages left out while the dashboard was behind');
+  parts.push(...alarmNotice(m));
   if (broken > 0) parts.push(broken + ' tiles could not be shown');
   return parts.join('; ');
 }
@@ -190,6 +196,7 @@ function receive(message) {
       if (t) list.appendChild(t.root);
     }
   }
+  alarmList();
   document.getElementById('empty').hidden = tiles.size > 0;
   const broker = document.getElementById('broker');
   broker.textContent = m.broker.text;

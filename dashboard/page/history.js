@@ -1,7 +1,7 @@
 'use strict';
 // The plant's past on the page: a range (last hour, shift, day, week, or chosen) drawn on
 // each tile from the dashboard's history on a time axis (mean, lowest and highest of each
-// bucket, the band, status changes and alarms), and the range as CSV. The choice stays in
+// bucket, the band, status changes, alarms and their clearing), and the range as CSV. The choice stays in
 // the address (#range=day), so a reload or a restarted dashboard shows the same range.
 
 const rangeHours = { hour: 1, shift: 8, day: 24, week: 168 };
@@ -120,7 +120,9 @@ function makeRangeChart(canvas) {
       { data: [], type: 'scatter', pointRadius: 4, pointStyle: 'triangle',
         backgroundColor: '#c62828', borderColor: '#c62828' },
       { data: [], type: 'scatter', pointRadius: 3, pointStyle: 'rectRot',
-        backgroundColor: '#e06c00', borderColor: '#e06c00' }] },
+        backgroundColor: '#e06c00', borderColor: '#e06c00' },
+      { data: [], type: 'scatter', pointRadius: 4, pointStyle: 'triangle', rotation: 180,
+        backgroundColor: '#2e9d48', borderColor: '#2e9d48' }] },
     options: {
       animation: false, parsing: false, normalized: true, responsive: true,
       maintainAspectRatio: false, events: [],
@@ -216,18 +218,20 @@ function historyDraw(t, what) {
   }
   const alarms = r.events.filter(e => e.kind === 'alarm');
   const changes = r.events.filter(e => e.kind === 'status');
+  const cleared = r.events.filter(e => e.kind === 'cleared');
   const parts = [what + ': ' + count + ' values'];
   if (count > 0) {
     parts.push('mean ' + number(sum / count, 2), 'lowest ' + number(lo, 1),
       'highest ' + number(hi, 1), bad + ' bad');
   }
-  parts.push(alarms.length + (r.eventsCut ? '+' : '') + ' alarms',
-    changes.length + ' status changes');
+  parts.push(alarms.length + (r.eventsCut ? '+' : '') + ' alarms (' + cleared.length +
+    ' cleared)', changes.length + ' status changes');
   if (r.step > 1) parts.push('one point per ' + r.step + ' s');
   t.rangeText.textContent = parts.join(' · ');
   t.root.dataset.rangeValues = count;
   if (!t.rangeChart) return;
-  const [mean, min, max, upper, lower, alarmMarks, statusMarks] = t.rangeChart.data.datasets;
+  const [mean, min, max, upper, lower, alarmMarks, statusMarks, clearedMarks] =
+    t.rangeChart.data.datasets;
   // A gap in the history is a gap in the lines.
   const points = (k) => {
     const out = [];
@@ -248,6 +252,8 @@ function historyDraw(t, what) {
   const top = Number.isFinite(hi) ? hi : (band ? band.gf + band.tol : 0);
   alarmMarks.data = alarms.map(e => ({ x: e.t, y: Number.isFinite(e.body.value) ? e.body.value : top }));
   statusMarks.data = changes.map(e => ({ x: e.t, y: top }));
+  // A clearing at the height of the alarm it ends.
+  clearedMarks.data = cleared.map(e => ({ x: e.t, y: Number.isFinite(e.body.value) ? e.body.value : top }));
   t.rangeChart.options.scales.x.min = r.from;
   t.rangeChart.options.scales.x.max = r.to;
   t.rangeChart.update('none');

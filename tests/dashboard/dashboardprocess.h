@@ -18,16 +18,18 @@ namespace planttest {
 // Starts it against the broker at brokerAddress (HOST:PORT), its messages into logPath,
 // its history beside the log unless `more` names one (--history, --no-history), and
 // waits until it serves and follows the broker. The page's address
-// ("http://127.0.0.1:PORT/"), or empty when that did not happen within 20 s each.
+// ("http://127.0.0.1:PORT/"), or empty when that did not happen within 20 s each. program:
+// another build of it (a benchmark's comparison).
 inline QString StartDashboardProcess(QProcess& dashboard, const QString& brokerAddress,
-                                     const QString& logPath, const QStringList& more = {}) {
+                                     const QString& logPath, const QStringList& more = {},
+                                     const QString& program = QStringLiteral(PELKO_DASHBOARD)) {
     dashboard.setStandardErrorFile(logPath);
     QStringList args{"--broker", brokerAddress, "--listen", "127.0.0.1:0"};
     if (!more.contains(QStringLiteral("--history")) &&
         !more.contains(QStringLiteral("--no-history"))) {
         args << "--history" << QFileInfo(logPath).dir().filePath(QStringLiteral("history.sqlite"));
     }
-    dashboard.start(QStringLiteral(PELKO_DASHBOARD), args + more);
+    dashboard.start(program, args + more);
     QByteArray out;
     ui::WaitUntil(
         [&] {

@@ -67,16 +67,10 @@ TEST_P(HistoryPlantTest, ARestartedDashboardShowsTheDriftAtOnce) {
 
     // The dashboard ends and starts again on the same history; the page asks for the
     // test's own minute (second by second) from the start.
-    dashboard.terminate();
-    ASSERT_TRUE(dashboard.waitForFinished(20000));
-    pageUrl = planttest::StartDashboardProcess(dashboard, broker->Address(),
-                                               dir.filePath("dashboard-again.log"), history);
-    ASSERT_FALSE(pageUrl.isEmpty());
+    ASSERT_TRUE(RestartDashboard(history, "dashboard-again.log"));
     browsertest::HeadlessBrowser browser(dir.filePath("browser"));
-    const qint64 ended = QDateTime::currentMSecsSinceEpoch() + 2000;
-    ASSERT_TRUE(browser.Start(
-        pageUrl + QStringLiteral("#range=chosen&from=%1&to=%2").arg(began).arg(ended),
-        {1280, 900}, &why))
+    ASSERT_TRUE(browser.Start(RangeUrl(began, QDateTime::currentMSecsSinceEpoch() + 2000),
+                              {1280, 900}, &why))
         << why.toStdString();
     ASSERT_TRUE(browser.WaitFor(QStringLiteral("(%1) !== null && JSON.parse(%1).mean.length >= 5")
                                     .arg(QLatin1String(rangeScript)),

@@ -2,9 +2,11 @@
 // process from a plant the test feeds: each tile's update stands on its own (values the
 // chart library cannot draw, handed to the page directly since the server refuses them,
 // break that tile only), and the page tells how many sensors were set aside for new ones,
-// whose tiles go, and how many of the broker's messages were left out.
+// whose tiles go, and how many of the broker's messages were left out; alarms of the run
+// rules on their tiles and in the list, worst first, as text.
 
 #include "dashboard/pageserver.h"
+#include "spc/limitsmessage.h"
 #include "tests/dashboard/browser.h"
 
 #include <QDir>
@@ -34,6 +36,19 @@ protected:
         port = server->Listen(QHostAddress(QHostAddress::LocalHost), 0, &error);
         ASSERT_NE(port, 0) << error.toStdString();
         server->Start(50);
+    }
+
+    // Parts of a sensor with the gloss values given, ten seconds apart.
+    void Parts(const QByteArray& name, std::initializer_list<double> values) {
+        for (double gf : values) {
+            ++seq;
+            const QDateTime sent = shownAt.addSecs(-1000 + 10 * seq);
+            plant->Handle("pelko/" + name + "/data",
+                          "{\"run\":\"r\",\"seq\":" + QByteArray::number(seq) + ",\"time\":\"" +
+                              sent.toString(Qt::ISODateWithMs).toLatin1() +
+                              "\",\"gf\":" + QByteArray::number(gf) + "}",
+                          shownAt);
+        }
     }
 
     void Sensor(const QByteArray& name, int frames, bool retained = false) {
@@ -146,6 +161,65 @@ TEST_F(PageTest, ThePageSaysWhatWasSetAsideOrLeftOut) {
     EXPECT_TRUE(browser->WaitFor("!document.querySelector('#tiles .tile[data-name=\"fake\"]') && "
                                  "document.querySelectorAll('#tiles .tile').length === 2",
                                  20.0));
+}
+
+TEST_F(PageTest, AlarmsShowOnTheirTilesAndInAListWorstFirstAsText) {
+    Serve(10);
+    spc::PublishedLimits limits;
+    limits.limits = {85.0, 0.5, 50};
+    limits.rules = spc::RuleSet().With(1).With(2);
+    const QByteArray markup = "<img src=x onerror=injected=1>";
+    for (const QByteArray& name : {QByteArray("line1"), markup}) {
+        plant->Handle("pelko/" + name + "/limits", spc::LimitsMessage(limits), shownAt, true);
+        Sensor(name, 0);
+    }
+    Parts("line1", {85.3, 85.3, 85.3, 85.3, 85.3, 85.3, 85.3, 85.3, 85.3}); // rule 2 at the 9th
+    Parts(markup, {88.0, 85.1, 84.9, 85.1, 84.9, 85.1, 84.9, 85.1, 84.9, 85.1, 84.9}); // cleared
+    Parts("line1", {88.0}); // rule 1 beside rule 2
+    Sensor("line2", 3);     // no limits message: its first parts are gathered
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(browser->WaitFor("document.querySelectorAll('#alarmList li').length === 3", 30.0))
+        << Text("document.getElementById('alarmBox').textContent").toStdString();
+    const std::optional<QJsonValue> shown = browser->Evaluate(QLatin1String(R"((() => {
+      const tile = name => [...document.querySelectorAll('#tiles .tile')].find(t => t.dataset.name === name);
+      return JSON.stringify({
+        rows: [...document.querySelectorAll('#alarmList li')].map(li => li.textContent),
+        listElements: document.querySelectorAll('#alarmList *').length,
+        count: document.getElementById('alarmCount').textContent,
+        line1Alarm: tile('line1').querySelector('.alarm').textContent,
+        line1Alarmed: tile('line1').classList.contains('alarmed'),
+        line1Limits: tile('line1').querySelector('.limits').textContent,
+        line2Limits: tile('line2').querySelector('.limits').textContent,
+        markupAlarm: tile('<img src=x onerror=injected=1>').querySelector('.alarm').textContent,
+        ucl: tiles.get('line1').chart.data.datasets[4].data.map(p => p.y),
+        injected: window.injected === undefined});
+    })())"));
+    ASSERT_TRUE(shown) << "the page threw";
+    const QJsonObject page = QJsonDocument::fromJson(shown->toString().toUtf8()).object();
+    const QJsonArray rows = page.value("rows").toArray();
+    ASSERT_EQ(rows.size(), 3) << shown->toString().toStdString();
+    EXPECT_TRUE(rows[0].toString().startsWith("ALARMline1rule 1: 1 part above the upper control "
+                                              "limit, part 10, "))
+        << rows[0].toString().toStdString();
+    EXPECT_TRUE(rows[1].toString().startsWith("ALARMline1rule 2: 9 parts on one side of the "
+                                              "centre, part 9, "))
+        << rows[1].toString().toStdString();
+    EXPECT_TRUE(rows[2].toString().startsWith("cleared" + QString::fromUtf8(markup) + "rule 1: "))
+        << rows[2].toString().toStdString();
+    EXPECT_TRUE(rows[2].toString().endsWith("(10 parts in a row and 100 s without it)"))
+        << rows[2].toString().toStdString();
+    EXPECT_EQ(page.value("listElements").toInt(), 3 * 3 + 4) << "markup made no element";
+    EXPECT_TRUE(page.value("injected").toBool());
+    EXPECT_EQ(page.value("count").toString(), "2 going, 1 cleared");
+    EXPECT_TRUE(page.value("line1Alarm").toString().startsWith("ALARM rule 1: "));
+    EXPECT_TRUE(page.value("line1Alarm").toString().endsWith(" (and 1 more)"));
+    EXPECT_TRUE(page.value("line1Alarmed").toBool());
+    EXPECT_EQ(page.value("line1Limits").toString(),
+              "control limits 83.50 … 86.50, centre 85.00 (limits message; rules 1, 2)");
+    EXPECT_EQ(page.value("line2Limits").toString(),
+              "control limits from the first 100 parts: 3 so far");
+    EXPECT_TRUE(page.value("markupAlarm").toString().startsWith("last alarm rule 1: "));
+    EXPECT_EQ(page.value("ucl").toArray(), (QJsonArray{86.5, 86.5}));
 }
 
 } // namespace

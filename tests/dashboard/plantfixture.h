@@ -119,10 +119,22 @@ public:
 
     // The dashboard on a free loopback port, following the broker; pageUrl is where it
     // serves.
-    bool StartDashboard(const QStringList& more = {}) {
-        pageUrl = StartDashboardProcess(dashboard, broker->Address(), dir.filePath("dashboard.log"),
-                                        more);
+    bool StartDashboard(const QStringList& more = {},
+                        const QString& logName = QStringLiteral("dashboard.log")) {
+        pageUrl = StartDashboardProcess(dashboard, broker->Address(), dir.filePath(logName), more);
         return !pageUrl.isEmpty();
+    }
+
+    // The dashboard ended (SIGTERM) and started again with `more`, its messages in a log
+    // of their own.
+    bool RestartDashboard(const QStringList& more, const QString& logName) {
+        dashboard.terminate();
+        return dashboard.waitForFinished(20000) && StartDashboard(more, logName);
+    }
+
+    // The page with a chosen range of its history, from and to in ms since 1970.
+    QString RangeUrl(qint64 fromMs, qint64 toMs) const {
+        return pageUrl + QStringLiteral("#range=chosen&from=%1&to=%2").arg(fromMs).arg(toMs);
     }
 
     // One message from the test itself, as any client of the broker may send it.

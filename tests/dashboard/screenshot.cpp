@@ -1,7 +1,7 @@
 // docs/dashboard.png: the plant overview in Debian's chromium, as a plant engineer sees
 // it, made from a small plant on loopback (mosquitto, simulated sensors, pelko-cli
-// publish for each, pelko-dashboard): a capable line, a drifting one, one without a band
-// and one whose publisher has gone.
+// publish for each, pelko-dashboard): a capable line, a drifting one whose drift the run
+// rules found, one without a band and one whose publisher has gone.
 // Run by scripts/screenshot.sh: pelko_dashboard_screenshot OUTPUT.png
 
 #include "tests/dashboard/browser.h"
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     const Line lines[] = {
         {"press-1", {"--target", "85,6"}, planttest::BandWords{85.0, 5.0}},
         {"press-2",
-         {"--target", "87.4,6", "--id", "PELKO GS-100 V4.7 press 2"},
+         {"--target", "86.4,6", "--id", "PELKO GS-100 V4.7 press 2", "--control", "0"},
          planttest::BandWords{85.0, 3.0}},
         {"coater", {"--target", "62,20"}, std::nullopt},
         {"line-7", {"--target", "70,6"}, planttest::BandWords{70.0, 4.0}},
@@ -60,6 +60,11 @@ int main(int argc, char** argv) {
                        "Number(t.querySelector('span.count').textContent) >= 150).length === 4");
     if (!browser.WaitFor(filled, 60.0)) {
         return Fail("the tiles did not fill");
+    }
+    // press-2 drifts after its first 100 parts gave its control limits.
+    if (plant.sims.at("press-2")->Control("target 87.6 6").value(0) != QLatin1String("ok") ||
+        !browser.WaitFor("tiles.get('press-2').rules.alarms.some(a => a.active)", 30.0)) {
+        return Fail("the drift of press-2 set off no alarm");
     }
     plant.KillPublisher("line-7");
     if (!browser.WaitFor("document.querySelector('#tiles .tile').classList.contains('offline')",

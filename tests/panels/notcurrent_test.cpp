@@ -42,12 +42,14 @@ constexpr Shown frameControls[] = {
 
 class NotCurrent : public ProgramTest {
 protected:
-    // GO, and STOP once `frames` more requests reached the sensor; what was faded and the
-    // state line just before STOP.
+    // GO, and STOP once `frames` frames have been shown; what was faded and the state line
+    // just before STOP. A frame has been shown once the request after it reached the
+    // sensor: the live loop asks for the next frame only when the last one is on show,
+    // whereas its own request says nothing of whether its reply has come.
     void RunFrames(int frames) {
         const qsizetype before = sensor->Log().RequestOrders().size();
         const WhileBusy loop([&] {
-            if (sensor->Log().RequestOrders().size() < before + frames) {
+            if (sensor->Log().RequestOrders().size() < before + frames + 1) {
                 return false;
             }
             fadedWhileLive = FadedMap();
